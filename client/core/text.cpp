@@ -1,0 +1,26 @@
+#include "client/core/text.h"
+
+#include "platform/codepage/codepage.h"
+
+namespace qel {
+
+std::wstring utf8_to_wide(const std::string& text) { return platform::ansi_to_wide(text); }
+
+std::string wide_to_utf8(const std::wstring& text) { return platform::wide_to_ansi(text); }
+
+std::string utf8_to_gb2312(const std::string& text) {
+  return platform::utf8_to_charset(text, "gb2312");
+}
+
+void add_thousands_separators(std::wstring& digits) {
+  const std::size_t n = digits.size();
+  if (n < 4) return;
+  // Inserting from the right keeps the positions on the left valid.
+  for (std::size_t i = 1; i <= n / 3; ++i) {
+    const std::size_t at = n - 3 * i;
+    if (at == 0) break;
+    digits.insert(at, 1, L',');
+  }
+}
+
+}  // namespace qel

@@ -1,0 +1,9 @@
+# The libraries the rooms link, all from Debian packages (scripts/install-deps.sh).
+find_package(Threads REQUIRED)
+find_package(Boost 1.74 REQUIRED COMPONENTS
+  log log_setup thread filesystem regex locale date_time system)
+# Boost.Log is linked as a shared library.
+add_compile_definitions(BOOST_LOG_DYN_LINK BOOST_ALL_DYN_LINK)
+find_package(XercesC REQUIRED)
+find_package(GTest REQUIRED)
+find_package(PkgConfig REQUIRED)

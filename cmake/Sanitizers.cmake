@@ -1,0 +1,17 @@
+# QEL_SANITIZE=asan builds with AddressSanitizer and UndefinedBehaviorSanitizer,
+# QEL_SANITIZE=tsan with ThreadSanitizer. Empty builds without sanitizers.
+set(QEL_SANITIZE "" CACHE STRING "Sanitizer build: empty, asan or tsan")
+set_property(CACHE QEL_SANITIZE PROPERTY STRINGS "" asan tsan)
+
+if(QEL_SANITIZE STREQUAL "asan")
+  set(_qel_san_flags -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+elseif(QEL_SANITIZE STREQUAL "tsan")
+  set(_qel_san_flags -fsanitize=thread -fno-omit-frame-pointer)
+elseif(NOT QEL_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "QEL_SANITIZE must be empty, asan or tsan (got '${QEL_SANITIZE}')")
+endif()
+
+if(_qel_san_flags)
+  add_compile_options(${_qel_san_flags})
+  add_link_options(${_qel_san_flags})
+endif()

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project builds and tests with.
+# Idempotent: installs only what is missing, and updates the package lists only then.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config
+  libboost-log-dev libboost-thread-dev libboost-filesystem-dev libboost-regex-dev
+  libboost-locale-dev libboost-date-time-dev libboost-system-dev
+  libxerces-c-dev xsdcxx
+  libcrypto++-dev libjsoncpp-dev
+  gsoap libgsoap-dev
+  libcurl4-openssl-dev
+  libgtest-dev libgmock-dev
+  libavformat-dev libavcodec-dev libavutil-dev
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev
+  openssl xvfb
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
