@@ -7,3 +7,6 @@ add_compile_definitions(BOOST_LOG_DYN_LINK BOOST_ALL_DYN_LINK)
 find_package(XercesC REQUIRED)
 find_package(GTest REQUIRED)
 find_package(PkgConfig REQUIRED)
+# libcurl carries the client's HTTP layer; OpenSSL the test site's TLS listener.
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)

@@ -10,7 +10,7 @@ packages=(
   libxerces-c-dev xsdcxx
   libcrypto++-dev libjsoncpp-dev
   gsoap libgsoap-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev
   libavformat-dev libavcodec-dev libavutil-dev
   libwxgtk3.2-dev libwxgtk-webview3.2-dev

@@ -1,0 +1,216 @@
+#include "tests/fakesite/wire.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+
+namespace fakesite {
+
+namespace {
+
+const std::size_t max_head = 64 * 1024;
+const std::size_t max_body = 1024u * 1024u * 1024u;
+
+// Bytes read from the connection and not yet consumed.
+class reader {
+ public:
+  explicit reader(stream& s) : stream_(s) {}
+
+  // Reads until `marker` is buffered; returns its end offset, or npos.
+  std::size_t fill_until(const std::string& marker, std::size_t limit) {
+    for (;;) {
+      const std::size_t at = buffer_.find(marker, consumed_);
+      if (at != std::string::npos) return at + marker.size();
+      if (buffer_.size() - consumed_ > limit || !more()) return std::string::npos;
+    }
+  }
+
+  bool fill(std::size_t count) {
+    while (buffer_.size() - consumed_ < count) {
+      if (!more()) return false;
+    }
+    return true;
+  }
+
+  std::string take_until(std::size_t end) {
+    std::string out = buffer_.substr(consumed_, end - consumed_);
+    consumed_ = end;
+    return out;
+  }
+
+  std::string take(std::size_t count) { return take_until(consumed_ + count); }
+
+ private:
+  bool more() {
+    char block[16 * 1024];
+    const std::size_t got = stream_.read_some(block, sizeof block);
+    if (got == 0) return false;
+    buffer_.append(block, got);
+    return true;
+  }
+
+  stream& stream_;
+  std::string buffer_;
+  std::size_t consumed_ = 0;
+};
+
+std::string trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  const auto last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+bool parse_head(const std::string& head, request& out) {
+  std::size_t line_end = head.find("\r\n");
+  const std::string line = head.substr(0, line_end);
+  const auto sp1 = line.find(' ');
+  const auto sp2 = line.find(' ', sp1 == std::string::npos ? sp1 : sp1 + 1);
+  if (sp1 == std::string::npos || sp2 == std::string::npos) return false;
+  out.method = line.substr(0, sp1);
+  out.target = line.substr(sp1 + 1, sp2 - sp1 - 1);
+  out.version = line.substr(sp2 + 1);
+  if (out.method.empty() || out.target.empty() || out.version.compare(0, 5, "HTTP/") != 0) {
+    return false;
+  }
+  const auto question = out.target.find('?');
+  out.path = out.target.substr(0, question);
+  out.query = question == std::string::npos ? std::string() : out.target.substr(question + 1);
+
+  std::size_t pos = line_end + 2;
+  while (pos < head.size()) {
+    line_end = head.find("\r\n", pos);
+    if (line_end == pos) break;  // the blank line
+    const std::string field = head.substr(pos, line_end - pos);
+    const auto colon = field.find(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    out.headers.push_back({field.substr(0, colon), trim(field.substr(colon + 1))});
+    pos = line_end + 2;
+  }
+  return true;
+}
+
+bool contains_token(std::string value, const std::string& token) {
+  std::transform(value.begin(), value.end(), value.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return value.find(token) != std::string::npos;
+}
+
+bool read_chunked(reader& in, std::string& body) {
+  for (;;) {
+    const std::size_t line_end = in.fill_until("\r\n", 1024);
+    if (line_end == std::string::npos) return false;
+    const std::string line = in.take_until(line_end);
+    char* end = nullptr;
+    const unsigned long long size = std::strtoull(line.c_str(), &end, 16);
+    if (end == line.c_str() || size > max_body - body.size()) return false;
+    if (size == 0) break;
+    if (!in.fill(size + 2)) return false;
+    body += in.take(size);
+    if (in.take(2) != "\r\n") return false;
+  }
+  // Trailer lines up to the blank line.
+  for (;;) {
+    const std::size_t line_end = in.fill_until("\r\n", max_head);
+    if (line_end == std::string::npos) return false;
+    if (in.take_until(line_end) == "\r\n") return true;
+  }
+}
+
+}  // namespace
+
+bool same_name(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+std::optional<request> read_request(stream& connection) {
+  reader in(connection);
+  const std::size_t head_end = in.fill_until("\r\n\r\n", max_head);
+  if (head_end == std::string::npos) return std::nullopt;
+  request r;
+  r.tls = connection.secure();
+  r.head = in.take_until(head_end);
+  if (!parse_head(r.head, r)) return std::nullopt;
+
+  if (contains_token(r.header_value("Expect"), "100-continue")) {
+    if (!connection.write_all("HTTP/1.1 100 Continue\r\n\r\n")) return std::nullopt;
+  }
+  if (contains_token(r.header_value("Transfer-Encoding"), "chunked")) {
+    if (!read_chunked(in, r.body)) return std::nullopt;
+  } else if (r.has_header("Content-Length")) {
+    const std::string text = r.header_value("Content-Length");
+    char* end = nullptr;
+    const unsigned long long length = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || length > max_body) return std::nullopt;
+    if (!in.fill(length)) return std::nullopt;
+    r.body = in.take(length);
+  }
+  return r;
+}
+
+std::string reason_phrase(int status) {
+  switch (status) {
+    case 100: return "Continue";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 206: return "Partial Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+  }
+}
+
+std::vector<std::string> reply_pieces(const reply& r, bool head_only) {
+  if (r.raw) return {*r.raw};
+
+  auto has = [&r](const char* name) {
+    return std::any_of(r.headers.begin(), r.headers.end(),
+                       [name](const header& h) { return same_name(h.name, name); });
+  };
+  std::string head = "HTTP/1.1 " + std::to_string(r.status) + " " +
+                     (r.reason.empty() ? reason_phrase(r.status) : r.reason) + "\r\n";
+  for (const header& h : r.headers) head += h.name + ": " + h.value + "\r\n";
+  if (r.frame == reply::framing::length && !has("Content-Length")) {
+    head += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+  } else if (r.frame == reply::framing::chunked && !has("Transfer-Encoding")) {
+    head += "Transfer-Encoding: chunked\r\n";
+  }
+  if (!has("Connection")) head += "Connection: close\r\n";
+  head += "\r\n";
+
+  std::vector<std::string> pieces{head};
+  if (head_only) return pieces;
+  const std::size_t step = r.chunk_size > 0 ? r.chunk_size : std::max<std::size_t>(r.body.size(), 1);
+  for (std::size_t at = 0; at < r.body.size(); at += step) {
+    const std::string data = r.body.substr(at, step);
+    if (r.frame == reply::framing::chunked) {
+      char size[32];
+      std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+      pieces.push_back(size + data + "\r\n");
+    } else {
+      pieces.push_back(data);
+    }
+  }
+  if (r.frame == reply::framing::chunked) pieces.push_back("0\r\n\r\n");
+  return pieces;
+}
+
+}  // namespace fakesite
