@@ -1,0 +1,60 @@
+#include "client/webapi/reply_frame.h"
+
+#include "client/records/status_text.h"
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/Wrapper4InputSource.hpp>
+
+#include <memory>
+
+namespace qel {
+
+namespace x = xercesc;
+
+namespace {
+
+struct parser_release {
+  void operator()(x::DOMLSParser* parser) const { parser->release(); }
+};
+
+}  // namespace
+
+void read_reply(const std::string& text, const reply_reading& read) {
+  x::DOMImplementation* implementation = nullptr;
+  x::DOMLSParser* made = nullptr;
+  create_dom_parser(implementation, made);
+  // Releasing the parser releases the document it built.
+  const std::unique_ptr<x::DOMLSParser, parser_release> parser(made);
+  try {
+    x::Wrapper4InputSource input(
+        new x::MemBufInputSource(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "mystr(in)"),
+        true);
+    const x::DOMDocument* document = parser->parse(&input);
+    // The top element, also when a comment or document type comes first.
+    const x::DOMElement* root = document ? document->getDocumentElement() : nullptr;
+    if (root) read(*root, *implementation);
+  } catch (const x::XMLException&) {
+    // A reply that cannot be read yields what was read before the error.
+  } catch (const x::DOMException&) {
+  } catch (...) {
+  }
+}
+
+bool read_status(const x::DOMElement& root, bool& status) {
+  is_success_status(get_node_text(&root, L"status"), status);
+  return status;
+}
+
+void for_each_data_item(const x::DOMElement& root, x::DOMImplementation& implementation,
+                        const std::function<void(const std::string& item)>& take) {
+  const x::DOMNode* data = find_first_element(&root, L"data");
+  if (!data) return;
+  for (const x::DOMNode* child = data->getFirstChild(); child; child = child->getNextSibling()) {
+    // Items are elements; the white space, comments and the like between them are not.
+    if (child->getNodeType() != x::DOMNode::ELEMENT_NODE) continue;
+    take(serialize_node(&implementation, child));
+  }
+}
+
+}  // namespace qel

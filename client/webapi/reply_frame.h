@@ -1,0 +1,51 @@
+// The reading frame shared by every hand-written reply reader: parse a reply
+// (or one item of it) from memory, hand its top element to the reader, and drop
+// every error of the parse and of the reading, keeping what was read before it.
+// An item list is read from the children of "data", each child written back to
+// text and parsed again by its own item reader.
+//
+// Thread safety: reentrant; each call makes its own parser.
+#pragma once
+
+#include "client/webapi/dom_reading.h"
+
+#include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
+#include <functional>
+#include <list>
+#include <string>
+
+namespace qel {
+
+// What a reader does with the top element of its text; `implementation` is
+// the one that parsed it, for serialize_node.
+using reply_reading =
+    std::function<void(const xercesc::DOMElement& root, xercesc::DOMImplementation& implementation)>;
+
+// Parses `text` and calls `read` with its top element; nothing is called when
+// the text holds none. Errors of the XML library and of `read` are dropped.
+// Only an error in making the parser reaches the caller.
+void read_reply(const std::string& text, const reply_reading& read);
+
+// Reads "status" under `root` into `status` (qel::is_success_status) and
+// returns it: a reader reads nothing further when it is false.
+bool read_status(const xercesc::DOMElement& root, bool& status);
+
+// Calls `take` with each child of the first "data" under `root`, written back
+// to UTF-8 text, in document order; nothing when there is no "data". Only
+// element children are items: text, comments and the like between them are
+// skipped.
+void for_each_data_item(const xercesc::DOMElement& root, xercesc::DOMImplementation& implementation,
+                        const std::function<void(const std::string& item)>& take);
+
+// Appends one Item, built from its text, per child of "data" under `root`.
+// Each is appended as soon as it is built, so an error part-way keeps the
+// items before it.
+template <typename Item>
+void read_data_items(const xercesc::DOMElement& root, xercesc::DOMImplementation& implementation,
+                     std::list<boost::shared_ptr<Item>>& items) {
+  for_each_data_item(root, implementation,
+                     [&items](const std::string& text) { items.push_back(boost::make_shared<Item>(text)); });
+}
+
+}  // namespace qel
