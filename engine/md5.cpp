@@ -1,0 +1,198 @@
+// MD5 as RFC 1321 gives it: the context, the update with its 64-byte blocks,
+// the padding and the transform.
+#include "engine/md5.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace tarvex {
+
+namespace {
+
+const unsigned char kPadding[64] = {0x80};
+
+inline std::uint32_t RotateLeft(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+
+inline std::uint32_t F(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & y) | (~x & z); }
+inline std::uint32_t G(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & z) | (y & ~z); }
+inline std::uint32_t H(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }
+inline std::uint32_t I(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (x | ~z); }
+
+template <std::uint32_t (*Fn)(std::uint32_t, std::uint32_t, std::uint32_t)>
+inline void Step(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
+                 int s, std::uint32_t ac) {
+  a += Fn(b, c, d) + x + ac;
+  a = RotateLeft(a, s) + b;
+}
+
+void Encode(unsigned char* out, const std::uint32_t* in, std::size_t bytes) {
+  for (std::size_t i = 0, j = 0; j < bytes; ++i, j += 4) {
+    out[j] = static_cast<unsigned char>(in[i] & 0xff);
+    out[j + 1] = static_cast<unsigned char>((in[i] >> 8) & 0xff);
+    out[j + 2] = static_cast<unsigned char>((in[i] >> 16) & 0xff);
+    out[j + 3] = static_cast<unsigned char>((in[i] >> 24) & 0xff);
+  }
+}
+
+void Decode(std::uint32_t* out, const unsigned char* in, std::size_t bytes) {
+  for (std::size_t i = 0, j = 0; j < bytes; ++i, j += 4)
+    out[i] = std::uint32_t(in[j]) | (std::uint32_t(in[j + 1]) << 8) | (std::uint32_t(in[j + 2]) << 16) |
+             (std::uint32_t(in[j + 3]) << 24);
+}
+
+void Transform(std::uint32_t state[4], const unsigned char block[64]) {
+  std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3], x[16];
+  Decode(x, block, 64);
+
+  Step<F>(a, b, c, d, x[0], 7, 0xd76aa478);
+  Step<F>(d, a, b, c, x[1], 12, 0xe8c7b756);
+  Step<F>(c, d, a, b, x[2], 17, 0x242070db);
+  Step<F>(b, c, d, a, x[3], 22, 0xc1bdceee);
+  Step<F>(a, b, c, d, x[4], 7, 0xf57c0faf);
+  Step<F>(d, a, b, c, x[5], 12, 0x4787c62a);
+  Step<F>(c, d, a, b, x[6], 17, 0xa8304613);
+  Step<F>(b, c, d, a, x[7], 22, 0xfd469501);
+  Step<F>(a, b, c, d, x[8], 7, 0x698098d8);
+  Step<F>(d, a, b, c, x[9], 12, 0x8b44f7af);
+  Step<F>(c, d, a, b, x[10], 17, 0xffff5bb1);
+  Step<F>(b, c, d, a, x[11], 22, 0x895cd7be);
+  Step<F>(a, b, c, d, x[12], 7, 0x6b901122);
+  Step<F>(d, a, b, c, x[13], 12, 0xfd987193);
+  Step<F>(c, d, a, b, x[14], 17, 0xa679438e);
+  Step<F>(b, c, d, a, x[15], 22, 0x49b40821);
+
+  Step<G>(a, b, c, d, x[1], 5, 0xf61e2562);
+  Step<G>(d, a, b, c, x[6], 9, 0xc040b340);
+  Step<G>(c, d, a, b, x[11], 14, 0x265e5a51);
+  Step<G>(b, c, d, a, x[0], 20, 0xe9b6c7aa);
+  Step<G>(a, b, c, d, x[5], 5, 0xd62f105d);
+  Step<G>(d, a, b, c, x[10], 9, 0x02441453);
+  Step<G>(c, d, a, b, x[15], 14, 0xd8a1e681);
+  Step<G>(b, c, d, a, x[4], 20, 0xe7d3fbc8);
+  Step<G>(a, b, c, d, x[9], 5, 0x21e1cde6);
+  Step<G>(d, a, b, c, x[14], 9, 0xc33707d6);
+  Step<G>(c, d, a, b, x[3], 14, 0xf4d50d87);
+  Step<G>(b, c, d, a, x[8], 20, 0x455a14ed);
+  Step<G>(a, b, c, d, x[13], 5, 0xa9e3e905);
+  Step<G>(d, a, b, c, x[2], 9, 0xfcefa3f8);
+  Step<G>(c, d, a, b, x[7], 14, 0x676f02d9);
+  Step<G>(b, c, d, a, x[12], 20, 0x8d2a4c8a);
+
+  Step<H>(a, b, c, d, x[5], 4, 0xfffa3942);
+  Step<H>(d, a, b, c, x[8], 11, 0x8771f681);
+  Step<H>(c, d, a, b, x[11], 16, 0x6d9d6122);
+  Step<H>(b, c, d, a, x[14], 23, 0xfde5380c);
+  Step<H>(a, b, c, d, x[1], 4, 0xa4beea44);
+  Step<H>(d, a, b, c, x[4], 11, 0x4bdecfa9);
+  Step<H>(c, d, a, b, x[7], 16, 0xf6bb4b60);
+  Step<H>(b, c, d, a, x[10], 23, 0xbebfbc70);
+  Step<H>(a, b, c, d, x[13], 4, 0x289b7ec6);
+  Step<H>(d, a, b, c, x[0], 11, 0xeaa127fa);
+  Step<H>(c, d, a, b, x[3], 16, 0xd4ef3085);
+  Step<H>(b, c, d, a, x[6], 23, 0x04881d05);
+  Step<H>(a, b, c, d, x[9], 4, 0xd9d4d039);
+  Step<H>(d, a, b, c, x[12], 11, 0xe6db99e5);
+  Step<H>(c, d, a, b, x[15], 16, 0x1fa27cf8);
+  Step<H>(b, c, d, a, x[2], 23, 0xc4ac5665);
+
+  Step<I>(a, b, c, d, x[0], 6, 0xf4292244);
+  Step<I>(d, a, b, c, x[7], 10, 0x432aff97);
+  Step<I>(c, d, a, b, x[14], 15, 0xab9423a7);
+  Step<I>(b, c, d, a, x[5], 21, 0xfc93a039);
+  Step<I>(a, b, c, d, x[12], 6, 0x655b59c3);
+  Step<I>(d, a, b, c, x[3], 10, 0x8f0ccc92);
+  Step<I>(c, d, a, b, x[10], 15, 0xffeff47d);
+  Step<I>(b, c, d, a, x[1], 21, 0x85845dd1);
+  Step<I>(a, b, c, d, x[8], 6, 0x6fa87e4f);
+  Step<I>(d, a, b, c, x[15], 10, 0xfe2ce6e0);
+  Step<I>(c, d, a, b, x[6], 15, 0xa3014314);
+  Step<I>(b, c, d, a, x[13], 21, 0x4e0811a1);
+  Step<I>(a, b, c, d, x[4], 6, 0xf7537e82);
+  Step<I>(d, a, b, c, x[11], 10, 0xbd3af235);
+  Step<I>(c, d, a, b, x[2], 15, 0x2ad7d2bb);
+  Step<I>(b, c, d, a, x[9], 21, 0xeb86d391);
+
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
+  std::memset(x, 0, sizeof x);
+}
+
+}  // namespace
+
+void Md5Init(Md5Context& context) {
+  context.count[0] = context.count[1] = 0;
+  context.state[0] = 0x67452301;
+  context.state[1] = 0xefcdab89;
+  context.state[2] = 0x98badcfe;
+  context.state[3] = 0x10325476;
+}
+
+void Md5Update(Md5Context& context, std::size_t length, const unsigned char* bytes) {
+  std::size_t index = (context.count[0] >> 3) & 0x3F;
+  const std::uint64_t bits = static_cast<std::uint64_t>(length) << 3;
+  const std::uint32_t low = static_cast<std::uint32_t>(bits);
+  context.count[0] += low;
+  if (context.count[0] < low) ++context.count[1];
+  context.count[1] += static_cast<std::uint32_t>(bits >> 32);
+
+  const std::size_t room = 64 - index;
+  std::size_t i = 0;
+  if (length >= room) {
+    std::memcpy(&context.buffer[index], bytes, room);
+    Transform(context.state, context.buffer);
+    for (i = room; i + 63 < length; i += 64) Transform(context.state, &bytes[i]);
+    index = 0;
+  }
+  if (length > i) std::memcpy(&context.buffer[index], &bytes[i], length - i);
+}
+
+void Md5Final(Md5Context& context, unsigned char digest[16]) {
+  unsigned char bits[8];
+  Encode(bits, context.count, 8);
+  const std::size_t index = (context.count[0] >> 3) & 0x3f;
+  const std::size_t padLength = index < 56 ? 56 - index : 120 - index;
+  Md5Update(context, padLength, kPadding);
+  Md5Update(context, 8, bits);
+  Encode(digest, context.state, 16);
+  std::memset(&context, 0, sizeof context);
+}
+
+std::string Md5ToHex(const unsigned char digest[16]) {
+  char text[33];
+  for (int i = 0; i < 16; ++i) std::snprintf(text + 2 * i, 3, "%02x", digest[i]);
+  return std::string(text, 32);
+}
+
+bool Md5OfFile(const std::string& path, std::int64_t offset, std::int64_t length,
+               const std::function<bool()>& stopped, std::string& hex) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  if (offset > 0 && fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) {
+    std::fclose(file);
+    return false;
+  }
+
+  Md5Context context;
+  Md5Init(context);
+  unsigned char block[1024];
+  std::int64_t left = length;
+  while (length < 0 || left > 0) {
+    if (stopped && stopped()) break;
+    const std::size_t want = (length < 0 || left > std::int64_t(sizeof block)) ? sizeof block
+                                                                                : static_cast<std::size_t>(left);
+    const std::size_t got = std::fread(block, 1, want, file);
+    if (got == 0) break;
+    Md5Update(context, got, block);
+    left -= static_cast<std::int64_t>(got);
+  }
+  std::fclose(file);
+
+  unsigned char digest[16];
+  Md5Final(context, digest);
+  hex = Md5ToHex(digest);
+  return true;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,39 @@
+// The engine's MD5 digest (RFC 1321), and the digest of a stretch of a file.
+//
+// Use: Md5Context c; Md5Init(c); Md5Update(c, n, bytes)...; Md5Final(c, digest);
+// then Md5ToHex(digest) for the 32 lower-case hexadecimal characters the
+// protocols send. The context lives on the caller's stack; nothing allocates.
+//
+// Thread safety: a context belongs to one thread at a time; the functions are
+// reentrant.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tarvex {
+
+struct Md5Context {
+  std::uint32_t state[4];
+  std::uint32_t count[2];  // bits processed, low word first
+  unsigned char buffer[64];
+};
+
+void Md5Init(Md5Context& context);
+void Md5Update(Md5Context& context, std::size_t length, const unsigned char* bytes);
+// Writes the digest and clears the context to zero.
+void Md5Final(Md5Context& context, unsigned char digest[16]);
+
+// The digest as 32 lower-case hexadecimal characters.
+std::string Md5ToHex(const unsigned char digest[16]);
+
+// Digests length bytes of the file from offset (length -1: to the end), read in
+// blocks of 1024 bytes. Reading stops early at a read failure or when stopped()
+// (may be empty) returns true; the digest then covers what was read. False,
+// without a digest, when the file cannot be opened or the offset not reached.
+bool Md5OfFile(const std::string& path, std::int64_t offset, std::int64_t length,
+               const std::function<bool()>& stopped, std::string& hex);
+
+}  // namespace tarvex
