@@ -21,10 +21,15 @@ namespace x = xercesc;
 
 namespace {
 
-// Bounds the expansion of entities declared inside a reply (the parser's
-// default limit); shared read-only by every parser.
+// Bounds the expansion of entities declared inside a reply; shared read-only
+// by every parser. The site's replies declare no entities (character and the
+// predefined references do not count), so a small bound costs them nothing.
+struct entity_limit : x::SecurityManager {
+  entity_limit() { setEntityExpansionLimit(1000); }
+};
+
 x::SecurityManager& entity_limits() {
-  static x::SecurityManager limits;
+  static entity_limit limits;
   return limits;
 }
 

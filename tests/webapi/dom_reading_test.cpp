@@ -100,8 +100,14 @@ TEST(DomReading, EntityExpansionIsBounded) {
     previous = std::string(1, name);
   }
   reply += "]><root><status>&" + previous + ";</status></root>";
+  // Character and predefined references are no entity expansions.
+  EXPECT_EQ(std::wstring(2000, L'<'), status_of(declaration + "<root><status>" + [] {
+                                        std::string refs;
+                                        for (int i = 0; i < 1000; ++i) refs += "&lt;&#60;";
+                                        return refs;
+                                      }() + "</status></root>"));
   // 10^10 characters if expanded in full; the limit stops the parse long before.
-  EXPECT_LT(status_of(reply).size(), 10000000u);
+  EXPECT_LT(status_of(reply).size(), 100000u);
 }
 
 TEST(DomReading, ReaderErrorsAreDroppedAfterWhatWasRead) {

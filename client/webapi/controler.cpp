@@ -1,0 +1,13 @@
+#include "client/webapi/controler.h"
+
+namespace qel {
+
+void controler::on_data_error(const data_error&) {}
+
+void controler::on_io_error(const io_error&) {}
+
+void controler::on_page_info(int, int, int) {}
+
+void controler::on_parsed(const void*) {}
+
+}  // namespace qel

@@ -1,0 +1,191 @@
+// qel::server_command<Parser, Item, View>: the paged list command. It asks for
+// one page after another, turns each reply into View records with its Parser,
+// and hands the records one at a time to the fetching of their images into a
+// cache folder, reporting each step to its owner controller.
+//
+// Parser is a list reader built from the reply text, offering `totalpages` and
+// `items` (shared pointers to Item); Item is its item reader, assignable to a
+// View; View is qel::view::video or qel::view::album, or a record like them.
+//
+// Records: `pending` holds the records whose image has not arrived, in reply
+// order (earlier pages first); `ready` the records whose image is in the cache,
+// in arrival order, with `image` holding the cached file; the page records are
+// those of the last page. Every record is handed out as a shared pointer to a
+// constant record, so it stays valid however long its holder keeps it.
+//
+// Image chain: next_download names the first pending record's image and its
+// cache file; once the file is fetched, on_downloaded moves that record to
+// ready. A file named by next_download always goes to the record it was named
+// for; when that record has already arrived through another fetch, or was
+// dropped by reset or clear_pending, the file is ignored.
+//
+// Thread safety: one recursive mutex makes every operation atomic. It is held
+// while the owner is called back, so the owner may call into the command from
+// its callbacks. execute, on_downloaded and the error slots run on the
+// server's request thread; the others on any thread.
+#pragma once
+
+#include "client/core/errors.h"
+#include "client/webapi/controler.h"
+#include "client/webapi/image_cache.h"
+
+#include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/thread/lock_guard.hpp>
+#include <boost/thread/recursive_mutex.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qel {
+
+template <class Parser, class Item, class View>
+class server_command : public controler::command {
+ public:
+  using record = boost::shared_ptr<const View>;
+  // Reads three numbers of a reply for the owner's on_page_info.
+  using page_info_function = void (*)(const Parser& parser, int& first, int& second, int& third);
+
+  explicit server_command(page_info_function page_info = nullptr) : page_info_(page_info) {}
+
+  void set_owner(controler* owner) {
+    lock_type hold(lock_);
+    owner_ = owner;
+  }
+
+  // The paging keys of the next request ("&pagenum=N&pagesize=20"), or the
+  // empty string when no further page is to be asked for: after the last page
+  // of the last reply, and after 26 pages in any case.
+  std::wstring page_query() {
+    lock_type hold(lock_);
+    if (page_index_ == total_pages_ || page_index_ > 25) return std::wstring();
+    return L"&pagenum=" + std::to_wstring(page_index_ + 1) + L"&pagesize=" + std::to_wstring(page_size_);
+  }
+
+  void execute(const std::string& reply) override {
+    try {
+      const Parser parser(reply);
+      lock_type hold(lock_);
+      ++page_index_;
+      if (page_info_) {
+        int first = 0, second = 0, third = 0;
+        page_info_(parser, first, second, third);
+        if (owner_) owner_->on_page_info(first, second, third);
+      }
+      total_pages_ = parser.totalpages;
+      if (owner_) owner_->on_parsed(&parser);
+      if (parser.items.empty()) return;  // an empty page gives no results
+
+      page_records_.clear();
+      for (const auto& item : parser.items) {
+        const auto made = boost::make_shared<View>();
+        *made = *item;
+        pending_.push_back(made);
+        page_records_.push_back(made);
+      }
+      if (owner_) owner_->on_results(this);
+    } catch (const xercesc::XMLException&) {
+      QEL_THROW(io_error, 0, "execute(const std::string& str) 调用失败");
+    }
+  }
+
+  // Prepares the next image fetch: on entry local_path names the cache
+  // sub-folder ("\hotalbum"); on return url holds the first pending record's
+  // image URL and local_path the file to write. Both are left as they were
+  // when nothing is pending. Throws boost::filesystem::filesystem_error when
+  // the folder cannot be made.
+  void next_download(std::wstring& url, std::wstring& local_path) {
+    lock_type hold(lock_);
+    if (pending_.empty()) return;
+    const std::wstring file = image_cache_file(local_path, pending_.front()->image);
+    url = pending_.front()->image;
+    local_path = file;
+    in_flight_[file] = pending_.front();
+  }
+
+  // An image has been fetched into local_path: the first pending record moves
+  // to ready with its image set to the file, and the owner is told. A file
+  // that next_download did not name is taken when it has the image URL's
+  // extension; otherwise nothing changes.
+  void on_downloaded(const std::wstring& local_path) override {
+    lock_type hold(lock_);
+    const auto flight = in_flight_.find(local_path);
+    if (flight != in_flight_.end()) {
+      const record named = flight->second;
+      in_flight_.erase(flight);
+      // Its record arrived through another fetch, or was dropped.
+      if (pending_.empty() || named != pending_.front()) return;
+    } else if (pending_.empty() ||
+               local_path.find(image_extension(pending_.front()->image)) == std::wstring::npos) {
+      return;
+    }
+    const auto arrived = boost::make_shared<View>(*pending_.front());
+    arrived->image = local_path;
+    ready_.push_back(arrived);
+    pending_.pop_front();
+    if (owner_) owner_->on_downloaded(this);
+  }
+
+  void on_data_error(const data_error& error) override {
+    lock_type hold(lock_);
+    if (owner_) owner_->on_data_error(error);
+  }
+
+  void on_io_error(const io_error& error) override {
+    lock_type hold(lock_);
+    if (owner_) owner_->on_io_error(error);
+  }
+
+  // The records of the last page, in reply order; empty after reset or
+  // clear_pending.
+  std::vector<record> results() {
+    lock_type hold(lock_);
+    return page_records_;
+  }
+
+  // The record whose image arrived last, or null when none has.
+  record last_ready() {
+    lock_type hold(lock_);
+    return ready_.empty() ? record() : ready_.back();
+  }
+
+  // Back to the start: no records, total pages 1, page index 0, page size 20.
+  void reset() {
+    lock_type hold(lock_);
+    ready_.clear();
+    clear_pending();
+    total_pages_ = 1;
+    page_index_ = 0;
+    page_size_ = 20;
+  }
+
+  // Drops the records still waiting for their image, and the last page's.
+  void clear_pending() {
+    lock_type hold(lock_);
+    pending_.clear();
+    page_records_.clear();
+    // Fetches still under way belong to no record now.
+    for (auto& flight : in_flight_) flight.second.reset();
+  }
+
+ private:
+  using lock_type = boost::lock_guard<boost::recursive_mutex>;
+
+  const page_info_function page_info_;
+  controler* owner_ = nullptr;
+  int total_pages_ = 1;
+  int page_index_ = 0;  // replies executed since construction or reset
+  int page_size_ = 20;
+  boost::recursive_mutex lock_;
+  std::vector<record> ready_;
+  std::list<record> pending_;
+  std::vector<record> page_records_;
+  // Cache files named by next_download and not yet arrived -> their record
+  // (null once dropped).
+  std::map<std::wstring, record> in_flight_;
+};
+
+}  // namespace qel

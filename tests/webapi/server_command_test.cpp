@@ -1,0 +1,368 @@
+// The paged command template with the real video list reader, a recording
+// owner and the image cache in the test's data folder.
+#include "client/core/errors.h"
+#include "client/core/files.h"
+#include "client/webapi/http_command.h"
+#include "client/webapi/server_command.h"
+#include "client/webapi/video_parser.h"
+#include "platform/folders/folders.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <boost/regex.hpp>
+#include <gtest/gtest.h>
+#include <xercesc/util/RuntimeException.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using videos_command = qel::server_command<qel::videos_parser, qel::video_parser, qel::view::video>;
+
+std::string videos_reply(int totalpages, const std::vector<std::string>& images) {
+  std::string reply = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><status>success</status><total>" +
+                      std::to_string(images.size()) + "</total><totalpages>" + std::to_string(totalpages) +
+                      "</totalpages><data>";
+  int n = 0;
+  for (const std::string& image : images) {
+    reply += "<video><uuid>v" + std::to_string(++n) + "</uuid><thumbpath>" + image + "</thumbpath></video>";
+  }
+  return reply + "</data></root>";
+}
+
+// Records what the command tells its owner.
+class recording_owner : public qel::controler {
+ public:
+  void on_results(command* from) override {
+    from_ = from;
+    ++results;
+  }
+  void on_downloaded(command* from) override {
+    from_ = from;
+    ++downloaded;
+  }
+  void on_data_error(const qel::data_error& error) override { data_errors.push_back(code_of(error)); }
+  void on_io_error(const qel::io_error& error) override {
+    io_errors.push_back(code_of(error));
+    const qel::exception_param* param = qel::error_param(error);
+    last_message = param ? param->message : "";
+  }
+  void on_page_info(int first, int second, int third) override { page_info.push_back({first, second, third}); }
+  void on_parsed(const void*) override { ++parsed; }
+
+  command* from_ = nullptr;
+  int results = 0;
+  int downloaded = 0;
+  int parsed = 0;
+  std::vector<int> data_errors;
+  std::vector<int> io_errors;
+  std::string last_message;
+  std::vector<std::vector<int>> page_info;
+
+ private:
+  static int code_of(const qel::exception_base& error) {
+    const qel::exception_param* param = qel::error_param(error);
+    return param ? param->code : -1;
+  }
+};
+
+class ServerCommand : public ::testing::Test {
+ protected:
+  ServerCommand() { command.set_owner(&owner); }
+
+  // Asks for pages until the command has no further page; the page numbers asked.
+  std::vector<std::wstring> page_through(int totalpages) {
+    std::vector<std::wstring> asked;
+    for (std::wstring query = command.page_query(); !query.empty() && asked.size() < 100;
+         query = command.page_query()) {
+      asked.push_back(query);
+      command.execute(videos_reply(totalpages, {"http://img.example/p.jpg"}));
+    }
+    return asked;
+  }
+
+  // Runs the next fetch of the chain the way a controller does; the local path.
+  std::wstring fetch_name(const wchar_t* folder = L"\\videoinalbum") {
+    std::wstring url;
+    std::wstring path = folder;
+    command.next_download(url, path);
+    return path;
+  }
+
+  recording_owner owner;
+  videos_command command;
+};
+
+std::wstring query_for(int page) { return L"&pagenum=" + std::to_wstring(page) + L"&pagesize=20"; }
+
+TEST_F(ServerCommand, PagesUpToTheReplysTotal) {
+  const std::vector<std::wstring> asked = page_through(3);
+  ASSERT_EQ(3u, asked.size());
+  for (int page = 1; page <= 3; ++page) EXPECT_EQ(query_for(page), asked[page - 1]);
+  EXPECT_EQ(L"", command.page_query());
+}
+
+TEST_F(ServerCommand, AsksForAtMost26Pages) {
+  for (int total : {40, 0}) {
+    command.reset();
+    const std::vector<std::wstring> asked = page_through(total);
+    ASSERT_EQ(26u, asked.size()) << total;
+    EXPECT_EQ(query_for(1), asked.front());
+    EXPECT_EQ(query_for(26), asked.back());
+    EXPECT_EQ(L"", command.page_query());
+  }
+}
+
+TEST_F(ServerCommand, EmptyPageCountsButGivesNoResults) {
+  videos_command with_info([](const qel::videos_parser& parser, int& a, int& b, int& c) {
+    a = parser.total;
+    b = parser.totalpages;
+    c = 7;
+  });
+  with_info.set_owner(&owner);
+  with_info.execute(videos_reply(4, {}));
+  EXPECT_EQ((std::vector<std::vector<int>>{{0, 4, 7}}), owner.page_info);
+  EXPECT_EQ(1, owner.parsed);
+  EXPECT_EQ(0, owner.results);
+  EXPECT_EQ(query_for(2), with_info.page_query());
+}
+
+TEST_F(ServerCommand, UnreadableReplyCountsAsAnEmptyPage) {
+  command.execute("not xml");
+  EXPECT_EQ(1, owner.parsed);
+  EXPECT_EQ(0, owner.results);
+  EXPECT_TRUE(owner.io_errors.empty());
+  // Its total pages (0) never equal the page index: paging goes on.
+  EXPECT_EQ(query_for(2), command.page_query());
+}
+
+struct throwing_xml_parser {
+  explicit throwing_xml_parser(const std::string&) {
+    throw xercesc::RuntimeException(__FILE__, __LINE__, xercesc::XMLExcepts::Gen_ParseInProgress);
+  }
+  int totalpages = 0;
+  std::vector<boost::shared_ptr<qel::video_parser>> items;
+};
+
+struct throwing_other_parser {
+  explicit throwing_other_parser(const std::string&) { throw std::runtime_error("other"); }
+  int totalpages = 0;
+  std::vector<boost::shared_ptr<qel::video_parser>> items;
+};
+
+TEST(ServerCommandErrors, XmlExceptionBecomesIoError) {
+  qel::server_command<throwing_xml_parser, qel::video_parser, qel::view::video> command;
+  try {
+    command.execute("<root/>");
+    FAIL() << "no exception";
+  } catch (const qel::io_error& error) {
+    const qel::exception_param* param = qel::error_param(error);
+    ASSERT_NE(nullptr, param);
+    EXPECT_EQ(0, param->code);
+    EXPECT_EQ("execute(const std::string& str) 调用失败", param->message);
+  }
+  // The failed page does not count.
+  EXPECT_EQ(query_for(1), command.page_query());
+
+  qel::server_command<throwing_other_parser, qel::video_parser, qel::view::video> other;
+  EXPECT_THROW(other.execute("<root/>"), std::runtime_error);
+}
+
+TEST_F(ServerCommand, ErrorsGoToTheOwner) {
+  qel::http_command request(&command);
+  request.on_io_error(qel::make_error<qel::io_error>(12029, "x"));
+  request.on_data_error(qel::make_error<qel::data_error>(3, "y"));
+  EXPECT_EQ(std::vector<int>{12029}, owner.io_errors);
+  EXPECT_EQ(std::vector<int>{3}, owner.data_errors);
+}
+
+TEST_F(ServerCommand, PageRecordsFollowTheReply) {
+  command.execute(videos_reply(2, {"http://i/1.jpg", "http://i/2.png", "http://i/3.gif"}));
+  EXPECT_EQ(1, owner.results);
+  EXPECT_EQ(&command, owner.from_);
+  const std::vector<videos_command::record> page = command.results();
+  ASSERT_EQ(3u, page.size());
+  EXPECT_EQ(L"v1", page[0]->id);
+  EXPECT_EQ(L"http://i/2.png", page[1]->image);
+  EXPECT_EQ(L"v3", page[2]->id);
+
+  command.execute(videos_reply(2, {"http://i/4.jpg"}));
+  ASSERT_EQ(1u, command.results().size());
+  EXPECT_EQ(L"v1", command.results().front()->id);  // ids restart with each page
+}
+
+TEST_F(ServerCommand, ImageChainFillsTheCache) {
+  command.execute(videos_reply(1, {"http://img.example/a/b.c/one.jpg", "http://img.example/two"}));
+
+  std::wstring url;
+  std::wstring path = L"\\videoinalbum";
+  command.next_download(url, path);
+  EXPECT_EQ(L"http://img.example/a/b.c/one.jpg", url);
+  const boost::filesystem::path file = platform::to_path(path);
+  EXPECT_EQ(platform::to_path(qel::app_data_folder()) / "videoinalbum", file.parent_path());
+  EXPECT_TRUE(boost::filesystem::is_directory(file.parent_path()));
+  EXPECT_TRUE(boost::regex_match(file.filename().string(), boost::regex(R"(\d{8}T\d{6}(\.\d{6})?\.jpg)")))
+      << file.filename();
+
+  command.on_downloaded(path);
+  EXPECT_EQ(1, owner.downloaded);
+  ASSERT_TRUE(command.last_ready());
+  EXPECT_EQ(L"v1", command.last_ready()->id);
+  EXPECT_EQ(path, command.last_ready()->image);
+
+  // A URL without an extension gives a name without one.
+  const std::wstring second = fetch_name();
+  EXPECT_TRUE(boost::regex_match(platform::to_path(second).filename().string(),
+                                 boost::regex(R"(\d{8}T\d{6}(\.\d{6})?)")));
+  command.on_downloaded(second);
+  EXPECT_EQ(L"v2", command.last_ready()->id);
+
+  // Nothing pending: the arguments stay as they were.
+  std::wstring kept_url;
+  std::wstring kept_path = L"\\videoinalbum";
+  command.next_download(kept_url, kept_path);
+  EXPECT_EQ(L"", kept_url);
+  EXPECT_EQ(L"\\videoinalbum", kept_path);
+}
+
+TEST_F(ServerCommand, FileOfAnotherExtensionChangesNothing) {
+  command.execute(videos_reply(1, {"http://i/1.jpg"}));
+  command.on_downloaded(L"/somewhere/x.png");
+  EXPECT_EQ(0, owner.downloaded);
+  EXPECT_FALSE(command.last_ready());
+  // A file of the right extension that the chain did not name is still taken.
+  command.on_downloaded(L"/somewhere/x.jpg");
+  EXPECT_EQ(1, owner.downloaded);
+  EXPECT_EQ(L"/somewhere/x.jpg", command.last_ready()->image);
+}
+
+TEST_F(ServerCommand, ResetAndClearPendingHandOutNothing) {
+  command.execute(videos_reply(3, {"http://i/1.jpg", "http://i/2.jpg"}));
+  command.on_downloaded(fetch_name());
+  const std::vector<videos_command::record> held = command.results();
+  const videos_command::record ready = command.last_ready();
+
+  command.clear_pending();
+  EXPECT_TRUE(command.results().empty());
+  EXPECT_EQ(L"\\videoinalbum", fetch_name());  // nothing pending: unchanged
+  ASSERT_TRUE(command.last_ready());  // ready records stay until reset
+
+  command.execute(videos_reply(3, {"http://i/3.jpg"}));
+  command.reset();
+  EXPECT_TRUE(command.results().empty());
+  EXPECT_FALSE(command.last_ready());
+  EXPECT_EQ(query_for(1), command.page_query());
+
+  // Records handed out earlier are still whole.
+  EXPECT_EQ(L"v2", held[1]->id);
+  EXPECT_EQ(L"v1", ready->id);
+}
+
+TEST_F(ServerCommand, EachImageStaysWithItsRecord) {
+  // Page 1's chain fetches A; page 2 arrives meanwhile and starts a second
+  // chain, which fetches A again.
+  command.execute(videos_reply(2, {"http://i/a.jpg", "http://i/b.jpg"}));
+  const std::wstring first_a = fetch_name();
+  command.execute(videos_reply(2, {"http://i/c.jpg"}));
+  const std::wstring second_a = fetch_name();
+
+  command.on_downloaded(first_a);
+  EXPECT_EQ(first_a, command.last_ready()->image);
+  EXPECT_EQ(L"v1", command.last_ready()->id);
+  const std::wstring b = fetch_name();
+  command.on_downloaded(second_a);  // A's second file: nobody's now
+  EXPECT_EQ(1, owner.downloaded);
+  command.on_downloaded(b);
+  ASSERT_EQ(2, owner.downloaded);
+  EXPECT_EQ(b, command.last_ready()->image);
+  EXPECT_EQ(L"v2", command.last_ready()->id);
+}
+
+TEST_F(ServerCommand, FetchOfADroppedRecordIsIgnored) {
+  command.execute(videos_reply(2, {"http://i/a.jpg"}));
+  const std::wstring stale = fetch_name();
+  command.reset();
+  command.execute(videos_reply(2, {"http://i/b.jpg"}));
+  command.on_downloaded(stale);
+  EXPECT_EQ(0, owner.downloaded);
+  EXPECT_FALSE(command.last_ready());
+}
+
+// An owner that runs the image chain from its callbacks, as controllers do.
+class chaining_owner : public qel::controler {
+ public:
+  explicit chaining_owner(videos_command& command) : command_(command) {}
+  void on_results(command*) override {
+    shown += command_.results().size();
+    fetch();
+  }
+  void on_downloaded(command*) override {
+    arrived.push_back(command_.last_ready()->id);
+    fetch();
+  }
+  void fetch() {
+    std::wstring url;
+    std::wstring path = L"\\newest_recommand";
+    command_.next_download(url, path);
+    if (!url.empty()) queued.push_back(path);
+  }
+
+  videos_command& command_;
+  std::size_t shown = 0;
+  std::vector<std::wstring> queued;
+  std::vector<std::wstring> arrived;
+};
+
+TEST(ServerCommandChain, OwnerMayCallBackFromItsCallbacks) {
+  videos_command command;
+  chaining_owner owner(command);
+  command.set_owner(&owner);
+  command.execute(videos_reply(1, {"http://i/1.jpg", "http://i/2.jpg"}));
+  EXPECT_EQ(2u, owner.shown);
+  for (std::size_t i = 0; i < owner.queued.size() && i < 10; ++i) command.on_downloaded(owner.queued[i]);
+  EXPECT_EQ((std::vector<std::wstring>{L"v1", L"v2"}), owner.arrived);
+  EXPECT_EQ(2u, owner.queued.size());
+}
+
+// A command owning http_commands, recording what they forward.
+class recording_command : public qel::controler::command {
+ public:
+  void on_downloaded(const std::wstring& local_path) override { calls.push_back(L"downloaded " + local_path); }
+  void execute(const std::string& reply) override { calls.push_back(L"execute " + std::wstring(reply.begin(), reply.end())); }
+  void on_data_error(const qel::data_error&) override { calls.push_back(L"data error"); }
+  void on_io_error(const qel::io_error&) override { calls.push_back(L"io error"); }
+  std::vector<std::wstring> calls;
+};
+
+TEST(HttpCommand, IsEitherARequestOrAFetch) {
+  recording_command owner;
+  qel::http_command command(&owner);
+  std::wstring url = L"x", body = L"x", method = L"x", local = L"x";
+
+  command.set_download(L"http://i/1.jpg", L"/tmp/1.jpg");
+  command.set_request(L"http://api/list", L"format=xml", L"POST");
+  command.get_request(url, body, method);
+  command.get_download(local, local);
+  EXPECT_EQ(L"http://api/list", url);
+  EXPECT_EQ(L"format=xml", body);
+  EXPECT_EQ(L"POST", method);
+  EXPECT_EQ(L"", local);
+
+  command.set_download(L"http://i/1.jpg", L"/tmp/1.jpg");
+  command.get_request(url, body, method);
+  EXPECT_EQ(L"", url + body + method);
+  std::wstring download_url;
+  command.get_download(download_url, local);
+  EXPECT_EQ(L"http://i/1.jpg", download_url);
+  EXPECT_EQ(L"/tmp/1.jpg", local);
+
+  command.on_reply("<root/>");
+  command.on_downloaded(L"/tmp/1.jpg");
+  command.on_io_error(qel::make_error<qel::io_error>(0, ""));
+  command.on_data_error(qel::make_error<qel::data_error>(0, ""));
+  EXPECT_EQ((std::vector<std::wstring>{L"execute <root/>", L"downloaded /tmp/1.jpg", L"io error", L"data error"}),
+            owner.calls);
+}
+
+}  // namespace
