@@ -52,9 +52,13 @@ void create_dom_parser(x::DOMImplementation*& implementation, x::DOMLSParser*& p
        {x::XMLUni::fgDOMValidate, x::XMLUni::fgDOMNamespaces, x::XMLUni::fgDOMDatatypeNormalization}) {
     if (config->canSetParameter(name, true)) config->setParameter(name, true);
   }
-  config->setParameter(x::XMLUni::fgXercesLoadExternalDTD, false);
-  config->setParameter(x::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-  config->setParameter(x::XMLUni::fgXercesSecurityManager, &entity_limits());
+  forbid_outside_resources(*config);
+}
+
+void forbid_outside_resources(x::DOMConfiguration& config) {
+  config.setParameter(x::XMLUni::fgXercesLoadExternalDTD, false);
+  config.setParameter(x::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+  config.setParameter(x::XMLUni::fgXercesSecurityManager, &entity_limits());
 }
 
 x::DOMNode* find_first_element(const x::DOMElement* element, const std::wstring& name) {

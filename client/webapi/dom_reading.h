@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include <xercesc/dom/DOMConfiguration.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMLSParser.hpp>
@@ -25,6 +26,11 @@ namespace qel {
 // no external entity and bounds entity expansion. The caller owns the parser
 // and releases it.
 void create_dom_parser(xercesc::DOMImplementation*& implementation, xercesc::DOMLSParser*& parser);
+
+// Keeps a parser from reading anything but the text it is given: no external
+// DTD, no external entity, entity expansion bounded. Every parser of text that
+// comes over the network is set up with it.
+void forbid_outside_resources(xercesc::DOMConfiguration& config);
 
 // The first descendant element of `element` (never `element` itself), in
 // document order, whose tag name is `name`; null when there is none.

@@ -46,15 +46,19 @@ bool read_status(const x::DOMElement& root, bool& status) {
   return status;
 }
 
-void for_each_data_item(const x::DOMElement& root, x::DOMImplementation& implementation,
-                        const std::function<void(const std::string& item)>& take) {
-  const x::DOMNode* data = find_first_element(&root, L"data");
-  if (!data) return;
-  for (const x::DOMNode* child = data->getFirstChild(); child; child = child->getNextSibling()) {
+void for_each_child_item(const x::DOMNode* list, x::DOMImplementation& implementation,
+                         const std::function<void(const std::string& item)>& take) {
+  if (!list) return;
+  for (const x::DOMNode* child = list->getFirstChild(); child; child = child->getNextSibling()) {
     // Items are elements; the white space, comments and the like between them are not.
     if (child->getNodeType() != x::DOMNode::ELEMENT_NODE) continue;
     take(serialize_node(&implementation, child));
   }
+}
+
+void for_each_data_item(const x::DOMElement& root, x::DOMImplementation& implementation,
+                        const std::function<void(const std::string& item)>& take) {
+  for_each_child_item(find_first_element(&root, L"data"), implementation, take);
 }
 
 }  // namespace qel

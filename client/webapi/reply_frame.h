@@ -1,8 +1,8 @@
 // The reading frame shared by every hand-written reply reader: parse a reply
 // (or one item of it) from memory, hand its top element to the reader, and drop
 // every error of the parse and of the reading, keeping what was read before it.
-// An item list is read from the children of "data", each child written back to
-// text and parsed again by its own item reader.
+// An item list is read from the children of a list element ("data" mostly),
+// each child written back to text and parsed again by its own item reader.
 //
 // Thread safety: reentrant; each call makes its own parser.
 #pragma once
@@ -31,21 +31,31 @@ void read_reply(const std::string& text, const reply_reading& read);
 // returns it: a reader reads nothing further when it is false.
 bool read_status(const xercesc::DOMElement& root, bool& status);
 
-// Calls `take` with each child of the first "data" under `root`, written back
-// to UTF-8 text, in document order; nothing when there is no "data". Only
-// element children are items: text, comments and the like between them are
-// skipped.
+// Calls `take` with each element child of `list`, written back to UTF-8 text,
+// in document order; nothing when `list` is null. Text, comments and the like
+// between the items are skipped.
+void for_each_child_item(const xercesc::DOMNode* list, xercesc::DOMImplementation& implementation,
+                         const std::function<void(const std::string& item)>& take);
+
+// The same for the children of the first "data" under `root`.
 void for_each_data_item(const xercesc::DOMElement& root, xercesc::DOMImplementation& implementation,
                         const std::function<void(const std::string& item)>& take);
 
-// Appends one Item, built from its text, per child of "data" under `root`.
-// Each is appended as soon as it is built, so an error part-way keeps the
-// items before it.
+// Appends one Item, built from its text, per element child of `list` (none
+// when it is null). Each is appended as soon as it is built, so an error
+// part-way keeps the items before it.
+template <typename Item>
+void read_child_items(const xercesc::DOMNode* list, xercesc::DOMImplementation& implementation,
+                      std::list<boost::shared_ptr<Item>>& items) {
+  for_each_child_item(list, implementation,
+                      [&items](const std::string& text) { items.push_back(boost::make_shared<Item>(text)); });
+}
+
+// The same for the children of the first "data" under `root`.
 template <typename Item>
 void read_data_items(const xercesc::DOMElement& root, xercesc::DOMImplementation& implementation,
                      std::list<boost::shared_ptr<Item>>& items) {
-  for_each_data_item(root, implementation,
-                     [&items](const std::string& text) { items.push_back(boost::make_shared<Item>(text)); });
+  read_child_items(find_first_element(&root, L"data"), implementation, items);
 }
 
 }  // namespace qel
