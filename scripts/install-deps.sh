@@ -15,6 +15,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev
   libwxgtk3.2-dev libwxgtk-webview3.2-dev
   openssl xvfb
+  locales
 )
 
 missing=()

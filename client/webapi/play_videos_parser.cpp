@@ -1,6 +1,5 @@
 #include "client/webapi/play_videos_parser.h"
 
-#include "client/records/number_text.h"
 #include "client/records/status_text.h"
 #include "client/webapi/reply_frame.h"
 
@@ -14,24 +13,19 @@ void read_flag(const x::DOMElement& item, const wchar_t* name, bool& flag) {
   is_success_status(get_node_text(&item, name), flag);
 }
 
-void read_number(const x::DOMElement& item, const wchar_t* name, std::int32_t& number) {
-  wstring_to_int(get_node_text(&item, name), number);
-}
-
 }  // namespace
 
 play_videos_parser::player_video_parser::player_video_parser(const std::string& fragment) {
   read_reply(fragment, [this](const x::DOMElement& item, x::DOMImplementation&) {
     url = get_node_text(&item, L"url");
-    read_number(item, L"duration", duration);
+    read_int(item, L"duration", duration);
   });
 }
 
 play_videos_parser::play_videos_parser(const std::string& reply) {
   read_reply(reply, [this](const x::DOMElement& root, x::DOMImplementation& implementation) {
     if (!read_status(root, status)) return;
-    const auto* data = static_cast<const x::DOMElement*>(find_first_element(&root, L"data"));
-    const auto* found = static_cast<const x::DOMElement*>(find_first_element(data, L"item"));
+    const x::DOMElement* found = first_element(first_element(&root, L"data"), L"item");
     if (!found) return;
     const x::DOMElement& item = *found;
 
@@ -52,16 +46,16 @@ play_videos_parser::play_videos_parser(const std::string& reply) {
     ip = get_node_text(&item, L"ip");
     watchUserId = get_node_text(&item, L"watchUserId");
     userId = get_node_text(&item, L"userId");
-    read_number(item, L"timeSpan", timeSpan);
-    read_number(item, L"categoryId", categoryId);
-    read_number(item, L"displayOrder", displayOrder);
-    read_number(item, L"playCount", playCount);
-    read_number(item, L"commentCount", commentCount);
-    read_number(item, L"upCount", upCount);
-    read_number(item, L"downCount", downCount);
-    read_number(item, L"rateCount", rateCount);
-    read_number(item, L"rate", rate);
-    read_number(item, L"hasPriority", hasPriority);
+    read_int(item, L"timeSpan", timeSpan);
+    read_int(item, L"categoryId", categoryId);
+    read_int(item, L"displayOrder", displayOrder);
+    read_int(item, L"playCount", playCount);
+    read_int(item, L"commentCount", commentCount);
+    read_int(item, L"upCount", upCount);
+    read_int(item, L"downCount", downCount);
+    read_int(item, L"rateCount", rateCount);
+    read_int(item, L"rate", rate);
+    read_int(item, L"hasPriority", hasPriority);
     read_flag(item, L"isRated", isRated);
     read_flag(item, L"isDigged", isDigged);
     read_flag(item, L"isFavorited", isFavorited);

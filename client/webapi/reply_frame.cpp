@@ -1,5 +1,6 @@
 #include "client/webapi/reply_frame.h"
 
+#include "client/records/number_text.h"
 #include "client/records/status_text.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
@@ -44,6 +45,15 @@ void read_reply(const std::string& text, const reply_reading& read) {
 bool read_status(const x::DOMElement& root, bool& status) {
   is_success_status(get_node_text(&root, L"status"), status);
   return status;
+}
+
+const x::DOMElement* first_element(const x::DOMElement* element, const std::wstring& name) {
+  // Only elements are listed by tag name.
+  return static_cast<const x::DOMElement*>(find_first_element(element, name));
+}
+
+void read_int(const x::DOMElement& element, const std::wstring& name, int& number) {
+  wstring_to_int(get_node_text(&element, name), number);
 }
 
 void for_each_child_item(const x::DOMNode* list, x::DOMImplementation& implementation,

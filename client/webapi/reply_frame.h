@@ -31,6 +31,14 @@ void read_reply(const std::string& text, const reply_reading& read);
 // returns it: a reader reads nothing further when it is false.
 bool read_status(const xercesc::DOMElement& root, bool& status);
 
+// find_first_element as an element: the first descendant element `name` of
+// `element` (which may be null), or null.
+const xercesc::DOMElement* first_element(const xercesc::DOMElement* element, const std::wstring& name);
+
+// Reads the text of the first element `name` under `element` into `number`
+// with qel::wstring_to_int; text that holds no number leaves it unchanged.
+void read_int(const xercesc::DOMElement& element, const std::wstring& name, int& number);
+
 // Calls `take` with each element child of `list`, written back to UTF-8 text,
 // in document order; nothing when `list` is null. Text, comments and the like
 // between the items are skipped.
