@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace svc = platform::svc;
@@ -92,8 +93,6 @@ int ServiceWorkerThread(BindingCheck* service_object) {
     return error_number(context);
   }
   listening_socket.store(context.master);
-  trace("My Sample Service: ServiceWorkerThread: listening on " + std::string(listen_address) + ":" +
-        std::to_string(bound_port(context.master)));
 
   const std::string log_path = checksvc::state_folder() + "/123.txt";
   checksvc::request_log log(log_path);
@@ -101,6 +100,9 @@ int ServiceWorkerThread(BindingCheck* service_object) {
     trace("My Sample Service: ServiceWorkerThread: cannot open " + log_path + ": " + log.error() +
           "; serving without it");
   }
+  // Said once everything is ready, so whoever waits for it finds the log emptied.
+  trace("My Sample Service: ServiceWorkerThread: listening on " + std::string(listen_address) + ":" +
+        std::to_string(bound_port(context.master)));
 
   int result = 0;
   while (!g_ServiceStopEvent.load()) {
@@ -137,9 +139,14 @@ void ServiceMain(int /*argc*/, char** /*argv*/) {
   report(svc::state::running, svc::service_accept_stop, svc::no_error, 0);
 
   int worker_result = 0;
-  std::thread worker([&worker_result] { worker_result = ServiceWorkerThread(&service); });
-  trace("My Sample Service: ServiceMain: Waiting for Worker Thread to complete");
-  worker.join();
+  try {
+    std::thread worker([&worker_result] { worker_result = ServiceWorkerThread(&service); });
+    trace("My Sample Service: ServiceMain: Waiting for Worker Thread to complete");
+    worker.join();
+  } catch (const std::system_error& e) {
+    trace(std::string("My Sample Service: ServiceMain: cannot start the worker thread: ") + e.what());
+    worker_result = e.code().value() ? e.code().value() : 1;
+  }
 
   trace("My Sample Service: ServiceMain: Worker Thread Stop Event signaled");
   trace("My Sample Service: ServiceMain: Performing Cleanup Operations");
