@@ -21,7 +21,8 @@
 //
 // A handler that throws gives a 500 reply with the exception's text. A path
 // that has no handler and no catch-all gets a 404. A request that arrives in
-// broken form (bad head, body cut short) is not recorded and gets no reply.
+// broken form (bad head, body cut short, not HTTP at all such as a TLS hello
+// on the plain listener) is not recorded and gets no reply.
 //
 // Threads: the server's own threads run the handlers, so a handler must only
 // touch data that is safe to share (capture by value, or guard it). Every
@@ -81,7 +82,7 @@ struct reply {
   framing frame = framing::length;
   std::size_t chunk_size = 0;          // chunked: bytes per chunk, 0 = one chunk
   std::chrono::milliseconds delay{0};  // wait before the first byte
-  std::chrono::milliseconds pace{0};   // wait between the head and each piece of body
+  std::chrono::milliseconds pace{0};   // wait between pieces of body (chunk_size each)
   std::optional<std::size_t> cut_after;  // close after this many bytes of the reply
   std::optional<std::string> raw;      // send these bytes instead of a built reply
   bool drop = false;                   // close at once without any reply
@@ -156,7 +157,8 @@ const std::string& ca_file();
 // tell a reordered or truncated body from the right one.
 std::string pattern(std::size_t size);
 
-// A port of 127.0.0.1 on which nothing listens (it was bound and released).
+// A port of 127.0.0.1 that refuses every connection: it stays bound, never
+// listening, until the process ends, so no other socket can take it.
 std::uint16_t closed_port();
 
 }  // namespace fakesite

@@ -155,7 +155,7 @@ void server::impl::send(stream& out, const reply& r, bool head_only) {
   std::size_t budget = r.cut_after.value_or(std::string::npos);
   const std::vector<std::string> pieces = reply_pieces(r, head_only);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0 && !wait(r.pace)) return;
+    if (i > 1 && !wait(r.pace)) return;
     const std::size_t size = std::min(budget, pieces[i].size());
     if (!out.write_all(pieces[i].data(), size)) return;
     budget -= size;
@@ -279,6 +279,8 @@ std::size_t server::connection_count() const {
 }
 
 std::uint16_t closed_port() {
+  // A socket that is bound but never listens refuses every connection, and
+  // holding it keeps any other socket off the port.
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) fail("socket");
   const sockaddr_in address = loopback(0);
@@ -286,9 +288,7 @@ std::uint16_t closed_port() {
     ::close(fd);
     fail("bind");
   }
-  const std::uint16_t port = bound_port(fd);
-  ::close(fd);
-  return port;
+  return bound_port(fd);  // the descriptor stays open until the process ends
 }
 
 }  // namespace fakesite

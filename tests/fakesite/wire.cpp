@@ -18,6 +18,12 @@ class reader {
  public:
   explicit reader(stream& s) : stream_(s) {}
 
+  // The first byte of the stream, or NUL when it ended at once.
+  char first() {
+    if (buffer_.size() == consumed_ && !more()) return '\0';
+    return buffer_[consumed_];
+  }
+
   // Reads until `marker` is buffered; returns its end offset, or npos.
   std::size_t fill_until(const std::string& marker, std::size_t limit) {
     for (;;) {
@@ -130,6 +136,10 @@ bool same_name(const std::string& a, const std::string& b) {
 
 std::optional<request> read_request(stream& connection) {
   reader in(connection);
+  // Every method starts with a capital letter; anything else is not HTTP
+  // (a TLS hello, say) and will never end in a blank line.
+  const char first = in.first();
+  if (first < 'A' || first > 'Z') return std::nullopt;
   const std::size_t head_end = in.fill_until("\r\n\r\n", max_head);
   if (head_end == std::string::npos) return std::nullopt;
   request r;

@@ -1,0 +1,46 @@
+// qel::http_session: the client's HTTP, one blocking exchange at a time.
+//
+// send_request posts a form body and returns the whole reply in memory;
+// get_file fetches a URL into a local file. Neither looks at the HTTP status:
+// an error page comes back (or is saved) like any other reply. Every failure
+// is a qel::io_error whose record carries the platform's error number (or a
+// system error number, or 0) and a message naming the failed step.
+//
+//   boost::shared_ptr<qel::http_session> http = qel::create_http_session();
+//   boost::shared_array<char> reply = http->send_request(url, L"a=1&b=2", L"POST");
+//   http->get_file(image_url, local_path);
+//
+// Thread safety: a session runs one operation at a time; give each thread or
+// activity that may overlap another a session of its own.
+#pragma once
+
+#include <boost/shared_array.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <string>
+
+namespace qel {
+
+class http_session {
+ public:
+  virtual ~http_session() {}
+
+  // One GET of url whose body is written to local_path once it is all in
+  // memory: a network failure never leaves a file behind, and a file that
+  // cannot be written is removed. Throws qel::io_error.
+  virtual void get_file(const std::wstring& url, const std::wstring& local_path) = 0;
+
+  // One request with the verb (callers pass "POST"), the header
+  // "Content-type: application/x-www-form-urlencoded" and the body in the
+  // ANSI code page (up to its first NUL). Returns the reply bytes followed by
+  // a NUL in a 1 MiB block, so a reply holds at most 1,048,575 bytes. Never
+  // returns an empty pointer. Throws qel::io_error.
+  virtual boost::shared_array<char> send_request(const std::wstring& url, const std::wstring& body,
+                                                 const std::wstring& verb) = 0;
+};
+
+// A new session over the platform's HTTP library, owned by the caller.
+// Throws qel::io_error when the platform cannot open one.
+boost::shared_ptr<http_session> create_http_session();
+
+}  // namespace qel
