@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev
   libavformat-dev libavcodec-dev libavutil-dev
   libwxgtk3.2-dev libwxgtk-webview3.2-dev
-  openssl xvfb
+  openssl xvfb xauth fonts-wqy-microhei
   locales
 )
 

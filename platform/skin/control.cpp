@@ -1,0 +1,244 @@
+#include "platform/skin/control.h"
+
+#include "client/core/log.h"
+#include "platform/codepage/codepage.h"
+#include "platform/skin/model.h"
+#include "platform/ui/window.h"
+
+#include <algorithm>
+
+namespace platform::skin {
+namespace {
+
+using detail::locked_node;
+using detail::node;
+
+template <class T, class Read>
+T read(std::uintptr_t id, Read r, T fallback = T()) {
+  locked_node at(id);
+  return at.n ? r(*at.n) : fallback;
+}
+
+// Changes a live node and tells the presenter.
+template <class Change>
+void change(std::uintptr_t id, Change c) {
+  locked_node at(id);
+  if (!at.n) return;
+  c(*at.n);
+  detail::notify(*at.n);
+}
+
+control handle_of(const node* n) { return control::from_word(n ? n->id : 0); }
+
+// The node's top left corner in its window.
+void window_origin(const node& n, int& x, int& y) {
+  x = 0;
+  y = 0;
+  for (const node* at = n.parent; at; at = at->parent) {
+    x += at->props.bounds.left;
+    y += at->props.bounds.top;
+  }
+}
+
+}  // namespace
+
+bool control::alive() const { return locked_node(id_).n != nullptr; }
+
+properties control::props() const {
+  return read<properties>(id_, [](const node& n) { return n.props; });
+}
+
+std::wstring control::name() const {
+  return read<std::wstring>(id_, [](const node& n) { return n.props.name; });
+}
+void control::set_name(const std::wstring& name) const {
+  change(id_, [&](node& n) { n.props.name = name; });
+}
+std::wstring control::kind() const {
+  return read<std::wstring>(id_, [](const node& n) { return n.props.kind; });
+}
+
+rect control::get_rect() const {
+  return read<rect>(id_, [](const node& n) {
+    int x = 0, y = 0;
+    window_origin(n, x, y);
+    rect r = n.props.bounds;
+    return rect{r.left + x, r.top + y, r.right + x, r.bottom + y};
+  });
+}
+int control::width() const {
+  return read<int>(id_, [](const node& n) { return n.props.bounds.width(); });
+}
+int control::height() const {
+  return read<int>(id_, [](const node& n) { return n.props.bounds.height(); });
+}
+void control::set_rect(const rect& where) const {
+  change(id_, [&](node& n) {
+    int x = 0, y = 0;
+    window_origin(n, x, y);
+    n.props.bounds = rect{where.left - x, where.top - y, where.right - x, where.bottom - y};
+  });
+}
+void control::set_size(int width, int height) const {
+  change(id_, [&](node& n) {
+    n.props.bounds.right = n.props.bounds.left + std::max(0, width);
+    n.props.bounds.bottom = n.props.bounds.top + std::max(0, height);
+  });
+}
+
+control control::first_child() const {
+  return read<control>(id_, [](const node& n) {
+    return n.children.empty() ? control() : handle_of(n.children.front().get());
+  });
+}
+control control::parent() const {
+  return read<control>(id_, [](const node& n) { return handle_of(n.parent); });
+}
+control control::next_sibling() const {
+  return read<control>(id_, [](const node& n) {
+    if (!n.parent) return control();
+    const auto& siblings = n.parent->children;
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [&](const std::shared_ptr<node>& s) { return s.get() == &n; });
+    return (it == siblings.end() || ++it == siblings.end()) ? control() : handle_of(it->get());
+  });
+}
+control control::owner_list() const {
+  return read<control>(id_, [](const node& n) { return from_word(n.owner_list); });
+}
+
+void control::set_style(const std::wstring& style_name) const {
+  change(id_, [&](node& n) { n.props.style = style_name; });
+}
+std::wstring control::text() const {
+  return read<std::wstring>(id_, [](const node& n) { return n.props.text; });
+}
+void control::set_text(const std::wstring& text) const {
+  change(id_, [&](node& n) { n.props.text = text; });
+}
+std::wstring control::tip() const {
+  return read<std::wstring>(id_, [](const node& n) { return n.props.tip; });
+}
+void control::set_tip(const std::wstring& tip) const {
+  change(id_, [&](node& n) { n.props.tip = tip; });
+}
+std::uintptr_t control::data() const {
+  return read<std::uintptr_t>(id_, [](const node& n) { return n.props.data; });
+}
+void control::set_data(std::uintptr_t data) const {
+  change(id_, [&](node& n) { n.props.data = data; });
+}
+bool control::selected() const {
+  return read<bool>(id_, [](const node& n) { return n.props.selected; });
+}
+void control::set_selected(bool selected) const {
+  change(id_, [&](node& n) { n.props.selected = selected; });
+}
+unsigned control::state() const {
+  return read<unsigned>(id_, [](const node& n) { return n.props.state; });
+}
+void control::set_state(unsigned state) const {
+  change(id_, [&](node& n) { n.props.state = state; });
+}
+int control::check() const {
+  return read<int>(id_, [](const node& n) { return n.props.check; });
+}
+void control::set_check(int check) const {
+  change(id_, [&](node& n) { n.props.check = check; });
+}
+bool control::enabled() const {
+  return read<bool>(id_, [](const node& n) { return n.props.enabled; });
+}
+void control::set_enabled(bool enabled) const {
+  change(id_, [&](node& n) { n.props.enabled = enabled; });
+}
+int control::pressed() const {
+  return read<int>(id_, [](const node& n) { return n.props.pressed; });
+}
+void control::set_pressed(int pressed) const {
+  change(id_, [&](node& n) { n.props.pressed = pressed; });
+}
+void control::reset() const {
+  change(id_, [](node& n) { n.props.pressed = 0; });
+}
+
+bool control::host_window(HWND native) const {
+  locked_node at(id_);
+  if (!at.n) return false;
+  if (at.n->props.kind != L"unknown" || !ui::is_window(native)) {
+    BOOST_LOG_SEV(qel::log::instance(), qel::log::error)
+        << "control::host_window()--->" << platform::wide_to_ansi(at.n->props.name)
+        << " cannot host a window: it is no placeholder, or the window does not exist";
+    return false;
+  }
+  at.n->props.hosted = native;
+  detail::notify(*at.n);
+  return true;
+}
+
+int control::scroll_pos() const {
+  return read<int>(id_, [](const node& n) { return n.props.scroll_pos; });
+}
+void control::set_scroll_pos(int pos) const {
+  change(id_, [&](node& n) { n.props.scroll_pos = std::clamp(pos, 0, std::max(0, n.props.scroll_range)); });
+}
+int control::scroll_range() const {
+  return read<int>(id_, [](const node& n) { return n.props.scroll_range; });
+}
+void control::set_scroll_range(int range) const {
+  change(id_, [&](node& n) {
+    n.props.scroll_range = std::max(0, range);
+    n.props.scroll_pos = std::min(n.props.scroll_pos, n.props.scroll_range);
+  });
+}
+int control::item_count() const {
+  return read<int>(id_, [](const node& n) { return n.props.item_count; });
+}
+void control::set_item_count(int count) const {
+  change(id_, [&](node& n) { n.props.item_count = std::max(0, count); });
+}
+
+void control::relayout() const {
+  locked_node at(id_);
+  if (!at.n) return;
+  node& list = *at.n;
+  const int width = list.props.bounds.width();
+  int x = 0, y = 0, row = 0;
+  for (auto& child : list.children) {
+    if (!child->props.visible) continue;
+    rect& r = child->props.bounds;
+    const int w = r.width(), h = r.height();
+    if (x > 0 && x + w > width) {
+      x = 0;
+      y += row;
+      row = 0;
+    }
+    const rect placed{x, y - list.props.scroll_pos, x + w, y - list.props.scroll_pos + h};
+    if (!(placed == r)) {
+      r = placed;
+      detail::notify(*child);
+    }
+    x += w;
+    row = std::max(row, h);
+  }
+  list.props.content_height = y + row;
+  detail::notify(list);
+}
+
+void control::show_image(const std::wstring& resource, int width, int height) const {
+  change(id_, [&](node& n) {
+    n.props.image = resource;
+    n.props.image_width = width;
+    n.props.image_height = height;
+  });
+}
+void control::start_animation() const {
+  change(id_, [](node& n) { n.props.animating = true; });
+}
+
+std::unique_lock<std::recursive_mutex> control::lock() const {
+  locked_node at(id_);
+  return std::move(at.lock);
+}
+
+}  // namespace platform::skin

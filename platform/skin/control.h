@@ -1,0 +1,135 @@
+// A handle to one named control of a loaded skin window.
+//
+// The controls themselves live in the skin's model (a tree per attached
+// window); a handle only names one by a number that is never reused. A
+// handle whose control was deleted (or whose window or skin went away) is
+// dead: its operations do nothing and its getters give empty values, so a
+// handle that arrives late, e.g. in a posted message, is harmless. A handle
+// fits one message word: word() and from_word() convert.
+//
+// Rectangles are in pixels relative to the control's window (its skin
+// window's top left corner).
+//
+// Like a pointer, a const handle still changes its control.
+//
+// Thread safety: every operation may be called from any thread; each takes
+// its skin's lock (recursive, one per loaded skin), so a sequence of calls
+// that must not interleave with other threads holds lock() meanwhile.
+#pragma once
+
+#include "platform/ui/types.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace platform::skin {
+
+using ui::HWND;
+using ui::rect;
+
+// Everything the model keeps of a control.
+struct properties {
+  std::wstring name;
+  std::wstring kind;  // the skin file's class, e.g. "wxButton"
+  std::wstring text;
+  std::wstring tip;  // the second text, shown as the control's tip
+  std::wstring style;
+  std::uintptr_t data = 0;
+  unsigned state = 0;
+  int check = 0;
+  int pressed = 0;
+  bool selected = false;
+  bool enabled = true;
+  bool visible = true;  // the control's own flag; see Plugin_IsVisible
+  rect bounds;          // relative to the parent control
+  int scroll_pos = 0;
+  int scroll_range = 0;
+  int item_count = 0;
+  int content_height = 0;  // height of the children after the last relayout
+  HWND hosted = 0;
+  std::wstring image;  // image resource shown, at image_width x image_height
+  int image_width = 0;
+  int image_height = 0;
+  std::wstring animation;  // the animated picture's file, from the skin
+  bool animating = false;
+  int redraws = 0;
+};
+
+class control {
+ public:
+  control() = default;
+  static control from_word(std::uintptr_t word) { return control(word); }
+  std::uintptr_t word() const { return id_; }
+  explicit operator bool() const { return id_ != 0; }
+  bool operator==(const control& other) const { return id_ == other.id_; }
+  bool operator!=(const control& other) const { return id_ != other.id_; }
+
+  bool alive() const;
+  properties props() const;
+
+  std::wstring name() const;
+  void set_name(const std::wstring& name) const;
+  std::wstring kind() const;
+
+  rect get_rect() const;
+  int width() const;
+  int height() const;
+  void set_rect(const rect& where) const;
+  void set_size(int width, int height) const;
+
+  control first_child() const;
+  control parent() const;
+  control next_sibling() const;
+  // The list a cloned item (or any control inside one) was cloned into.
+  control owner_list() const;
+
+  void set_style(const std::wstring& style_name) const;
+  std::wstring text() const;
+  void set_text(const std::wstring& text) const;
+  std::wstring tip() const;
+  void set_tip(const std::wstring& tip) const;
+  std::uintptr_t data() const;
+  void set_data(std::uintptr_t data) const;
+  bool selected() const;
+  void set_selected(bool selected) const;
+  unsigned state() const;
+  void set_state(unsigned state) const;
+  int check() const;
+  void set_check(int check) const;
+  bool enabled() const;
+  void set_enabled(bool enabled) const;
+  int pressed() const;
+  void set_pressed(int pressed) const;
+  // Back to the control's resting look: not pressed.
+  void reset() const;
+
+  // Places a native window over this control and keeps it there; only
+  // controls of kind "unknown" (placeholders) host. False when refused.
+  bool host_window(HWND native) const;
+
+  int scroll_pos() const;
+  void set_scroll_pos(int pos) const;  // kept within 0 .. range
+  int scroll_range() const;
+  void set_scroll_range(int range) const;
+  int item_count() const;
+  void set_item_count(int count) const;
+  // Places the visible children left to right, wrapping at this control's
+  // width, from the top shifted up by the scroll position; records their
+  // height as content_height.
+  void relayout() const;
+
+  // Shows the skin's image resource of that name, scaled to the size.
+  void show_image(const std::wstring& resource, int width, int height) const;
+  void start_animation() const;
+
+  // The skin's lock, for a sequence of calls that must not interleave with
+  // other threads; empty for a handle of no skin.
+  std::unique_lock<std::recursive_mutex> lock() const;
+
+ private:
+  explicit control(std::uintptr_t id) : id_(id) {}
+  std::uintptr_t id_ = 0;
+};
+
+}  // namespace platform::skin

@@ -1,0 +1,107 @@
+// The skin toolkit: skins loaded from skin folders, windows drawn from a
+// skin window, named controls, cloning, pattern matching of names and the
+// toolkit events reported to the window.
+//
+// A skin folder holds config.xml, naming its XRC files (wxWidgets' resource
+// format), its style table and its image resources. Each top-level object of
+// the XRC files is a skin window or an item template; a window attached to a
+// skin window gets its own tree of controls copied from it. Item templates
+// appear in lists through object_ref; Plugin_Clone copies one.
+//
+// A user action on a control reaches the window it belongs to as the message
+// UM_DULIB_EVENT, sent on the UI thread: wparam is the control's handle word,
+// lparam points to an event_record (valid during the call).
+//
+// Without a presenter (see presenter.h) the toolkit is headless: the model
+// only, with events raised by raise_event or click.
+//
+// Thread safety: every function may be called from any thread except
+// LoadStyleW, ReleaseStyle and WindowManager_Attach (UI thread).
+#pragma once
+
+#include "platform/skin/control.h"
+#include "platform/ui/types.h"
+
+#include <cstdint>
+#include <string>
+
+namespace platform::skin {
+
+using skin_handle = std::uintptr_t;  // 0: no skin
+
+constexpr ui::UINT UM_DULIB_EVENT = ui::WM_USER + 392;
+
+// Event codes of the toolkit events.
+enum event_code : int {
+  pointer_enter = 3,
+  pointer_leave = 4,
+  text_click = 5,
+  pointer_move = 9,
+  clicked = 13,
+  check_toggled = 15,
+  tree_toggled = 17,
+  item_chosen = 22,      // arg2: the item control's word
+  item_activated = 23,   // arg2: the item control's word
+  list_pointer_enter = 24,
+  scrolled = 28,         // arg1: the scroll action (3 a page down, 7 to the end)
+  tab_selected = 30,
+  slider_moved = 32,     // arg1: the position
+  layout_resized = 37,
+};
+
+// What a toolkit event carries. The arguments are pointer-sized, as some
+// carry a control's handle word.
+struct event_record {
+  int code = 0;
+  std::intptr_t arg1 = 0;
+  std::intptr_t arg2 = 0;
+};
+
+// Loads the skin described by a config.xml; 0 (and a log line) when the file
+// or one of its XRC files is missing or malformed.
+skin_handle LoadStyleW(const wchar_t* config_path);
+void ReleaseStyle(skin_handle skin);
+
+// Draws the window as the skin window of that name: 1 on success; 0 (and a
+// log line) for an unknown skin, window or name. Attaching again replaces
+// the window's controls; destroying the window detaches it.
+int WindowManager_Attach(skin_handle skin, HWND window, const wchar_t* window_name);
+
+// The first control of that name in the window (depth first), or a null handle.
+control GetPluginByName(HWND window, const wchar_t* name);
+
+// Non-zero when name matches pattern: equal, or equal up to a "*" in the
+// pattern, which matches any rest (also none). Case counts.
+int MatchString(const wchar_t* pattern, const wchar_t* name);
+
+void Plugin_Redraw(control c, int whole);
+void Plugin_SetVisible(control c, int visible);
+// Non-zero when the control and all its parents are visible.
+int Plugin_IsVisible(control c);
+
+// A copy of the template, added as the parent's last child. The copy is
+// named name + number, each control inside it its template's name + number;
+// its owner list is the parent. The template must come from a top-level
+// object of the skin (an item template or a window). Null when refused.
+control Plugin_Clone(control templ, control parent, const wchar_t* name, int number);
+// Removes the control (and what it holds) from its parent: 1, or 0 when the
+// handle is dead or names a window's root.
+int Plugin_Delete(control c);
+
+void SetFocusPlugin(HWND window, control c);
+control GetFocusPlugin(HWND window);
+
+// Makes a named image resource from an image file; false when the file is
+// missing or the skin unknown. A name given again is replaced.
+bool add_image(skin_handle skin, const std::wstring& name, const std::wstring& file);
+
+// Reports a toolkit event of the control to its window; the handler's result,
+// 0 when the control is dead or its window gone.
+ui::LRESULT raise_event(control source, int code, std::intptr_t arg1 = 0, std::intptr_t arg2 = 0);
+
+// A user's click: a check box or toggle button flips its check and reports
+// check_toggled, any other control reports clicked. Disabled or hidden
+// controls ignore it (0).
+ui::LRESULT click(control c);
+
+}  // namespace platform::skin

@@ -1,0 +1,72 @@
+// A rich-edit child control: text with one default character format and a
+// background colour, optionally multi-line, read-only and scrolling.
+//
+// The control keeps its content and settings itself; the back end shows them
+// (a native text control, or nothing when headless). A back end reports what
+// the user types with user_typed, which a read-only box refuses.
+//
+// Thread safety: UI thread only.
+#pragma once
+
+#include "platform/ui/types.h"
+#include "platform/ui/window.h"
+
+#include <string>
+
+namespace platform::ui {
+
+class rich_edit : public window {
+ public:
+  enum style : unsigned {
+    multi_line = 1,
+    read_only = 2,
+    vertical_scroll = 4,
+    auto_vscroll = 8,
+  };
+
+  struct char_format {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    int height_twips = 200;  // 20 twips a point
+    std::wstring face;
+  };
+
+  rich_edit() = default;
+  ~rich_edit() override;
+
+  // A child of parent with a control id; false when it could not be made.
+  bool create(window& parent, int id, unsigned styles);
+
+  int id() const { return id_; }
+  unsigned styles() const { return styles_; }
+  bool has_style(style s) const { return (styles_ & s) != 0; }
+
+  void set_background_colour(COLORREF colour);
+  COLORREF background_colour() const { return background_; }
+
+  void set_default_format(const char_format& format);
+  const char_format& default_format() const { return format_; }
+
+  // Selects [start, end); end -1 selects to the end of the text.
+  void select(int start, int end);
+  void replace_selection(const std::wstring& text);
+  const std::wstring& text() const { return text_; }
+
+  // Typed by the user at the end of the text; false (nothing changed) when
+  // the box is read-only.
+  bool user_typed(const std::wstring& typed);
+
+ private:
+  void update();
+
+  int id_ = 0;
+  unsigned styles_ = 0;
+  COLORREF background_ = rgb(255, 255, 255);
+  char_format format_;
+  std::wstring text_;
+  std::size_t sel_start_ = 0;
+  std::size_t sel_end_ = 0;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,136 @@
+#include "platform/ui/window.h"
+
+#include "client/core/log.h"
+#include "platform/ui/application.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/window_registry.h"
+
+#include <algorithm>
+
+namespace platform::ui {
+namespace detail {
+void window_destroyed(HWND handle);
+}
+
+window::window() = default;
+
+window::~window() { destroy(); }
+
+bool window::create_frame(const std::wstring& title) {
+  return create_as(window_kind::frame, nullptr, title);
+}
+
+bool window::create_as(window_kind kind, window* parent, const std::wstring& title) {
+  application* app = application::instance();
+  if (!app) {
+    BOOST_LOG_SEV(qel::log::instance(), qel::log::error)
+        << "window::create()--->no application: the window cannot be made";
+    return false;
+  }
+  if (handle()) return false;
+  kind_ = kind;
+  parent_ = parent;
+  title_ = title;
+  visible_ = false;
+  topmost_ = false;
+  handle_ = window_registry::add(this);
+  if (!app->native().create_native(*this)) {
+    BOOST_LOG_SEV(qel::log::instance(), qel::log::error)
+        << "window::create()--->the native window could not be made";
+    window_registry::remove(handle());
+    handle_ = 0;
+    return false;
+  }
+  if (parent_) parent_->children_.push_back(this);
+  if (on_create() == -1) {
+    destroy();
+    return false;
+  }
+  return true;
+}
+
+void window::destroy() {
+  const HWND handle = this->handle();
+  if (!handle) return;
+  while (!children_.empty()) children_.back()->destroy();
+  on_destroy();
+  application* app = application::instance();
+  for (std::uintptr_t id : timers_) {
+    if (app) app->native().kill_timer(*this, id);
+  }
+  timers_.clear();
+  detail::window_destroyed(handle);
+  if (app) app->native().destroy_native(*this);
+  window_registry::remove(handle);
+  handle_ = 0;
+  visible_ = false;
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = nullptr;
+  }
+}
+
+void window::show(bool visible) {
+  application* app = application::instance();
+  if (!handle() || !app) return;
+  visible_ = visible;
+  app->native().show(*this, visible);
+}
+
+void window::set_topmost() {
+  application* app = application::instance();
+  if (!handle() || !app) return;
+  topmost_ = true;
+  app->native().set_topmost(*this);
+}
+
+bool window::post(UINT id, WPARAM wparam, LPARAM lparam) const {
+  return ui::post(handle(), id, wparam, lparam);
+}
+
+LRESULT window::send(UINT id, WPARAM wparam, LPARAM lparam) const {
+  return ui::send(handle(), id, wparam, lparam);
+}
+
+void window::set_timer(std::uintptr_t id, unsigned ms) {
+  application* app = application::instance();
+  if (!handle() || !app) return;
+  timers_.insert(id);
+  app->native().set_timer(*this, id, ms);
+}
+
+void window::kill_timer(std::uintptr_t id) {
+  application* app = application::instance();
+  if (!handle() || !app || timers_.erase(id) == 0) return;
+  app->native().kill_timer(*this, id);
+}
+
+dialog::~dialog() { destroy(); }
+
+int dialog::do_modal() {
+  application* app = application::instance();
+  if (!app) return -1;
+  ended_ = false;
+  result_ = IDCANCEL;
+  if (!create_as(window_kind::dialog, owner_, L"")) return -1;
+  int result = app->native().run_modal(*this);
+  if (ended_) result = result_;
+  destroy();
+  return result;
+}
+
+void dialog::end_dialog(int result) {
+  result_ = result;
+  ended_ = true;
+  application* app = application::instance();
+  if (handle() && app) app->native().end_modal(*this, result);
+}
+
+int window_events::create(window& w) { return w.on_create(); }
+void window_events::close(window& w) { w.on_close(); }
+void window_events::escape(window& w) { w.on_escape(); }
+void window_events::timer(window& w, std::uintptr_t id) { w.on_timer(id); }
+LRESULT window_events::deliver(window& w, message& m) { return w.on_message(m); }
+
+}  // namespace platform::ui

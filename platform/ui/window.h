@@ -1,0 +1,134 @@
+// A window of the class library: a frame, a modal dialog or a child control,
+// addressed by its handle, with a handler for each thing that happens to it.
+//
+// Create a frame with create_frame, a dialog with dialog::do_modal. on_create
+// runs inside the creation and may refuse it (-1). Messages posted or sent to
+// the handle reach on_message on the UI thread; timers reach on_timer; the
+// close box reaches on_close, the Escape key on_escape. Destroying a window
+// destroys its children first; a destroyed window's handle names no window,
+// so posts to it fail and records queued for it are freed unhandled.
+//
+// A derived class that wants on_destroy to run must destroy the window in its
+// own destructor: the base destructor destroys it too, but only as a window.
+//
+// Thread safety: handle(), post() and send() may be called from any thread;
+// everything else on the UI thread only.
+#pragma once
+
+#include "platform/ui/message.h"
+#include "platform/ui/types.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+
+enum class window_kind { frame, dialog, child };
+
+class window {
+ public:
+  window();
+  virtual ~window();
+  window(const window&) = delete;
+  window& operator=(const window&) = delete;
+
+  HWND handle() const { return handle_.load(); }
+  window_kind kind() const { return kind_; }
+  window* parent() const { return parent_; }
+  const std::wstring& title() const { return title_; }
+
+  // A top-level frame window, created hidden. False when the creation failed
+  // or on_create refused it.
+  bool create_frame(const std::wstring& title);
+  void destroy();
+
+  void show(bool visible);
+  bool visible() const { return visible_; }
+  // Keeps the window above others, without moving or resizing it.
+  void set_topmost();
+  bool topmost() const { return topmost_; }
+
+  bool post(UINT id, WPARAM wparam, LPARAM lparam) const;
+  template <class T>
+  bool post(UINT id, WPARAM wparam, std::unique_ptr<T> record) const;
+  LRESULT send(UINT id, WPARAM wparam, LPARAM lparam) const;
+
+  // WM_TIMER every ms milliseconds until killed or the window is destroyed.
+  void set_timer(std::uintptr_t id, unsigned ms);
+  void kill_timer(std::uintptr_t id);
+
+ protected:
+  virtual int on_create() { return 0; }
+  virtual void on_destroy() {}
+  virtual void on_close() { destroy(); }
+  virtual void on_escape() {}
+  virtual void on_timer(std::uintptr_t /*id*/) {}
+  virtual LRESULT on_message(message& /*m*/) { return 0; }
+
+  // Creates the native window of the given kind and runs on_create.
+  bool create_as(window_kind kind, window* parent, const std::wstring& title);
+
+ private:
+  friend struct window_events;
+
+  std::atomic<HWND> handle_{0};
+  window_kind kind_ = window_kind::frame;
+  window* parent_ = nullptr;
+  std::vector<window*> children_;
+  std::wstring title_;
+  bool visible_ = false;
+  bool topmost_ = false;
+  std::set<std::uintptr_t> timers_;
+};
+
+// A modal dialog: do_modal creates it, shows it and runs until end_dialog.
+class dialog : public window {
+ public:
+  explicit dialog(window* owner = nullptr) : owner_(owner) {}
+  ~dialog() override;
+
+  // The value given to end_dialog: IDOK, IDCANCEL (close box, Escape) or
+  // another; -1 when the dialog could not be created.
+  int do_modal();
+  void end_dialog(int result);
+  bool ended() const { return ended_; }
+  window* owner() const { return owner_; }
+
+ protected:
+  virtual void on_cancel() { end_dialog(IDCANCEL); }
+  void on_close() override { on_cancel(); }
+  void on_escape() override { on_cancel(); }
+
+ private:
+  window* owner_;
+  bool ended_ = false;
+  int result_ = IDCANCEL;
+};
+
+// Posts to a window by handle; false (and the record freed) when there is no
+// such window. Any thread.
+bool post(HWND target, UINT id, WPARAM wparam, LPARAM lparam);
+bool post(std::unique_ptr<message> m);
+template <class T>
+bool post(HWND target, UINT id, WPARAM wparam, std::unique_ptr<T> record) {
+  return post(std::make_unique<message>(target, id, wparam, std::move(record)));
+}
+
+// Runs the window's handler and returns its result: at once on the UI
+// thread, otherwise through the UI thread's queue while the caller waits.
+// 0 when there is no such window or it went away first.
+LRESULT send(HWND target, UINT id, WPARAM wparam, LPARAM lparam);
+
+// True while a window has this handle. Any thread.
+bool is_window(HWND handle);
+
+template <class T>
+bool window::post(UINT id, WPARAM wparam, std::unique_ptr<T> record) const {
+  return ui::post(handle(), id, wparam, std::move(record));
+}
+
+}  // namespace platform::ui

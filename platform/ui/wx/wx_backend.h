@@ -1,0 +1,58 @@
+// The window layer on wxWidgets 3.2 (GTK): frames are wxFrame, dialogs are
+// borderless wxDialog run with ShowModal, rich-edit controls are multi-line
+// wxTextCtrl. A post is a wxThreadEvent whose payload owns the message (and
+// so the record), delivered in order on the UI thread; a message whose
+// window is gone is freed unhandled, and so are messages still queued when
+// the back end ends. wx's own log lines go to the client's log.
+//
+// Creating the back end starts wxWidgets in the process: it needs a display
+// (DISPLAY set) and throws std::runtime_error without one. One at a time.
+//
+// Thread safety: queue() from any thread; everything else on the UI thread.
+#pragma once
+
+#include "platform/ui/backend.h"
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+class wxWindow;
+class wxTimer;
+class wxEvtHandler;
+
+namespace platform::ui {
+
+class wx_backend : public backend {
+ public:
+  wx_backend();
+  ~wx_backend() override;
+
+  // The native window of a handle, or null. UI thread.
+  static wxWindow* native(HWND handle);
+
+  bool create_native(window& w) override;
+  void destroy_native(window& w) override;
+  void show(window& w, bool visible) override;
+  void set_topmost(window& w) override;
+  int run_modal(dialog& d) override;
+  void end_modal(dialog& d, int result) override;
+  void set_timer(window& w, std::uintptr_t id, unsigned ms) override;
+  void kill_timer(window& w, std::uintptr_t id) override;
+  int message_box(window* owner, const std::wstring& text, const std::wstring& caption) override;
+  void update_rich_edit(rich_edit& box) override;
+  void queue(std::unique_ptr<message> m) override;
+  int run() override;
+  void quit(int code) override;
+
+ private:
+  wxWindow* make_native(window& w, wxWindow* parent);
+
+  std::unique_ptr<wxEvtHandler> sink_;
+  std::unordered_map<HWND, wxWindow*> natives_;
+  std::map<std::pair<HWND, std::uintptr_t>, std::unique_ptr<wxTimer>> timers_;
+  int quit_code_ = 0;
+};
+
+}  // namespace platform::ui
