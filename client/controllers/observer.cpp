@@ -1,0 +1,7 @@
+#include "client/controllers/observer.h"
+
+void Subject::attach(Observer* observer) { observers_.push_back(observer); }
+
+void Subject::notify() {
+  for (Observer* observer : observers_) observer->update(this);
+}
