@@ -42,7 +42,7 @@ class view {
   class down_video;  // one download (transfer_records.h)
   class meta;        // the descriptive data of one upload (transfer_records.h)
   class up_down;     // one progress report of a transfer (transfer_records.h)
-  class content;     // one message or comment
+  class content;     // one message or comment (content.h)
   class up_video;    // one of the user's published videos
 
   using record = boost::shared_ptr<const video>;

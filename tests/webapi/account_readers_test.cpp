@@ -18,6 +18,10 @@
 
 extern char** environ;
 
+// With LOCPATH set, glibc's newlocale keeps the split search path it made (a
+// few bytes per call). The leak checker of sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
 
 const std::string declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
