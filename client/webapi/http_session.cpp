@@ -7,6 +7,8 @@
 #include "platform/codepage/codepage.h"
 #include "platform/folders/folders.h"
 
+#include <boost/thread/lock_guard.hpp>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,6 +107,7 @@ winhttp::~winhttp() {
 
 boost::shared_array<char> winhttp::send_request(const std::wstring& url, const std::wstring& body,
                                                 const std::wstring& verb) {
+  const boost::lock_guard<boost::mutex> hold(lock_);
   const cracked_url target(url);
   const std::string bytes = form_bytes(body);
 
@@ -158,6 +161,7 @@ boost::shared_array<char> winhttp::send_request(const std::wstring& url, const s
 }
 
 void winhttp::get_file(const std::wstring& url, const std::wstring& local_path) {
+  const boost::lock_guard<boost::mutex> hold(lock_);
   const cracked_url target(url);
   std::vector<std::string> blocks;
   {

@@ -10,8 +10,10 @@
 //   boost::shared_array<char> reply = http->send_request(url, L"a=1&b=2", L"POST");
 //   http->get_file(image_url, local_path);
 //
-// Thread safety: a session runs one operation at a time; give each thread or
-// activity that may overlap another a session of its own.
+// Thread safety: a session runs one operation at a time; operations called
+// from several threads wait for each other (a session shared by threads is
+// safe, but a long fetch holds up the others: give an activity that must not
+// wait a session of its own).
 #pragma once
 
 #include <boost/shared_array.hpp>

@@ -5,12 +5,15 @@
 // it returns or throws; the session handle lives as long as the object. The
 // object stays usable after a failure.
 //
-// Thread safety: one operation at a time per object (send_request keeps its
-// handles in the object); no lock is taken.
+// Thread safety: any thread may call it. send_request keeps its handles in the
+// object, so each operation holds the object's lock: operations from several
+// threads run one after the other.
 #pragma once
 
 #include "client/webapi/http_session.h"
 #include "platform/winhttp/winhttp.h"
+
+#include <boost/thread/mutex.hpp>
 
 #include <cstddef>
 
@@ -34,6 +37,7 @@ class winhttp : public http_session {
                                          const std::wstring& verb) override;
 
  private:
+  boost::mutex lock_;  // held for a whole operation
   platform::winhttp::handle session_ = nullptr;
   // The request and connection of the send_request in progress (none between).
   platform::winhttp::handle request_ = nullptr;
