@@ -153,7 +153,10 @@ void wx_backend::destroy_native(window& w) {
 }
 
 void wx_backend::show(window& w, bool visible) {
-  if (wxWindow* n = native(w.handle())) n->Show(visible);
+  wxWindow* n = native(w.handle());
+  if (!n) return;
+  if (visible) wxTheApp->ProcessPendingEvents();  // what waits for the window's controls, first
+  n->Show(visible);
 }
 
 void wx_backend::set_topmost(window& w) {
@@ -168,6 +171,7 @@ int wx_backend::run_modal(dialog& d) {
   } else {
     dlg->CentreOnScreen();
   }
+  wxTheApp->ProcessPendingEvents();  // what waits for the dialog's controls, first
   return dlg->ShowModal();
 }
 

@@ -3,7 +3,9 @@
 // wxTextCtrl. A post is a wxThreadEvent whose payload owns the message (and
 // so the record), delivered in order on the UI thread; a message whose
 // window is gone is freed unhandled, and so are messages still queued when
-// the back end ends. wx's own log lines go to the client's log.
+// the back end ends. Before a window is shown, the events already queued are
+// handled, so that changes waiting for its controls (skin) come first. wx's
+// own log lines go to the client's log.
 //
 // Creating the back end starts wxWidgets in the process: it needs a display
 // (DISPLAY set) and throws std::runtime_error without one. One at a time.

@@ -1,0 +1,390 @@
+#include "platform/skin/wx/wx_presenter.h"
+
+#include "client/core/log.h"
+#include "platform/codepage/codepage.h"
+#include "platform/ui/wx/wx_backend.h"
+
+#include <wx/animate.h>
+#include <wx/app.h>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/gauge.h>
+#include <wx/image.h>
+#include <wx/scrolbar.h>
+#include <wx/scrolwin.h>
+#include <wx/slider.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/xrc/xmlres.h>
+
+#include <algorithm>
+
+namespace platform::skin {
+namespace {
+
+void log_error(const std::string& text) {
+  BOOST_LOG_SEV(qel::log::instance(), qel::log::error) << "wx_presenter::" << text;
+}
+
+wxColour to_colour(ui::COLORREF c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// The item of a list that a control belongs to: the ancestor (or itself)
+// whose parent is the control's owner list.
+control item_of(control c) {
+  const control list = c.owner_list();
+  while (c && c.parent() != list) c = c.parent();
+  return c;
+}
+
+// The scroll action of a scroll bar event, numbered as the toolkit reports it.
+int scroll_action(const wxEventType type) {
+  if (type == wxEVT_SCROLL_LINEUP) return 0;
+  if (type == wxEVT_SCROLL_LINEDOWN) return 1;
+  if (type == wxEVT_SCROLL_PAGEUP) return 2;
+  if (type == wxEVT_SCROLL_PAGEDOWN) return 3;
+  if (type == wxEVT_SCROLL_THUMBRELEASE) return 4;
+  if (type == wxEVT_SCROLL_THUMBTRACK) return 5;
+  if (type == wxEVT_SCROLL_TOP) return 6;
+  if (type == wxEVT_SCROLL_BOTTOM) return 7;
+  return 8;
+}
+
+void collect(wxWindow* w, std::set<wxWindow*>& out) {
+  out.insert(w);
+  for (wxWindow* child : w->GetChildren()) collect(child, out);
+}
+
+}  // namespace
+
+wx_presenter::wx_presenter() : sink_(std::make_unique<wxEvtHandler>()) {}
+
+wx_presenter::~wx_presenter() = default;
+
+wxWindow* wx_presenter::native(control c) const {
+  auto it = shown_.find(c.word());
+  return it == shown_.end() ? nullptr : it->second.native;
+}
+
+bool wx_presenter::load(skin_handle skin, const std::vector<boost::filesystem::path>& xrc_files) {
+  auto resource = std::make_unique<wxXmlResource>(0);
+  resource->InitAllHandlers();
+  for (const auto& file : xrc_files) {
+    if (!resource->Load(wxString::FromUTF8(file.string()))) {
+      log_error("load()--->wxXmlResource cannot read " + file.string());
+      return false;
+    }
+  }
+  resources_[skin] = std::move(resource);
+  return true;
+}
+
+void wx_presenter::release(skin_handle skin) { resources_.erase(skin); }
+
+bool wx_presenter::attach(skin_handle skin, HWND window, control root) {
+  wxWindow* top = ui::wx_backend::native(window);
+  auto resource = resources_.find(skin);
+  const outline o = outline_of(root);
+  if (!top || resource == resources_.end() || o.origin.empty()) return false;
+  wxObject* made = resource->second->LoadObject(top, wxString(o.origin), wxString(o.kind));
+  auto* panel = dynamic_cast<wxWindow*>(made);
+  if (!panel) {
+    log_error("attach()--->wxXmlResource cannot build " + platform::wide_to_ansi(o.origin));
+    delete made;
+    return false;
+  }
+  map_tree(o, panel, window);
+  for (auto& entry : shown_) {
+    if (entry.second.window == window) apply(control::from_word(entry.first), entry.second);
+  }
+  top->SetClientSize(panel->GetSize());
+  return true;
+}
+
+void wx_presenter::detach(HWND window) {
+  for (auto it = shown_.begin(); it != shown_.end(); ++it) {
+    // The root is the one whose native's parent is the window itself.
+    if (it->second.window == window && it->second.native->GetParent() == ui::wx_backend::native(window)) {
+      wxWindow* root = it->second.native;
+      forget(root);
+      root->Destroy();
+      break;
+    }
+  }
+  for (auto it = shown_.begin(); it != shown_.end();) {
+    it = it->second.window == window ? shown_.erase(it) : std::next(it);
+  }
+}
+
+void wx_presenter::changed(control c) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  dirty_.insert(c.word());
+  schedule();
+}
+
+void wx_presenter::redraw(control c) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  redraws_.insert(c.word());
+  schedule();
+}
+
+void wx_presenter::focus(HWND window, control c) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  focus_.emplace_back(window, c);
+  schedule();
+}
+
+void wx_presenter::schedule() {
+  if (scheduled_) return;
+  scheduled_ = true;
+  sink_->CallAfter([this] { flush(); });
+}
+
+void wx_presenter::flush() {
+  std::set<std::uintptr_t> dirty, redraws;
+  std::vector<std::pair<HWND, control>> focus;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dirty.swap(dirty_);
+    redraws.swap(redraws_);
+    focus.swap(focus_);
+    scheduled_ = false;
+  }
+  // Handles grow with creation, so a parent is synced before its children.
+  for (std::uintptr_t id : dirty) sync(control::from_word(id));
+  for (std::uintptr_t id : redraws) {
+    if (wxWindow* w = native(control::from_word(id))) w->Refresh();
+  }
+  for (const auto& f : focus) {
+    if (wxWindow* w = native(f.second)) w->SetFocus();
+  }
+}
+
+void wx_presenter::sync(control c) {
+  auto it = shown_.find(c.word());
+  if (!c.alive()) {
+    if (it != shown_.end()) {
+      wxWindow* gone = it->second.native;
+      forget(gone);
+      gone->Destroy();
+    }
+    return;
+  }
+  if (it == shown_.end()) {
+    if (!build_clone(c)) return;
+    it = shown_.find(c.word());
+    if (it == shown_.end()) return;
+  }
+  apply(c, it->second);
+}
+
+bool wx_presenter::build_clone(control c) {
+  auto parent = shown_.find(c.parent().word());
+  if (parent == shown_.end()) return false;  // not shown: a window without natives
+  const outline o = outline_of(c);
+  auto resource = resources_.find(skin_of(c));
+  if (o.origin.empty() || resource == resources_.end()) return false;
+  wxObject* made = resource->second->LoadObject(parent->second.native, wxString(o.origin), wxString(o.kind));
+  auto* w = dynamic_cast<wxWindow*>(made);
+  if (!w) {
+    log_error("build_clone()--->wxXmlResource cannot build " + platform::wide_to_ansi(o.origin));
+    delete made;
+    return false;
+  }
+  map_tree(o, w, parent->second.window);
+  return true;
+}
+
+void wx_presenter::map_tree(const outline& o, wxWindow* w, HWND window) {
+  shown_[o.c.word()] = shown{w, window, L"", L""};
+  bind_events(w, o.c, o.kind);
+  const wxWindowList& kids = w->GetChildren();
+  if (kids.size() != o.children.size()) {
+    log_error("map_tree()--->" + platform::wide_to_ansi(o.name) + " has " + std::to_string(kids.size()) +
+              " native children for " + std::to_string(o.children.size()) + " controls");
+  }
+  std::size_t i = 0;
+  for (wxWindow* kid : kids) {
+    if (i == o.children.size()) break;
+    map_tree(o.children[i++], kid, window);
+  }
+}
+
+void wx_presenter::forget(wxWindow* w) {
+  std::set<wxWindow*> gone;
+  collect(w, gone);
+  for (auto it = shown_.begin(); it != shown_.end();) {
+    it = gone.count(it->second.native) ? shown_.erase(it) : std::next(it);
+  }
+}
+
+void wx_presenter::apply(control c, shown& s) {
+  const properties p = c.props();
+  wxWindow* w = s.native;
+  const skin_handle skin = skin_of(c);
+
+  // A placeholder keeps the name XRC gave it, by which its hosted window is placed.
+  if (p.kind != L"unknown" && w->GetName() != wxString(p.name)) w->SetName(wxString(p.name));
+  const wxString text(p.text);
+  if (auto* edit = dynamic_cast<wxTextCtrl*>(w)) {
+    if (edit->GetValue() != text) edit->ChangeValue(text);
+  } else if (auto* labelled = dynamic_cast<wxControl*>(w);
+             labelled && (dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxAnyButton*>(w) ||
+                          dynamic_cast<wxCheckBox*>(w))) {
+    // Literally: XRC's "_" mnemonic marks are no concern of runtime texts.
+    if (labelled->GetLabelText() != text) labelled->SetLabelText(text);
+  }
+  if (w->GetToolTipText() != wxString(p.tip)) {
+    if (p.tip.empty()) {
+      w->UnsetToolTip();
+    } else {
+      w->SetToolTip(wxString(p.tip));
+    }
+  }
+  if (w->IsEnabled() != p.enabled) w->Enable(p.enabled);
+  if (auto* box = dynamic_cast<wxCheckBox*>(w); box && box->GetValue() != (p.check != 0)) box->SetValue(p.check != 0);
+  if (auto* toggle = dynamic_cast<wxToggleButton*>(w); toggle && toggle->GetValue() != (p.check != 0)) {
+    toggle->SetValue(p.check != 0);
+  }
+  const wxRect bounds(p.bounds.left, p.bounds.top, p.bounds.width(), p.bounds.height());
+  if (w->GetRect() != bounds) w->SetSize(bounds);
+
+  if (auto* bar = dynamic_cast<wxScrollBar*>(w)) {
+    if (bar->GetThumbPosition() != p.scroll_pos || bar->GetRange() != p.scroll_range + 1) {
+      bar->SetScrollbar(p.scroll_pos, 1, p.scroll_range + 1, std::max(1, p.scroll_range / 10));
+    }
+  } else if (auto* slider = dynamic_cast<wxSlider*>(w)) {
+    if (slider->GetMax() != p.scroll_range) slider->SetRange(0, p.scroll_range);
+    if (slider->GetValue() != p.scroll_pos) slider->SetValue(p.scroll_pos);
+  } else if (auto* gauge = dynamic_cast<wxGauge*>(w)) {
+    if (gauge->GetRange() != p.scroll_range) gauge->SetRange(p.scroll_range);
+    if (gauge->GetValue() != p.scroll_pos) gauge->SetValue(p.scroll_pos);
+  }
+
+  const std::wstring look = p.style + L"#" + std::to_wstring(p.state);
+  if (!p.style.empty() && look != s.look) {
+    s.look = look;
+    const style_look l = find_look(skin, p.style, p.state);
+    if (l.has_foreground) w->SetForegroundColour(to_colour(l.foreground));
+    if (l.has_background) w->SetBackgroundColour(to_colour(l.background));
+    if (!l.font_face.empty() || l.font_size > 0 || l.bold) {
+      wxFont font = w->GetFont();
+      if (!l.font_face.empty()) font.SetFaceName(wxString(l.font_face));
+      if (l.font_size > 0) font.SetPointSize(l.font_size);
+      font.SetWeight(l.bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+      w->SetFont(font);
+    }
+    if (!l.bitmap.empty()) {
+      const wxBitmap picture(wxString(l.bitmap), wxBITMAP_TYPE_ANY);
+      if (auto* still = dynamic_cast<wxStaticBitmap*>(w)) still->SetBitmap(picture);
+      if (auto* button = dynamic_cast<wxAnyButton*>(w)) button->SetBitmap(picture);
+    }
+    w->Refresh();
+  }
+
+  const std::wstring image = p.image + L"@" + std::to_wstring(p.image_width) + L"x" + std::to_wstring(p.image_height);
+  if (!p.image.empty() && image != s.image) {
+    s.image = image;
+    wxImage picture;
+    const std::wstring file = image_file(skin, p.image);
+    if (!file.empty() && picture.LoadFile(wxString(file))) {
+      if (p.image_width > 0 && p.image_height > 0) picture.Rescale(p.image_width, p.image_height);
+      if (auto* still = dynamic_cast<wxStaticBitmap*>(w)) still->SetBitmap(wxBitmap(picture));
+      if (auto* button = dynamic_cast<wxAnyButton*>(w)) button->SetBitmap(wxBitmap(picture));
+    }
+  }
+
+  if (auto* movie = dynamic_cast<wxAnimationCtrl*>(w)) {
+    if (p.animating && !movie->IsPlaying()) movie->Play();
+  }
+
+  if (p.hosted && p.kind == L"unknown") {
+    wxWindow* guest = ui::wx_backend::native(p.hosted);
+    auto resource = resources_.find(skin);
+    if (guest && guest->GetParent() != w && resource != resources_.end()) {
+      wxString name = w->GetName();
+      name.EndsWith("_container", &name);
+      if (!resource->second->AttachUnknownControl(name, guest, w->GetParent())) {
+        log_error("apply()--->the window cannot be placed into " + platform::wide_to_ansi(p.name));
+      }
+    }
+  }
+
+  if (w->IsShown() != p.visible) w->Show(p.visible);
+}
+
+void wx_presenter::bind_events(wxWindow* w, control c, const std::wstring& kind) {
+  if (dynamic_cast<wxAnyButton*>(w) && !dynamic_cast<wxToggleButton*>(w)) {
+    w->Bind(wxEVT_BUTTON, [c](wxCommandEvent&) { raise_event(c, clicked); });
+  }
+  if (dynamic_cast<wxCheckBox*>(w)) {
+    w->Bind(wxEVT_CHECKBOX, [c](wxCommandEvent& e) {
+      c.set_check(e.IsChecked() ? 1 : 0);
+      raise_event(c, check_toggled);
+    });
+  }
+  if (dynamic_cast<wxToggleButton*>(w)) {
+    w->Bind(wxEVT_TOGGLEBUTTON, [c](wxCommandEvent& e) {
+      c.set_check(e.IsChecked() ? 1 : 0);
+      raise_event(c, check_toggled);
+    });
+  }
+  if (auto* edit = dynamic_cast<wxTextCtrl*>(w)) {
+    w->Bind(wxEVT_LEFT_DOWN, [c](wxMouseEvent& e) {
+      e.Skip();
+      raise_event(c, text_click);
+    });
+    w->Bind(wxEVT_TEXT, [c, edit](wxCommandEvent&) { c.set_text(edit->GetValue().ToStdWstring()); });
+  }
+  if (auto* bar = dynamic_cast<wxScrollBar*>(w)) {
+    const wxEventTypeTag<wxScrollEvent> types[] = {
+        wxEVT_SCROLL_LINEUP,       wxEVT_SCROLL_LINEDOWN,   wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN,
+        wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_TOP,    wxEVT_SCROLL_BOTTOM};
+    for (const auto& type : types) {
+      w->Bind(type, [c, bar](wxScrollEvent& e) {
+        c.set_scroll_pos(bar->GetThumbPosition());
+        raise_event(c, scrolled, scroll_action(e.GetEventType()));
+      });
+    }
+  }
+  if (auto* slider = dynamic_cast<wxSlider*>(w)) {
+    w->Bind(wxEVT_SLIDER, [c, slider](wxCommandEvent&) {
+      c.set_scroll_pos(slider->GetValue());
+      raise_event(c, slider_moved, slider->GetValue());
+    });
+  }
+  const bool list = kind == L"wxScrolledWindow";
+  w->Bind(wxEVT_ENTER_WINDOW, [c, list](wxMouseEvent& e) {
+    e.Skip();
+    raise_event(c, list ? list_pointer_enter : pointer_enter);
+  });
+  w->Bind(wxEVT_LEAVE_WINDOW, [c](wxMouseEvent& e) {
+    e.Skip();
+    raise_event(c, pointer_leave);
+  });
+  w->Bind(wxEVT_MOTION, [c](wxMouseEvent& e) {
+    e.Skip();
+    raise_event(c, pointer_move);
+  });
+  if (c.owner_list()) {
+    auto report_item = [c](int event) {
+      return [c, event](wxMouseEvent& e) {
+        e.Skip();
+        const control item = item_of(c);
+        if (item) raise_event(c.owner_list(), event, 0, static_cast<std::intptr_t>(item.word()));
+      };
+    };
+    w->Bind(wxEVT_LEFT_DOWN, report_item(item_chosen));
+    w->Bind(wxEVT_LEFT_DCLICK, report_item(item_activated));
+  }
+}
+
+std::shared_ptr<wx_presenter> use_wx_presenter() {
+  auto p = std::make_shared<wx_presenter>();
+  set_presenter(p);
+  return p;
+}
+
+}  // namespace platform::skin

@@ -1,0 +1,91 @@
+#include "tests/ui/gui/gui_support.h"
+
+#include "platform/ui/wx/wx_backend.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
+#include <stdexcept>
+
+namespace qel_test {
+
+void wx_ui::SetUp() {
+  try {
+    app_ = std::make_unique<platform::ui::application>(std::make_unique<platform::ui::wx_backend>());
+  } catch (const std::exception& e) {
+    FAIL() << e.what();
+  }
+  presenter = platform::skin::use_wx_presenter();
+}
+
+void wx_ui::TearDown() {
+  platform::skin::set_presenter(nullptr);
+  presenter.reset();
+  app_.reset();
+}
+
+gui_script::gui_script() : timer_(std::make_unique<wxTimer>()) {
+  timer_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { next(); });
+}
+
+gui_script::~gui_script() = default;
+
+gui_script& gui_script::then(int pause_ms, std::function<void()> step) {
+  steps_.push_back({pause_ms, nullptr, std::move(step)});
+  return *this;
+}
+
+gui_script& gui_script::when(std::function<bool()> ready, std::function<void()> step) {
+  steps_.push_back({50, std::move(ready), std::move(step)});
+  return *this;
+}
+
+void gui_script::start() {
+  at_ = 0;
+  waited_ms_ = 0;
+  if (!steps_.empty()) timer_->StartOnce(steps_[0].pause_ms);
+}
+
+void gui_script::next() {
+  step& now = steps_[at_];
+  waited_ms_ += now.pause_ms;
+  if (now.ready && !now.ready() && waited_ms_ < 5000) {
+    timer_->StartOnce(now.pause_ms);
+    return;
+  }
+  waited_ms_ = 0;
+  ++at_;
+  if (at_ < steps_.size()) timer_->StartOnce(steps_[at_].pause_ms);
+  now.run();
+}
+
+void click_on(wxWindow* w) {
+  ASSERT_NE(nullptr, w);
+  wxUIActionSimulator user;
+  const wxRect r = w->GetScreenRect();
+  user.MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
+  user.MouseClick();
+}
+
+bool save_screenshot(wxWindow* w, const std::string& name) {
+  if (!w) return false;
+  w->Update();
+  const boost::filesystem::path folder(QEL_SCREENSHOT_DIR);
+  boost::filesystem::create_directories(folder);
+  const wxRect r = w->GetScreenRect();
+  wxBitmap picture(r.GetSize());
+  {
+    wxMemoryDC into(picture);
+    wxScreenDC screen;
+    into.Blit(0, 0, r.GetWidth(), r.GetHeight(), &screen, r.GetLeft(), r.GetTop());
+  }
+  return picture.SaveFile(wxString::FromUTF8((folder / (name + ".png")).string()), wxBITMAP_TYPE_PNG);
+}
+
+}  // namespace qel_test

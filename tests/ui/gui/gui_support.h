@@ -1,0 +1,66 @@
+// Set-up of the GUI tests: an application on the wxWidgets back end with the
+// wx presenter, a script of timed steps run by the event loop, real clicks
+// (wxUIActionSimulator) and screenshots of windows into the build tree.
+//
+// Thread safety: UI thread (the test's main thread).
+#pragma once
+
+#include "platform/skin/wx/wx_presenter.h"
+#include "platform/ui/application.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class wxWindow;
+class wxTimer;
+
+namespace qel_test {
+
+class wx_ui : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  platform::ui::application& app() { return *app_; }
+  std::shared_ptr<platform::skin::wx_presenter> presenter;
+
+ private:
+  std::unique_ptr<platform::ui::application> app_;
+};
+
+// Steps run one after another by whatever event loop runs (the main loop or a
+// modal dialog's), each after its pause.
+class gui_script {
+ public:
+  gui_script();
+  ~gui_script();
+  gui_script& then(int pause_ms, std::function<void()> step);
+  // The step runs once ready() holds, or after five seconds anyway.
+  gui_script& when(std::function<bool()> ready, std::function<void()> step);
+  void start();
+
+ private:
+  void next();
+  struct step {
+    int pause_ms;
+    std::function<bool()> ready;
+    std::function<void()> run;
+  };
+  std::vector<step> steps_;
+  int waited_ms_ = 0;
+  std::size_t at_ = 0;
+  std::unique_ptr<wxTimer> timer_;
+};
+
+// Moves the pointer to the middle of the window and clicks there.
+void click_on(wxWindow* w);
+
+// Writes what the window shows on the screen to <build>/screenshots/<name>.png.
+bool save_screenshot(wxWindow* w, const std::string& name);
+
+}  // namespace qel_test
