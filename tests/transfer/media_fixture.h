@@ -1,0 +1,37 @@
+// Small media files for the joining tests, made with libavformat and
+// libavcodec's own encoders (MPEG-4 part 2 or FLV1 video, AAC audio), and a
+// probe that reads a file's streams back.
+//
+// Thread safety: reentrant; no state.
+#pragma once
+
+#include <boost/filesystem/path.hpp>
+
+#include <string>
+#include <vector>
+
+namespace transfer_test {
+
+struct media_spec {
+  std::string container = "mp4";  // "mp4" or "flv"
+  int seconds = 2;
+  bool audio = true;
+  int width = 96;
+  int height = 64;
+};
+
+// Writes a clip of moving pictures (10 frames a second) and a tone into
+// `file`, whatever its name; throws std::runtime_error on failure.
+void write_media(const boost::filesystem::path& file, const media_spec& spec);
+
+struct media_probe {
+  std::string container;            // the demuxer's name
+  std::vector<std::string> codecs;  // one per stream, such as "mpeg4", "aac"
+  double seconds = 0;               // the container's duration
+  int video_packets = 0;
+};
+
+// Reads `file`; throws std::runtime_error when it is not a media file.
+media_probe probe_media(const boost::filesystem::path& file);
+
+}  // namespace transfer_test
