@@ -14,11 +14,11 @@
 #include <unistd.h>
 
 #include <future>
-#include <thread>
 
 namespace fs = boost::filesystem;
 using transfer_test::media_probe;
 using transfer_test::media_spec;
+using transfer_test::names_in;
 using transfer_test::probe_media;
 using transfer_test::write_media;
 
@@ -40,23 +40,6 @@ platform::process_outcome run_join(const std::vector<fs::path>& parts, const fs:
   return platform::run_process(tool(), join_arguments(parts, output));
 }
 
-std::vector<fs::path> make_parts(const fs::path& folder, const std::string& stem, const media_spec& spec, int count) {
-  std::vector<fs::path> parts;
-  for (int i = 0; i < count; ++i) {
-    parts.push_back(folder / (stem + "_" + std::to_string(i)));
-    write_media(parts.back(), spec);
-  }
-  return parts;
-}
-
-// The names in the folder, hidden ones included.
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 }  // namespace
 
 TEST(JoinTool, JoinsThreePartsByStreamCopy) {
@@ -72,7 +55,7 @@ TEST(JoinTool, JoinsThreePartsByStreamCopy) {
     const fs::path folder = qel_test::fresh_dir("join");
     media_spec spec;
     spec.container = c.container;
-    const std::vector<fs::path> parts = make_parts(folder, "T", spec, 3);
+    const std::vector<fs::path> parts = transfer_test::write_parts(folder, "T", spec, 3);
     const media_probe part = probe_media(parts[0]);
 
     const platform::process_outcome out = run_join(parts, folder / c.output_name);
@@ -92,7 +75,7 @@ TEST(JoinTool, JoinsThreePartsByStreamCopy) {
 TEST(JoinTool, NamesWithBlanksAndLeadingDashesAreFileNames) {
   const fs::path folder = qel_test::fresh_dir("-a folder");
   ASSERT_EQ(::chdir(folder.c_str()), 0);
-  const std::vector<fs::path> parts = make_parts(".", "-cat part", media_spec(), 2);
+  const std::vector<fs::path> parts = transfer_test::write_parts(".", "-cat part", media_spec(), 2);
   std::vector<fs::path> relative{"-cat part_0", "-cat part_1"};
 
   const platform::process_outcome out = run_join(relative, "-new \"out\".mp4");
@@ -102,7 +85,7 @@ TEST(JoinTool, NamesWithBlanksAndLeadingDashesAreFileNames) {
 
 TEST(JoinTool, FailuresLeaveNoOutput) {
   const fs::path folder = qel_test::fresh_dir("join");
-  const std::vector<fs::path> parts = make_parts(folder, "V", media_spec(), 2);
+  const std::vector<fs::path> parts = transfer_test::write_parts(folder, "V", media_spec(), 2);
   media_spec silent;
   silent.audio = false;
   write_media(folder / "silent", silent);
@@ -137,7 +120,7 @@ TEST(JoinTool, FailuresLeaveNoOutput) {
 
 TEST(JoinTool, NeverReplacesAnExistingFile) {
   const fs::path folder = qel_test::fresh_dir("join");
-  const std::vector<fs::path> parts = make_parts(folder, "V", media_spec(), 2);
+  const std::vector<fs::path> parts = transfer_test::write_parts(folder, "V", media_spec(), 2);
   qel_test::write_file(folder / "out.mp4", "someone else's file");
 
   const platform::process_outcome out = run_join(parts, folder / "out.mp4");
@@ -185,17 +168,12 @@ TEST(JoinTool, EndedMidJoinLeavesNoOutput) {
   // The second part is a pipe that nobody writes: the tool has begun the
   // output and waits there until it is ended.
   const fs::path folder = qel_test::fresh_dir("join");
-  const std::vector<fs::path> parts = make_parts(folder, "V", media_spec(), 1);
+  const std::vector<fs::path> parts = transfer_test::write_parts(folder, "V", media_spec(), 1);
   ASSERT_EQ(::mkfifo((folder / "V_1").c_str(), 0600), 0);
   const std::vector<std::string> before = names_in(folder);
 
   auto join = std::async(std::launch::async, [&] { return run_join({parts[0], folder / "V_1"}, folder / "out.mp4"); });
-  bool writing = false;
-  for (int i = 0; i < 500 && !writing; ++i) {
-    for (const std::string& name : names_in(folder)) writing = writing || name.rfind(".orvane-join-", 0) == 0;
-    if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(writing);
+  ASSERT_TRUE(transfer_test::joining_begins(folder));
 
   platform::end_running_processes();
   const platform::process_outcome out = join.get();

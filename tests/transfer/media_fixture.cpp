@@ -7,10 +7,15 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include <boost/filesystem/operations.hpp>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace transfer_test {
 
@@ -200,6 +205,35 @@ media_probe probe_media(const boost::filesystem::path& file_name) {
     av_packet_unref(packet.get());
   }
   return probe;
+}
+
+std::vector<boost::filesystem::path> write_parts(const boost::filesystem::path& folder, const std::string& stem,
+                                                 const media_spec& spec, int count) {
+  std::vector<boost::filesystem::path> parts;
+  for (int i = 0; i < count; ++i) {
+    parts.push_back(folder / (stem + "_" + std::to_string(i)));
+    write_media(parts.back(), spec);
+  }
+  return parts;
+}
+
+std::vector<std::string> names_in(const boost::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const boost::filesystem::directory_entry& entry : boost::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool joining_begins(const boost::filesystem::path& folder) {
+  for (int i = 0; i < 500; ++i) {
+    for (const std::string& name : names_in(folder)) {
+      if (name.rfind(".orvane-join-", 0) == 0) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 }  // namespace transfer_test

@@ -1,6 +1,6 @@
 // Small media files for the joining tests, made with libavformat and
-// libavcodec's own encoders (MPEG-4 part 2 or FLV1 video, AAC audio), and a
-// probe that reads a file's streams back.
+// libavcodec's own encoders (MPEG-4 part 2 or FLV1 video, AAC audio), a probe
+// that reads a file's streams back, and what the tests look at in a folder.
 //
 // Thread safety: reentrant; no state.
 #pragma once
@@ -33,5 +33,16 @@ struct media_probe {
 
 // Reads `file`; throws std::runtime_error when it is not a media file.
 media_probe probe_media(const boost::filesystem::path& file);
+
+// Writes `count` clips named <stem>_0, <stem>_1, ... in `folder`, as the
+// engine names a download's parts; returns their paths in part order.
+std::vector<boost::filesystem::path> write_parts(const boost::filesystem::path& folder, const std::string& stem,
+                                                 const media_spec& spec, int count);
+
+// The names in the folder, hidden ones included, sorted.
+std::vector<std::string> names_in(const boost::filesystem::path& folder);
+
+// Waits (bounded) until orvane-join's temporary file shows in `folder`.
+bool joining_begins(const boost::filesystem::path& folder);
 
 }  // namespace transfer_test
