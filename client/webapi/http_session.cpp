@@ -160,6 +160,8 @@ boost::shared_array<char> winhttp::send_request(const std::wstring& url, const s
   return reply;
 }
 
+void winhttp::abort() { wh::cancel_requests(session_); }
+
 void winhttp::get_file(const std::wstring& url, const std::wstring& local_path) {
   const boost::lock_guard<boost::mutex> hold(lock_);
   const cracked_url target(url);

@@ -39,6 +39,13 @@ class http_session {
   // returns an empty pointer. Throws qel::io_error.
   virtual boost::shared_array<char> send_request(const std::wstring& url, const std::wstring& body,
                                                  const std::wstring& verb) = 0;
+
+  // Ends the session's work, from any thread: an operation in progress throws
+  // qel::io_error (platform number 12017, operation cancelled) within a tenth
+  // of a second, and so does every later one. An owner that joins a thread
+  // using the session calls it first, so the join never waits for a slow
+  // server.
+  virtual void abort() = 0;
 };
 
 // A new session over the platform's HTTP library, owned by the caller.

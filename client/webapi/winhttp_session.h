@@ -35,6 +35,7 @@ class winhttp : public http_session {
   void get_file(const std::wstring& url, const std::wstring& local_path) override;
   boost::shared_array<char> send_request(const std::wstring& url, const std::wstring& body,
                                          const std::wstring& verb) override;
+  void abort() override;
 
  private:
   boost::mutex lock_;  // held for a whole operation

@@ -16,6 +16,7 @@ const struct {
     {error_invalid_url, "The URL is not valid."},
     {error_unrecognized_scheme, "The URL scheme is neither http nor https."},
     {error_name_not_resolved, "The server name could not be resolved."},
+    {error_operation_cancelled, "The operation was cancelled."},
     {error_incorrect_handle_type, "The handle is of the wrong kind for this operation."},
     {error_incorrect_handle_state, "The handle is not in a state that allows this operation."},
     {error_cannot_connect, "A connection to the server could not be made."},

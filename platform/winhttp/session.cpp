@@ -7,6 +7,7 @@
 
 #include "platform/codepage/codepage.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -25,14 +26,18 @@ struct handle_object {
 
 namespace {
 
+using cancel_flag = std::shared_ptr<std::atomic<bool>>;
+
 struct session_object : handle_object {
   std::string agent;  // UTF-8
   time_limits limits;
+  cancel_flag cancelled = std::make_shared<std::atomic<bool>>(false);
 };
 
 struct connection_object : handle_object {
   std::string agent;
   time_limits limits;
+  cancel_flag cancelled;
   std::string host;  // UTF-8
   std::uint16_t port = 0;
 };
@@ -43,6 +48,8 @@ struct request_object : handle_object {
   transfer_request exchange;       // filled in step by step until sent
   bool host_known = true;          // false: the host name can never resolve
   std::unique_ptr<transfer> live;  // from send_request on
+
+  bool cancelled() const { return *exchange.cancelled; }
 };
 
 std::mutex table_lock;
@@ -182,6 +189,14 @@ handle open(const std::wstring& user_agent) {
   return register_handle(std::move(session));
 }
 
+bool cancel_requests(handle session) {
+  session_object* s = object_of<session_object>(session);
+  if (!s) return false;
+  *s->cancelled = true;
+  succeed();
+  return true;
+}
+
 bool set_timeouts(handle session, int resolve_ms, int connect_ms, int send_ms, int receive_ms) {
   session_object* s = object_of<session_object>(session);
   if (!s) return false;
@@ -207,6 +222,7 @@ handle connect(handle session, const std::wstring& host, std::uint16_t port) {
   std::unique_ptr<connection_object> c(new connection_object);
   c->agent = s->agent;
   c->limits = s->limits;
+  c->cancelled = s->cancelled;
   c->host = wide_to_ansi(host);
   c->port = port;
   succeed();
@@ -227,6 +243,7 @@ handle open_request(handle connection, const std::wstring& verb, const std::wstr
   r->exchange.url = request_url(*c, (flags & flag_secure) != 0, request_target(object_name));
   r->exchange.agent = c->agent;
   r->exchange.limits = c->limits;
+  r->exchange.cancelled = c->cancelled;
   r->host_known = is_host_name(c->host);
   succeed();
   return register_handle(std::move(r));
@@ -248,6 +265,7 @@ bool add_request_headers(handle request, const std::wstring& headers, unsigned f
 bool send_request(handle request, const void* body, std::size_t length) {
   request_object* r = object_of<request_object>(request);
   if (!r) return false;
+  if (r->cancelled()) return fail(error_operation_cancelled);
   if (r->state != request_object::stage::opened) return fail(error_incorrect_handle_state);
   if (length > 0 && !body) return fail(error_invalid_parameter);
   if (!r->host_known) return fail(error_name_not_resolved);
@@ -263,6 +281,7 @@ bool send_request(handle request, const void* body, std::size_t length) {
 bool receive_response(handle request) {
   request_object* r = object_of<request_object>(request);
   if (!r) return false;
+  if (r->cancelled()) return fail(error_operation_cancelled);
   if (r->state == request_object::stage::opened) return fail(error_incorrect_handle_state);
   if (r->state == request_object::stage::sent) {
     const int error = r->live->receive_head();
@@ -277,6 +296,7 @@ bool query_data_available(handle request, std::size_t& available) {
   available = 0;
   request_object* r = object_of<request_object>(request);
   if (!r) return false;
+  if (r->cancelled()) return fail(error_operation_cancelled);
   if (r->state != request_object::stage::answered) return fail(error_incorrect_handle_state);
   const int error = r->live->available(available);
   if (error) return fail(error);
@@ -288,6 +308,7 @@ bool read_data(handle request, void* buffer, std::size_t size, std::size_t& read
   read = 0;
   request_object* r = object_of<request_object>(request);
   if (!r) return false;
+  if (r->cancelled()) return fail(error_operation_cancelled);
   if (r->state != request_object::stage::answered) return fail(error_incorrect_handle_state);
   if (size > 0 && !buffer) return fail(error_invalid_parameter);
   const int error = r->live->read(static_cast<char*>(buffer), size, read);

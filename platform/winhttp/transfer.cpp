@@ -187,6 +187,7 @@ int transfer::drive(const std::function<bool()>& ready, int limit_ms) {
   // Each step waits its own full period, as a retried receive expects.
   last_progress_ = clock::now();
   while (!ready() && !ended_) {
+    if (request_.cancelled && *request_.cancelled) return error_operation_cancelled;
     int running = 0;
     if (curl_multi_perform(multi_, &running) != CURLM_OK) return error_internal;
     collect_end();

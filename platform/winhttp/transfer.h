@@ -7,9 +7,11 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,8 @@ struct transfer_request {
   std::string body;
   std::string agent;                  // "" sends no User-Agent
   time_limits limits;
+  // Set from any thread to end the exchange (error_operation_cancelled).
+  std::shared_ptr<const std::atomic<bool>> cancelled;
 };
 
 // The PEM file of the process's trusted authorities, "" for the system's.

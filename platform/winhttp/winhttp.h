@@ -40,6 +40,7 @@ enum : int {
   error_invalid_url = 12005,
   error_unrecognized_scheme = 12006,
   error_name_not_resolved = 12007,
+  error_operation_cancelled = 12017,
   error_incorrect_handle_type = 12018,
   error_incorrect_handle_state = 12019,
   error_cannot_connect = 12029,
@@ -122,6 +123,13 @@ bool read_data(handle request, void* buffer, std::size_t size, std::size_t& read
 // Closes any handle. Closing a session or connection does not end the
 // requests made from it.
 bool close_handle(handle h);
+
+// Cancels the requests of this session, from any thread: a call waiting in
+// one of them (connecting, sending, receiving, reading) fails within a tenth of
+// a second, and every later call of a request of the session fails at once,
+// all with error_operation_cancelled. A session stays cancelled; the handles
+// must still be closed by their users.
+bool cancel_requests(handle session);
 
 // Time-outs of the session's later requests, in milliseconds; 0 or -1 is no
 // limit.

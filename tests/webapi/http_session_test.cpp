@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -243,6 +244,31 @@ TEST_F(HttpSessionTest, NetworkFailuresCarryTheirStepAndNumber) {
   // The session is still good after all of that.
   site.on("POST", "/fine", fakesite::reply::text("fine"));
   EXPECT_EQ(post("/fine"), "fine");
+}
+
+TEST_F(HttpSessionTest, AbortEndsAStalledFetchAndEveryLaterCall) {
+  fakesite::reply stalls = fakesite::reply::of_size(3000);
+  stalls.chunk_size = 1000;
+  stalls.pace = std::chrono::hours(1);
+  site.on("GET", "/stalls", stalls);
+  site.on("POST", "/fine", fakesite::reply::text("fine"));
+
+  std::thread aborter([this] {
+    site.wait_for_requests(1, std::chrono::seconds(10));
+    http->abort();
+  });
+  const qel::exception_param stalled =
+      io_error_of([&] { http->get_file(wide(site.url("/stalls")), local("stalled.bin")); });
+  aborter.join();
+  EXPECT_EQ(stalled.code, wh::error_operation_cancelled);
+  EXPECT_EQ(stalled.message.rfind("winhttp::get_file--->", 0), 0u) << stalled.message;
+  EXPECT_FALSE(fs::exists(qel_test::test_dir() / "stalled.bin"));
+
+  EXPECT_EQ(io_error_of([&] { post("/fine"); }).code, wh::error_operation_cancelled);
+  EXPECT_EQ(site.request_count(), 1u);
+  // Another session is not touched.
+  EXPECT_EQ(qel::create_http_session()->send_request(wide(site.url("/fine")), L"", L"POST").get(),
+            std::string("fine"));
 }
 
 TEST_F(HttpSessionTest, ThrowLocationNamesTheModule) {
