@@ -31,9 +31,9 @@ fs::path temp_folder() {
   return home_folder() / ".cache";
 }
 
-fs::path program_folder() {
-  return fs::read_symlink("/proc/self/exe").parent_path();
-}
+fs::path program_file() { return fs::read_symlink("/proc/self/exe"); }
+
+fs::path program_folder() { return program_file().parent_path(); }
 
 fs::path documents_folder() {
   if (const char* docs = env_value("XDG_DOCUMENTS_DIR")) return fs::path(docs);

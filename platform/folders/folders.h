@@ -2,7 +2,7 @@
 //
 // temp_folder: $TMPDIR when set, else $XDG_CACHE_HOME, else ~/.cache: a per-user
 //   folder that survives a restart. Tests set TMPDIR to a folder of their own.
-// program_folder: the folder of the running executable.
+// program_file: the running executable; program_folder: its folder.
 // documents_folder: $XDG_DOCUMENTS_DIR, else ~/Documents.
 // to_path / from_path: wide text <-> file-system path (UTF-8 bytes on disk).
 //
@@ -17,6 +17,7 @@ namespace platform {
 
 // Throws boost::filesystem::filesystem_error when no folder can be named.
 boost::filesystem::path temp_folder();
+boost::filesystem::path program_file();
 boost::filesystem::path program_folder();
 boost::filesystem::path documents_folder();
 

@@ -1,5 +1,7 @@
 #include "platform/process/process.h"
 
+#include "platform/process/spawn_setup.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -46,39 +48,13 @@ class fd_holder {
   int fd_;
 };
 
-class spawn_setup {
- public:
-  spawn_setup() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-  }
-  ~spawn_setup() {
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  spawn_setup(const spawn_setup&) = delete;
-  spawn_setup& operator=(const spawn_setup&) = delete;
-
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-};
-
-// Input from /dev/null, output and errors into the pipe, no other descriptor
-// of ours, no blocked signals, and the signals a client may ignore (SIGPIPE)
-// or catch back at their defaults.
+// Input from /dev/null, output and errors into the pipe, and the settings
+// every child starts with.
 int prepare(spawn_setup& setup, int pipe_write_end) {
   int error = posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   if (!error) error = posix_spawn_file_actions_adddup2(&setup.actions, pipe_write_end, STDOUT_FILENO);
   if (!error) error = posix_spawn_file_actions_adddup2(&setup.actions, pipe_write_end, STDERR_FILENO);
-  if (!error) error = posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (int sig : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGCHLD}) sigaddset(&defaults, sig);
-  if (!error) error = posix_spawnattr_setsigmask(&setup.attributes, &none);
-  if (!error) error = posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
-  if (!error) error = posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  if (!error) error = setup.child_defaults();
   return error;
 }
 
@@ -121,9 +97,7 @@ process_outcome run_process(const boost::filesystem::path& program, const std::v
   process_outcome outcome;
   std::vector<std::string> words{program.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(&word[0]);
-  argv.push_back(nullptr);
+  const std::vector<char*> argv = argument_vector(words);
 
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) {

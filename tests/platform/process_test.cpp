@@ -1,6 +1,7 @@
 // platform/process: a program started from an argument vector, its output and
 // errors drained, its exit status, and children ended by pid when leaving.
 #include "platform/process/process.h"
+#include "platform/process/detached.h"
 
 #include "tests/support/temp_dir.h"
 
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <future>
+#include <sstream>
 #include <thread>
 
 namespace fs = boost::filesystem;
@@ -94,4 +96,44 @@ TEST(Process, LeavingEndsRunningChildrenAndRefusesNewOnes) {
   const process_outcome refused = shell("exit 0");
   EXPECT_FALSE(refused.started);
   EXPECT_EQ(refused.start_error, ECANCELED);
+}
+
+TEST(DetachedProcess, StartsInItsOwnSessionWithItsWordsAndNoExtraDescriptor) {
+  const fs::path folder = qel_test::fresh_dir("with blank");
+  const fs::path script = folder / "report 'it'.sh";
+  const fs::path report = folder / "report";
+  // Words, then "<pid> <session>", then the open descriptors, written whole.
+  qel_test::write_file(script, "#!/bin/sh\n"
+                               "{ printf '[%s]\\n' \"$@\"; echo \"$$ $(sed 's/.*) //' /proc/$$/stat | cut -d' ' -f4)\";"
+                               " ls /proc/$$/fd | tr '\\n' ' '; } > \"$0.tmp\"\n"
+                               "mv \"$0.tmp\" \"" + report.string() + "\"\n");
+  fs::permissions(script, fs::owner_all);
+
+  const int leaked = ::open("/dev/null", O_RDONLY);  // not close-on-exec
+  ASSERT_GE(leaked, 0);
+  ASSERT_EQ(::dup2(leaked, 57), 57);
+  EXPECT_EQ(platform::start_detached(script, {"/S", "a b", "$HOME;x"}), 0);
+  ::close(57);
+  ::close(leaked);
+
+  ASSERT_TRUE(appears(report));
+  const std::string text = qel_test::slurp(report);
+  const std::string words = "[/S]\n[a b]\n[$HOME;x]\n";
+  ASSERT_EQ(text.compare(0, words.size(), words), 0) << text;
+  std::istringstream lines(text.substr(words.size()));
+  pid_t pid = 0, session = 0;
+  lines >> pid >> session;
+  EXPECT_EQ(session, pid) << text;
+  EXPECT_NE(session, ::getsid(0));
+  std::string descriptors;
+  std::getline(lines >> std::ws, descriptors);
+  EXPECT_EQ(descriptors.find("57"), std::string::npos) << descriptors;
+}
+
+TEST(DetachedProcess, RefusesWhatCannotStart) {
+  EXPECT_EQ(platform::start_detached(qel_test::test_dir() / "missing", {}), ENOENT);
+  EXPECT_EQ(platform::start_detached("relative/program", {}), EINVAL);
+  const fs::path plain = qel_test::test_dir() / "not executable";
+  qel_test::write_file(plain, "#!/bin/sh\n");
+  EXPECT_EQ(platform::start_detached(plain, {}), EACCES);
 }

@@ -1,0 +1,92 @@
+#include "platform/shell/desktop_entry.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+namespace shell {
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+bool has_control(const std::string& text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
+// A string value: a backslash is the one character the file format escapes
+// (control characters are refused before).
+std::string string_value(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// Writes all bytes and closes; 0 or errno.
+int write_all(const fs::path& file, const std::string& bytes) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  int error = 0;
+  std::size_t done = 0;
+  while (done < bytes.size() && !error) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n >= 0)
+      done += static_cast<std::size_t>(n);
+    else if (errno != EINTR)
+      error = errno;
+  }
+  if (::close(fd) != 0 && !error) error = errno;
+  return error;
+}
+
+}  // namespace
+
+std::string exec_word(const fs::path& program) {
+  // Inside double quotes '"', '`', '$' and '\' take a backslash; '%' is
+  // doubled, as field codes begin with it. The string-value rule then
+  // doubles every backslash, escapes included.
+  std::string quoted = "\"";
+  for (char c : program.string()) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    if (c == '%') quoted += '%';
+    quoted += c;
+  }
+  return string_value(quoted + "\"");
+}
+
+int write_desktop_entry(const fs::path& file, const desktop_entry& entry) {
+  for (const std::string& text : {entry.name, entry.comment, entry.program.string(), entry.folder.string()})
+    if (has_control(text)) return EINVAL;
+
+  const std::string bytes = "[Desktop Entry]\nType=Application\nName=" + string_value(entry.name) +
+                            "\nComment=" + string_value(entry.comment) + "\nExec=" + exec_word(entry.program) +
+                            "\nPath=" + string_value(entry.folder.string()) + "\n";
+  if (file.has_parent_path()) {
+    boost::system::error_code failure;
+    fs::create_directories(file.parent_path(), failure);
+    if (failure) return failure.value();
+  }
+  const fs::path temporary = file.string() + ".new";
+  if (const int error = write_all(temporary, bytes)) {
+    ::unlink(temporary.c_str());
+    return error;
+  }
+  if (::rename(temporary.c_str(), file.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return error;
+  }
+  return 0;
+}
+
+}  // namespace shell
+}  // namespace platform
