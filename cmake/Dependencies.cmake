@@ -10,3 +10,5 @@ find_package(PkgConfig REQUIRED)
 # libcurl carries the client's HTTP layer; OpenSSL the test site's TLS listener.
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
+# Crypto++: MD5 of files (target PkgConfig::CRYPTOPP).
+pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)

@@ -20,6 +20,7 @@ struct site_content {
   account user;
   std::vector<std::string> sensitive_words;
   std::map<std::string, std::string> images;
+  reply update = reply::text(xml_reply("<status>false</status>"));
 };
 
 namespace {
@@ -364,6 +365,7 @@ web_api::web_api() : content_(std::make_shared<site_content>()), http_(server::s
   for (const char* path : {messages_path, unread_messages_path, mark_read_path})
     http_.on("POST", path, status_only("success"));
   http_.on("POST", upload_meta_path, status_only("true"));
+  http_.on("POST", update_path, serve([](const site_content& c, const request&) { return c.update; }));
   http_.on_any(serve(image));
 }
 
@@ -378,6 +380,22 @@ std::string web_api::site_host() const { return api_host(); }
 
 std::string web_api::url(const std::string& path) const { return http_.url(path); }
 std::string web_api::image_url(const std::string& name) const { return http_.url(images_path + name); }
+
+void web_api::set_update_reply(reply r) {
+  std::lock_guard<std::mutex> hold(content_->lock);
+  content_->update = std::move(r);
+}
+
+void web_api::set_file(const std::string& name, reply r) { http_.on("GET", files_path + name, std::move(r)); }
+
+std::string web_api::file_url(const std::string& name) const { return http_.url(files_path + name); }
+
+std::string update_document(const std::string& status, const std::string& app_version,
+                            const std::string& upgrade_url, int upgrade, const std::string& md5) {
+  return xml_reply(el("status", status) + "<data>" + el("appVersion", app_version) +
+                   el("upgradeUrl", upgrade_url) + el("message", "新版本") +
+                   el("upgrade", std::to_string(upgrade)) + el("md5", md5) + "</data>");
+}
 
 std::string web_api::urlconfig() const {
   auto entry = [](const std::string& name, const std::string& inner) {

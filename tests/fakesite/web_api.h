@@ -4,8 +4,8 @@
 // It serves the sign-in token (TLS), user information, the sensitive-word
 // check, the addresses of the URL table (lists paged by "pagenum" and
 // "pagesize"), upload categories and activities, the information of a video to
-// download, the play information, the user's comments, the upload-data post
-// and image files. Replies are the XML documents the client's readers expect
+// download, the play information, the user's comments, the upload-data post,
+// image files, the update query and files a test puts up (installers). Replies are the XML documents the client's readers expect
 // (declaration, line feed, a "root" element). Every request is recorded by the
 // listener that took it; received(path) gathers them.
 //
@@ -124,6 +124,10 @@ class web_api {
   // Upload-data post below the transfer base address.
   static constexpr const char* upload_meta_path = "/VEK_UP/clientupload.jsp";
   static constexpr const char* images_path = "/images/";
+  // The update query, on the plain listener (the site's web host).
+  static constexpr const char* update_path = "/app/update";
+  // Files a test serves by GET (installers).
+  static constexpr const char* files_path = "/files/";
 
   web_api();
   ~web_api();
@@ -155,6 +159,12 @@ class web_api {
   void set_sensitive_words(std::vector<std::string> words);
   void set_image(const std::string& name, std::string bytes);
   account current_account() const;
+  // The reply to every update query from now on; until set, a document whose
+  // status is "false".
+  void set_update_reply(reply r);
+  // Serves GET files_path + name with r (the bytes, or a shaped reply).
+  void set_file(const std::string& name, reply r);
+  std::string file_url(const std::string& name) const;
 
   // Every request received at this path (without query), both listeners,
   // oldest first per listener (TLS ones last).
@@ -174,5 +184,10 @@ std::string xml_escape(const std::string& text);
 
 // A reply document: the declaration, a line feed, and `inner` inside "root".
 std::string xml_reply(const std::string& inner);
+
+// The update query's reply document: the status, then in "data" the newest
+// version, the installer's address, a message, the upgrade code and the MD5.
+std::string update_document(const std::string& status, const std::string& app_version,
+                            const std::string& upgrade_url, int upgrade, const std::string& md5);
 
 }  // namespace fakesite

@@ -3,24 +3,16 @@
 #include "client/webapi/my_comments_parser.h"
 #include "client/webapi/my_videos_parser.h"
 #include "client/webapi/update_parser.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <iterator>
 #include <locale>
 #include <string>
 #include <vector>
-
-extern char** environ;
-
-// With LOCPATH set, glibc's newlocale keeps the split search path it made (a
-// few bytes per call). The leak checker of sanitizer builds is told so.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 
 namespace {
 
@@ -66,40 +58,8 @@ TEST(UpdateParser, MissingPartsKeepTheirInitialValues) {
   }
 }
 
-// Makes a locale "xx_XX" that writes "," as the decimal point and "." between
-// digit groups, in a folder of the test, and makes it the process's user
-// locale. False when the machine cannot build one.
-bool use_comma_decimal_locale() {
-  const boost::filesystem::path folder = qel_test::fresh_dir("locales");
-  const std::string source = (folder / "comma.src").string();
-  qel_test::write_file(source,
-                       "LC_CTYPE\ncopy \"POSIX\"\nEND LC_CTYPE\n"
-                       "LC_COLLATE\ncopy \"POSIX\"\nEND LC_COLLATE\n"
-                       "LC_MONETARY\ncopy \"POSIX\"\nEND LC_MONETARY\n"
-                       "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n"
-                       "LC_TIME\ncopy \"POSIX\"\nEND LC_TIME\n"
-                       "LC_MESSAGES\ncopy \"POSIX\"\nEND LC_MESSAGES\n");
-  const std::string output = (folder / "xx_XX").string();
-  std::vector<std::string> args = {"localedef", "-c", "-i", source, "-f", "ANSI_X3.4-1968", output};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(&arg[0]);
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (posix_spawnp(&child, "localedef", nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  waitpid(child, &status, 0);  // it warns about the categories left out, and says so in its exit code
-
-  setenv("LOCPATH", folder.string().c_str(), 1);
-  setenv("LC_ALL", "xx_XX", 1);
-  try {
-    return std::use_facet<std::numpunct<wchar_t>>(std::locale("")).decimal_point() == L',';
-  } catch (const std::runtime_error&) {
-    return false;
-  }
-}
-
 TEST(UpdateParser, VersionIgnoresACommaDecimalLocale) {
-  if (!use_comma_decimal_locale()) GTEST_SKIP() << "localedef could not build a test locale";
+  if (!qel_test::use_comma_decimal_locale()) GTEST_SKIP() << "localedef could not build a test locale";
   // The user's locale now reads "2.001" as two thousand and one ...
   float as_the_user_writes = 0;
   qel::wstring_to_float(L"2.001", as_the_user_writes);
