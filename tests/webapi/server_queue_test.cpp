@@ -9,8 +9,12 @@
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/regex/pattern_except.hpp>
+#include <boost/thread/thread.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -54,20 +58,25 @@ TEST_F(ServerQueue, RequestsRunBeforeFetchesEachInOrder) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   recording_command owner;
   const fs::path cache = qel_test::fresh_dir("cache");
+  server->add_command(new qel::http_command(&owner));  // every field empty: a fetch (of nothing)
   queue_fetch(owner, "v1.jpg", cache / "one.jpg");
   queue_request(owner, "/q/1");
   queue_fetch(owner, "v2.png", cache / "two.png");
   queue_request(owner, "/q/2");
   queue_request(owner, "/q/3");
-  ASSERT_TRUE(owner.wait_for(5));
+  ASSERT_TRUE(owner.wait_for(6));
 
   std::vector<std::string> targets;
   for (const fakesite::request& r : api.http().requests()) targets.push_back(r.method + " " + r.path);
   EXPECT_EQ(targets, (std::vector<std::string>{"POST /q/1", "POST /q/2", "POST /q/3", "GET /images/v1.jpg",
                                                "GET /images/v2.png"}));
-  EXPECT_EQ(owner.events(), (std::vector<std::string>{"reply " + ok_reply, "reply " + ok_reply, "reply " + ok_reply,
-                                                      "downloaded " + (cache / "one.jpg").string(),
-                                                      "downloaded " + (cache / "two.png").string()}));
+  std::vector<std::string> events = owner.events();
+  ASSERT_EQ(events.size(), 6u);
+  EXPECT_EQ(events[3].rfind("io_error ", 0), 0u) << events[3];
+  events.erase(events.begin() + 3);
+  EXPECT_EQ(events, (std::vector<std::string>{"reply " + ok_reply, "reply " + ok_reply, "reply " + ok_reply,
+                                              "downloaded " + (cache / "one.jpg").string(),
+                                              "downloaded " + (cache / "two.png").string()}));
   EXPECT_EQ(qel_test::slurp(cache / "two.png"), std::string("\xFF\xD8\xFF\xE0", 4) + "image v2.png");
 }
 
@@ -99,16 +108,13 @@ TEST_F(ServerQueue, FailuresReachTheCommandAndTheThreadGoesOn) {
 }
 
 TEST_F(ServerQueue, TransportFailuresReachTheCommand) {
-  recording_command empty, missing_image, refused;
-  server->add_command(new qel::http_command(&empty));  // every field empty: a fetch of nothing
+  recording_command missing_image, refused;
   queue_fetch(missing_image, "nothing.jpg", qel_test::test_dir() / "no-such-folder" / "x.jpg");
   auto* command = new qel::http_command(&refused);
   command->set_request(L"http://127.0.0.1:" + std::to_wstring(fakesite::closed_port()) + L"/q", L"a=1", L"POST");
   server->add_command(command);
-  ASSERT_TRUE(empty.wait_for(1));
   ASSERT_TRUE(missing_image.wait_for(1));
   ASSERT_TRUE(refused.wait_for(1));
-  EXPECT_EQ(empty.events().at(0).rfind("io_error ", 0), 0u) << empty.events().at(0);
   EXPECT_EQ(missing_image.events().at(0).rfind("io_error ", 0), 0u) << missing_image.events().at(0);
   EXPECT_EQ(refused.events().at(0).rfind("io_error 12029 ", 0), 0u) << refused.events().at(0);
 }
@@ -125,6 +131,26 @@ TEST_F(ServerQueue, DestroyingWaitsForTheRequestInProgressAndDropsTheRest) {
   EXPECT_EQ(running.events(), std::vector<std::string>{"reply " + ok_reply});
   EXPECT_TRUE(queued.events().empty());
   EXPECT_EQ(api.http().request_count(), 1u);
+}
+
+TEST_F(ServerQueue, InterruptionInsideACallbackEndsTheThread) {
+  // A callback that waits at an interruption point when the server is
+  // destroyed: the interruption must end the thread, not be swallowed.
+  std::promise<void> entered;
+  recording_command waiting;
+  waiting.on_execute([&entered] {
+    entered.set_value();
+    boost::this_thread::sleep_for(boost::chrono::seconds(30));
+  });
+  queue_request(waiting, "/q/1");
+  entered.get_future().wait();
+  std::future<void> destroyed = std::async(std::launch::async, [this] { server.reset(); });
+  if (destroyed.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // The thread lost its interruption and the destructor waits for ever:
+    // end the process rather than hang until the test's time-out.
+    std::fprintf(stderr, "the server's destructor did not return\n");
+    std::_Exit(1);
+  }
 }
 
 }  // namespace
