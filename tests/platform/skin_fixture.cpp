@@ -8,6 +8,8 @@
 
 namespace qel_test {
 
+std::atomic<int> counted_record::alive{0};
+
 std::wstring test_skin_config(const std::string& name) {
   return platform::from_path(boost::filesystem::path(QEL_TEST_SKINS) / name / "config.xml");
 }

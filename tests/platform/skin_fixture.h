@@ -11,10 +11,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
 namespace qel_test {
+
+// A record to post, which counts how many records are alive.
+struct counted_record {
+  static std::atomic<int> alive;
+  explicit counted_record(std::wstring id) : id(std::move(id)) { ++alive; }
+  ~counted_record() { --alive; }
+  counted_record(const counted_record&) = delete;
+  counted_record& operator=(const counted_record&) = delete;
+  std::wstring id;
+};
 
 // config.xml of the skin in tests/platform/skins/<name>.
 std::wstring test_skin_config(const std::string& name = "test");

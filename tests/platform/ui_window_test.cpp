@@ -19,14 +19,7 @@ using namespace platform::ui;
 constexpr UINT UM_ROW = WM_USER + 1043;
 constexpr UINT UM_WORD = WM_USER + 1034;
 
-// A posted record that counts how many of its kind are alive.
-struct row {
-  static std::atomic<int> alive;
-  explicit row(std::wstring id) : id(std::move(id)) { ++alive; }
-  ~row() { --alive; }
-  std::wstring id;
-};
-std::atomic<int> row::alive{0};
+using row = qel_test::counted_record;
 
 // A frame that keeps what reaches it.
 class recording_frame : public window {

@@ -3,6 +3,7 @@
 // sender on another thread gets the handler's result, timers tick.
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
+#include "tests/platform/skin_fixture.h"
 #include "tests/ui/gui/gui_support.h"
 
 #include <atomic>
@@ -17,17 +18,11 @@ using namespace platform::ui;
 constexpr UINT UM_ROW = WM_USER + 1046;
 constexpr UINT UM_DOUBLE = WM_USER + 1034;
 
-struct row {
-  static std::atomic<int> alive;
-  explicit row(int n) : n(n) { ++alive; }
-  ~row() { --alive; }
-  int n;
-};
-std::atomic<int> row::alive{0};
+using row = qel_test::counted_record;
 
 class busy_frame : public window {
  public:
-  std::vector<int> rows;
+  std::vector<std::wstring> rows;
   int ticks = 0;
 
  protected:
@@ -36,7 +31,7 @@ class busy_frame : public window {
   }
   LRESULT on_message(message& m) override {
     if (m.id == UM_ROW) {
-      if (auto r = m.take<row>()) rows.push_back(r->n);
+      if (auto r = m.take<row>()) rows.push_back(r->id);
     }
     return m.id == UM_DOUBLE ? static_cast<LRESULT>(m.wparam * 2) : 0;
   }
@@ -50,8 +45,8 @@ TEST_F(WindowLayerGui, PostsSendsAndTimersOnTheEventLoop) {
   ASSERT_TRUE(gone.create_frame(L"gone"));
   std::atomic<LRESULT> sent{0};
   std::thread poster([&] {
-    for (int i = 0; i < 100; ++i) frame.post(UM_ROW, 0, std::make_unique<row>(i));
-    gone.post(UM_ROW, 0, std::make_unique<row>(-1));
+    for (int i = 0; i < 100; ++i) frame.post(UM_ROW, 0, std::make_unique<row>(std::to_wstring(i)));
+    gone.post(UM_ROW, 0, std::make_unique<row>(L"gone"));
     sent = send(frame.handle(), UM_DOUBLE, 21, 0);
   });
   gone.destroy();  // its record is queued, or its post fails: freed either way
@@ -64,7 +59,7 @@ TEST_F(WindowLayerGui, PostsSendsAndTimersOnTheEventLoop) {
   poster.join();
 
   ASSERT_EQ(100u, frame.rows.size());
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(i, frame.rows[i]);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(std::to_wstring(i), frame.rows[i]);
   EXPECT_EQ(42, sent);
   EXPECT_EQ(3, frame.ticks);
   EXPECT_EQ(0, row::alive);
