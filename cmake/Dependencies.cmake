@@ -5,6 +5,8 @@ find_package(Boost 1.74 REQUIRED COMPONENTS
 # Boost.Log is linked as a shared library.
 add_compile_definitions(BOOST_LOG_DYN_LINK BOOST_ALL_DYN_LINK)
 find_package(XercesC REQUIRED)
+# JsonCpp reads the sign-in reply (target JsonCpp::JsonCpp).
+find_package(jsoncpp CONFIG REQUIRED)
 find_package(GTest REQUIRED)
 find_package(PkgConfig REQUIRED)
 # libcurl carries the client's HTTP layer; OpenSSL the test site's TLS listener.
