@@ -13,6 +13,7 @@ const struct {
 } texts[] = {
     {error_timeout, "The operation timed out."},
     {error_internal, "An internal error occurred in the HTTP layer."},
+    {error_operation_cancelled, "The operation was cancelled."},
     {error_invalid_url, "The URL is not valid."},
     {error_unrecognized_scheme, "The URL scheme is neither http nor https."},
     {error_name_not_resolved, "The server name could not be resolved."},

@@ -49,6 +49,7 @@ TEST(View, OtherCodesTakeTheHttpLayersOrTheSystemsText) {
   EXPECT_EQ(L"The server name could not be resolved.", text_of(12007));
   EXPECT_NE(std::string::npos, qel_test::client_log().find("err_msg:The server name could not be resolved."));
   EXPECT_NE(L"", text_of(12175));  // beyond 12174, still the layer's
+  EXPECT_EQ(L"The operation was cancelled.", text_of(12017));
   EXPECT_EQ(L"Permission denied", text_of(13));
   EXPECT_EQ(L"", text_of(12100));  // a WinHTTP number the layer never sets
   EXPECT_EQ(L"", text_of(99999));
