@@ -67,6 +67,7 @@ void CCombineStrategy::update_xml_file(const std::wstring& user_name) {
 
 void CCombineStrategy::process() {
   if (!qel::is_plain_format(format_)) fail("the format \"" + format_ + "\" cannot name a file", {});
+  if (folder_.empty()) fail("the download has no folder", {});
   for (const fs::path& step : fs::path(folder_)) {
     if (step == "." || step == "..") fail("the folder \"" + folder_ + "\" is not a plain path", {});
   }

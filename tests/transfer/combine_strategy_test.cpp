@@ -181,6 +181,12 @@ TEST(CombineStrategy, ServerTextsThatWouldLeaveTheFolderAreRefusedUntouched) {
     EXPECT_EQ(names_in(folder / "sub"), std::vector<std::string>{});
     EXPECT_EQ(names_in(folder.parent_path()), around);
   }
+
+  qel::view::down_video nowhere = finished_download(qel_test::test_dir(), L"t", "mp4", 1);
+  nowhere.path = task_id + ".mp4";
+  downloads list;
+  CCombineStrategy strategy(&list, {1}, nowhere);
+  expect_join_failure(strategy);
 }
 
 TEST(CombineStrategy, AToolEndedMidJoinLeavesThePartsAndNoOutput) {
