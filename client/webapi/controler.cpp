@@ -10,4 +10,6 @@ void controler::on_page_info(int, int, int) {}
 
 void controler::on_parsed(const void*) {}
 
+void controler::command::on_fetch_failed(const std::wstring&, const io_error& error) { on_io_error(error); }
+
 }  // namespace qel

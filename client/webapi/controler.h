@@ -43,6 +43,9 @@ class controler::command {
   virtual void execute(const std::string& reply) = 0;
   virtual void on_data_error(const data_error& error) = 0;
   virtual void on_io_error(const io_error& error) = 0;
+  // A file fetch queued for this command, meant for local_path, has failed.
+  // Here: the same as on_io_error.
+  virtual void on_fetch_failed(const std::wstring& local_path, const io_error& error);
 };
 
 }  // namespace qel

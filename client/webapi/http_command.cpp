@@ -29,4 +29,11 @@ void http_command::set_request(const std::wstring& url, const std::wstring& body
   local_path_.clear();
 }
 
+void http_command::on_io_error(const io_error& error) {
+  if (download_url_.empty() && local_path_.empty())
+    owner_->on_io_error(error);
+  else
+    owner_->on_fetch_failed(local_path_, error);
+}
+
 }  // namespace qel

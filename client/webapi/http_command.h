@@ -29,7 +29,8 @@ class http_command final {
   void on_downloaded(const std::wstring& local_path) { owner_->on_downloaded(local_path); }
   void on_reply(const std::string& reply) { owner_->execute(reply); }
   void on_data_error(const data_error& error) { owner_->on_data_error(error); }
-  void on_io_error(const io_error& error) { owner_->on_io_error(error); }
+  // The error of a fetch names the file it was meant for.
+  void on_io_error(const io_error& error);
 
  private:
   std::wstring request_url_;

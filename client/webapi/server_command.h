@@ -15,9 +15,12 @@
 //
 // Image chain: next_download names the first pending record's image and its
 // cache file; once the file is fetched, on_downloaded moves that record to
-// ready. A file named by next_download always goes to the record it was named
-// for; when that record has already arrived through another fetch, or was
-// dropped by reset or clear_pending, the file is ignored.
+// ready. At most one fetch is under way: while a named file has neither
+// arrived nor failed, next_download names nothing, so a page arriving during
+// a chain joins it instead of starting a second one. A file named by
+// next_download always goes to the record it was named for; when that record
+// was dropped by reset or clear_pending, the file is ignored, and the fetch
+// no longer counts as under way, so the next page starts a new chain.
 //
 // Thread safety: one recursive mutex makes every operation atomic. It is held
 // while the owner is called back, so the owner may call into the command from
@@ -95,11 +98,14 @@ class server_command : public controler::command {
   // Prepares the next image fetch: on entry local_path names the cache
   // sub-folder ("\hotalbum"); on return url holds the first pending record's
   // image URL and local_path the file to write. Both are left as they were
-  // when nothing is pending. Throws boost::filesystem::filesystem_error when
-  // the folder cannot be made.
+  // when nothing is pending or a fetch of a pending record is under way.
+  // Records without an image URL have nothing to fetch: they leave the
+  // pending records here. Throws boost::filesystem::filesystem_error when the
+  // folder cannot be made.
   void next_download(std::wstring& url, std::wstring& local_path) {
     lock_type hold(lock_);
-    if (pending_.empty()) return;
+    while (!pending_.empty() && pending_.front()->image.empty()) pending_.pop_front();
+    if (pending_.empty() || fetch_under_way()) return;
     const std::wstring file = image_cache_file(local_path, pending_.front()->image);
     url = pending_.front()->image;
     local_path = file;
@@ -116,7 +122,7 @@ class server_command : public controler::command {
     if (flight != in_flight_.end()) {
       const record named = flight->second;
       in_flight_.erase(flight);
-      // Its record arrived through another fetch, or was dropped.
+      // Its record was dropped, or arrived through a file not named for it.
       if (pending_.empty() || named != pending_.front()) return;
     } else if (pending_.empty() ||
                local_path.find(image_extension(pending_.front()->image)) == std::wstring::npos) {
@@ -127,6 +133,14 @@ class server_command : public controler::command {
     ready_.push_back(arrived);
     pending_.pop_front();
     if (owner_) owner_->on_downloaded(this);
+  }
+
+  // The fetch of local_path failed: it is no longer under way, and the owner
+  // hears of the error. Its record stays first in line for the next chain.
+  void on_fetch_failed(const std::wstring& local_path, const io_error& error) override {
+    lock_type hold(lock_);
+    in_flight_.erase(local_path);
+    if (owner_) owner_->on_io_error(error);
   }
 
   void on_data_error(const data_error& error) override {
@@ -173,6 +187,13 @@ class server_command : public controler::command {
 
  private:
   using lock_type = boost::lock_guard<boost::recursive_mutex>;
+
+  // Whether a named file of a record not dropped is still to arrive.
+  bool fetch_under_way() const {
+    for (const auto& flight : in_flight_)
+      if (flight.second) return true;
+    return false;
+  }
 
   const page_info_function page_info_;
   controler* owner_ = nullptr;

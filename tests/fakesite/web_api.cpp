@@ -21,6 +21,9 @@ struct site_content {
   std::vector<std::string> sensitive_words;
   std::map<std::string, std::string> images;
   reply update = reply::text(xml_reply("<status>false</status>"));
+
+  std::chrono::milliseconds image_delay{0};
+  unsigned channel_count = 0;
 };
 
 namespace {
@@ -156,7 +159,7 @@ reply search(const site_content& c, const request& r) {
   const std::size_t total = want_albums ? albums.size() : videos.size();
   const page p = page_of(r.body, total);
   const std::string counts = el("album", std::to_string(albums.size())) + el("video", std::to_string(videos.size())) +
-                             el("channel", "0") + el("show_type", want_albums ? "album" : "video");
+                             el("channel", c.channel_count) + el("show_type", want_albums ? "album" : "video");
   const std::string data =
       want_albums ? items_of(albums, p, [&c](const album& a) { return album_item(a, c.image_base); })
                   : items_of(videos, p, [&c](const video& v) { return video_item(v, c.image_base); });
@@ -180,6 +183,28 @@ reply my_videos(const site_content& c, const request& r) {
       el("rejectedtotal", std::to_string(rejected)) + el("nonetotal", std::to_string(none)) +
       el("lastupdate", "2013-11-05 14:30:12") +
       items_of(videos, p, [&c](const video& v) { return my_video_item(v, c.image_base); })));
+}
+
+// The user's video named by "uuid" when the access token is the user's.
+video* owned_video(site_content& c, const request& r) {
+  if (form_value(r.body, "access_token") != c.user.access_token) return nullptr;
+  return const_cast<video*>(find_video(c.videos, form_value(r.body, "uuid")));
+}
+
+reply update_video(site_content& c, const request& r) {
+  video* v = owned_video(c, r);
+  if (!v) return status_only("unsuccessful");
+  v->title = form_value(r.body, "title");
+  v->description = form_value(r.body, "description");
+  v->tags = form_value(r.body, "tags");
+  return status_only("success");
+}
+
+reply delete_video(site_content& c, const request& r) {
+  const video* v = owned_video(c, r);
+  if (!v) return status_only("unsuccessful");
+  c.videos.erase(c.videos.begin() + (v - c.videos.data()));
+  return status_only("success");
 }
 
 reply categories(const site_content& c, const request&) {
@@ -276,11 +301,10 @@ reply image(const site_content& c, const request& r) {
   if (r.method != "GET" || r.path.rfind(prefix, 0) != 0) return reply::text("not found", 404);
   const auto found = c.images.find(r.path.substr(prefix.size()));
   if (found == c.images.end()) return reply::text("not found", 404);
-  return reply::text(found->second).with_header("Content-Type", "image/jpeg");
+  reply answer = reply::text(found->second).with_header("Content-Type", "image/jpeg");
+  answer.delay = c.image_delay;
+  return answer;
 }
-
-// Bytes that start like a JPEG file and name the image.
-std::string image_bytes(const std::string& name) { return std::string("\xFF\xD8\xFF\xE0", 4) + "image " + name; }
 
 void fill_defaults(site_content& c) {
   video v1;
@@ -343,13 +367,15 @@ web_api::web_api() : content_(std::make_shared<site_content>()), http_(server::s
 
   // Each handler takes the lock and reads the content it shares with the test.
   const std::shared_ptr<site_content> c = content_;
-  auto serve = [c](reply (*answer)(const site_content&, const request&)) {
+  auto serve = [c](auto answer) {
     return [c, answer](const request& r) {
       std::lock_guard<std::mutex> hold(c->lock);
       return answer(*c, r);
     };
   };
   https_.on("POST", token_path, serve(token));
+  https_.on("POST", update_video_path, serve(update_video));
+  https_.on("POST", delete_video_path, serve(delete_video));
   http_.on("POST", user_info_path, serve(user_info));
   http_.on("POST", check_path, serve(sensitive_check));
   http_.on("POST", recommend_path, serve(recommend));
@@ -458,6 +484,16 @@ void web_api::set_image(const std::string& name, std::string bytes) {
   content_->images[name] = std::move(bytes);
 }
 
+void web_api::set_image_delay(std::chrono::milliseconds delay) {
+  std::lock_guard<std::mutex> hold(content_->lock);
+  content_->image_delay = delay;
+}
+
+void web_api::set_channel_count(unsigned count) {
+  std::lock_guard<std::mutex> hold(content_->lock);
+  content_->channel_count = count;
+}
+
 account web_api::current_account() const {
   std::lock_guard<std::mutex> hold(content_->lock);
   return content_->user;
@@ -496,6 +532,8 @@ std::string form_decode(const std::string& text) {
 }
 
 }  // namespace
+
+std::string image_bytes(const std::string& name) { return std::string("\xFF\xD8\xFF\xE0", 4) + "image " + name; }
 
 std::string form_value(const std::string& body, const std::string& key) {
   std::istringstream fields(body);

@@ -1,11 +1,14 @@
 // fakesite::web_api: the site's web API as the client uses it, on two
 // fakesite::server listeners of 127.0.0.1 (plain HTTP, and TLS for sign-in).
 //
-// It serves the sign-in token (TLS), user information, the sensitive-word
-// check, the addresses of the URL table (lists paged by "pagenum" and
-// "pagesize"), upload categories and activities, the information of a video to
-// download, the play information, the user's comments, the upload-data post,
-// image files, the update query and files a test puts up (installers). Replies are the XML documents the client's readers expect
+// It serves the sign-in token and the changes of the user's videos (TLS),
+// user information, the sensitive-word check, the addresses of the URL table
+// (lists paged by "pagenum" and "pagesize"; searches by "keyword" and
+// "range"; the user's videos by "approve_status"), upload categories and
+// activities, the information of a video to download, the play information,
+// the user's comments with their topics, the upload-data post, image files
+// (each image's bytes naming it: image_bytes), the update query and files a
+// test puts up (installers). Replies are the XML documents the client's readers expect
 // (declaration, line feed, a "root" element). Every request is recorded by the
 // listener that took it; received(path) gathers them.
 //
@@ -25,6 +28,7 @@
 
 #include "tests/fakesite/fakesite.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -105,6 +109,11 @@ class web_api {
  public:
   // Paths of the fixed API addresses.
   static constexpr const char* token_path = "/oauth2/token";
+  // Changes of the user's videos, on the TLS listener. They answer
+  // "<status>success</status>", or "<status>unsuccessful</status>" for a
+  // wrong access token or an unknown uuid.
+  static constexpr const char* update_video_path = "/manage/updateVideo";
+  static constexpr const char* delete_video_path = "/manage/delVideo";
   static constexpr const char* user_info_path = "/user/getuserinfo";
   static constexpr const char* check_path = "/general/getverifyfield";
   // Paths of the URL table's addresses.
@@ -158,6 +167,10 @@ class web_api {
   void set_account(account a);
   void set_sensitive_words(std::vector<std::string> words);
   void set_image(const std::string& name, std::string bytes);
+  // Images are answered after this delay (0 at first).
+  void set_image_delay(std::chrono::milliseconds delay);
+  // The "channel" count of search replies (0 at first).
+  void set_channel_count(unsigned count);
   account current_account() const;
   // The reply to every update query from now on; until set, a document whose
   // status is "false".
@@ -175,6 +188,10 @@ class web_api {
   server http_;
   server https_;
 };
+
+// The bytes the site serves for the image `name` unless set_image changed
+// them: a JPEG start followed by the name, so that each address has its own.
+std::string image_bytes(const std::string& name);
 
 // The value of a form body's key, URL-decoded ("+" is a space); "" when absent.
 std::string form_value(const std::string& body, const std::string& key);

@@ -226,6 +226,18 @@ TEST_F(ServerCommand, ImageChainFillsTheCache) {
   EXPECT_EQ(L"\\videoinalbum", kept_path);
 }
 
+TEST_F(ServerCommand, RecordsWithoutAnImageAreSkipped) {
+  command.execute(videos_reply(1, {"", "http://i/2.jpg", ""}));
+  std::wstring url;
+  std::wstring path = L"\\videoinalbum";
+  command.next_download(url, path);
+  EXPECT_EQ(L"http://i/2.jpg", url);
+  command.on_downloaded(path);
+  EXPECT_EQ(L"v2", command.last_ready()->id);
+  EXPECT_EQ(L"\\videoinalbum", fetch_name());  // the last one has none either
+  EXPECT_EQ(3u, command.results().size());
+}
+
 TEST_F(ServerCommand, FileOfAnotherExtensionChangesNothing) {
   command.execute(videos_reply(1, {"http://i/1.jpg"}));
   command.on_downloaded(L"/somewhere/x.png");
@@ -259,24 +271,40 @@ TEST_F(ServerCommand, ResetAndClearPendingHandOutNothing) {
   EXPECT_EQ(L"v1", ready->id);
 }
 
-TEST_F(ServerCommand, EachImageStaysWithItsRecord) {
-  // Page 1's chain fetches A; page 2 arrives meanwhile and starts a second
-  // chain, which fetches A again.
+TEST_F(ServerCommand, OneFetchAtATimeKeepsEachImageWithItsRecord) {
+  // Page 1's chain fetches A; page 2 arrives meanwhile and joins that chain
+  // instead of fetching A a second time.
   command.execute(videos_reply(2, {"http://i/a.jpg", "http://i/b.jpg"}));
-  const std::wstring first_a = fetch_name();
+  const std::wstring a = fetch_name();
   command.execute(videos_reply(2, {"http://i/c.jpg"}));
-  const std::wstring second_a = fetch_name();
+  EXPECT_EQ(L"\\videoinalbum", fetch_name());  // A is under way: nothing named
 
-  command.on_downloaded(first_a);
-  EXPECT_EQ(first_a, command.last_ready()->image);
+  command.on_downloaded(a);
+  EXPECT_EQ(a, command.last_ready()->image);
   EXPECT_EQ(L"v1", command.last_ready()->id);
-  const std::wstring b = fetch_name();
-  command.on_downloaded(second_a);  // A's second file: nobody's now
-  EXPECT_EQ(1, owner.downloaded);
-  command.on_downloaded(b);
-  ASSERT_EQ(2, owner.downloaded);
-  EXPECT_EQ(b, command.last_ready()->image);
-  EXPECT_EQ(L"v2", command.last_ready()->id);
+  for (const wchar_t* id : {L"v2", L"v1"}) {  // page 2's record is v1 again
+    const std::wstring next = fetch_name();
+    ASSERT_NE(L"\\videoinalbum", next);
+    command.on_downloaded(next);
+    EXPECT_EQ(next, command.last_ready()->image);
+    EXPECT_EQ(id, command.last_ready()->id);
+  }
+  EXPECT_EQ(3, owner.downloaded);
+}
+
+TEST_F(ServerCommand, AFailedFetchLetsTheNextChainAskAgain) {
+  command.execute(videos_reply(2, {"http://i/a.jpg", "http://i/b.jpg"}));
+  const std::wstring failed = fetch_name();
+  qel::http_command fetch(&command);
+  fetch.set_download(L"http://i/a.jpg", failed);
+  fetch.on_io_error(qel::make_error<qel::io_error>(12029, "refused"));
+  ASSERT_EQ(std::vector<int>{12029}, owner.io_errors);
+
+  const std::wstring again = fetch_name();
+  ASSERT_NE(L"\\videoinalbum", again);
+  command.on_downloaded(again);
+  EXPECT_EQ(L"v1", command.last_ready()->id);
+  EXPECT_EQ(again, command.last_ready()->image);
 }
 
 TEST_F(ServerCommand, FetchOfADroppedRecordIsIgnored) {
@@ -284,9 +312,13 @@ TEST_F(ServerCommand, FetchOfADroppedRecordIsIgnored) {
   const std::wstring stale = fetch_name();
   command.reset();
   command.execute(videos_reply(2, {"http://i/b.jpg"}));
+  const std::wstring fresh = fetch_name();  // the dropped fetch does not hold up the new chain
+  ASSERT_NE(L"\\videoinalbum", fresh);
   command.on_downloaded(stale);
   EXPECT_EQ(0, owner.downloaded);
   EXPECT_FALSE(command.last_ready());
+  command.on_downloaded(fresh);
+  EXPECT_EQ(fresh, command.last_ready()->image);
 }
 
 // An owner that runs the image chain from its callbacks, as controllers do.
@@ -332,6 +364,9 @@ class recording_command : public qel::controler::command {
   void execute(const std::string& reply) override { calls.push_back(L"execute " + std::wstring(reply.begin(), reply.end())); }
   void on_data_error(const qel::data_error&) override { calls.push_back(L"data error"); }
   void on_io_error(const qel::io_error&) override { calls.push_back(L"io error"); }
+  void on_fetch_failed(const std::wstring& local_path, const qel::io_error&) override {
+    calls.push_back(L"fetch failed " + local_path);
+  }
   std::vector<std::wstring> calls;
 };
 
@@ -361,7 +396,10 @@ TEST(HttpCommand, IsEitherARequestOrAFetch) {
   command.on_downloaded(L"/tmp/1.jpg");
   command.on_io_error(qel::make_error<qel::io_error>(0, ""));
   command.on_data_error(qel::make_error<qel::data_error>(0, ""));
-  EXPECT_EQ((std::vector<std::wstring>{L"execute <root/>", L"downloaded /tmp/1.jpg", L"io error", L"data error"}),
+  command.set_request(L"http://api/list", L"format=xml", L"POST");
+  command.on_io_error(qel::make_error<qel::io_error>(0, ""));
+  EXPECT_EQ((std::vector<std::wstring>{L"execute <root/>", L"downloaded /tmp/1.jpg", L"fetch failed /tmp/1.jpg",
+                                       L"data error", L"io error"}),
             owner.calls);
 }
 

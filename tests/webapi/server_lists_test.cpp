@@ -84,8 +84,6 @@ using videos_controller = list_controller<qel::videos_parser, qel::video_parser,
 
 std::wstring wide(const std::string& text) { return qel::utf8_to_wide(text); }
 
-std::string image_bytes(const std::string& name) { return std::string("\xFF\xD8\xFF\xE0", 4) + "image " + name; }
-
 class ServerLists : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -115,7 +113,7 @@ TEST_F(ServerLists, HotAlbumsComeBackAsRecordsWithTheirImagesInTheCache) {
   EXPECT_EQ(last->id, L"a2");
   const fs::path cached(qel::wide_to_utf8(last->image));
   EXPECT_EQ(cached.parent_path(), fs::path(qel::wide_to_utf8(qel::app_data_folder())) / "hotalbum");
-  EXPECT_EQ(qel_test::slurp(cached), image_bytes("a2.jpg"));
+  EXPECT_EQ(qel_test::slurp(cached), fakesite::image_bytes("a2.jpg"));
   EXPECT_EQ(api.received(web_api::hot_albums_path).at(0).body,
             "client_id=9719575656&duration=week&format=xml&pagenum=1&pagesize=20");
   EXPECT_FALSE(albums.ask());  // one page held them all
