@@ -21,7 +21,6 @@ struct site_content {
   std::vector<std::string> sensitive_words;
   std::map<std::string, std::string> images;
   reply update = reply::text(xml_reply("<status>false</status>"));
-
   std::chrono::milliseconds image_delay{0};
   unsigned channel_count = 0;
 };

@@ -1,0 +1,16 @@
+#include "client/controllers/newest_recommand_controler.h"
+
+#include "client/webapi/url_parser.h"
+
+namespace qel {
+
+newest_recommand_controler::newest_recommand_controler(server* server, view* view) : list_controler(server, view) {
+  add_list(videos_, 0, L"newest_recommand");
+}
+
+bool newest_recommand_controler::query_newest() {
+  return ask_next_page(videos_, CUrlParser::instance()->todayrecommand_url(),
+                       L"client_id=9719575656&sort=desc&format=xml");
+}
+
+}  // namespace qel
