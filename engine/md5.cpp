@@ -2,6 +2,9 @@
 // the padding and the transform.
 #include "engine/md5.h"
 
+#include "platform/win32/file.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -165,34 +168,43 @@ std::string Md5ToHex(const unsigned char digest[16]) {
   return std::string(text, 32);
 }
 
-bool Md5OfFile(const std::string& path, std::int64_t offset, std::int64_t length,
-               const std::function<bool()>& stopped, std::string& hex) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  if (offset > 0 && fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) {
-    std::fclose(file);
-    return false;
-  }
-
+Md5Read Md5OfOpenFile(const platform::file& file, std::int64_t offset, std::int64_t length,
+                      const std::function<bool()>& stopped, std::string& hex) {
   Md5Context context;
   Md5Init(context);
   unsigned char block[1024];
-  std::int64_t left = length;
-  while (length < 0 || left > 0) {
-    if (stopped && stopped()) break;
-    const std::size_t want = (length < 0 || left > std::int64_t(sizeof block)) ? sizeof block
-                                                                                : static_cast<std::size_t>(left);
-    const std::size_t got = std::fread(block, 1, want, file);
-    if (got == 0) break;
-    Md5Update(context, got, block);
-    left -= static_cast<std::int64_t>(got);
+  Md5Read outcome = Md5Read::Whole;
+  std::int64_t at = offset;
+  while (length < 0 || at - offset < length) {
+    if (stopped && stopped()) {
+      outcome = Md5Read::Stopped;
+      break;
+    }
+    const std::int64_t left = length < 0 ? std::int64_t(sizeof block) : length - (at - offset);
+    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof block));
+    const long got = file.read_at(block, want, at);
+    if (got < 0) {
+      hex.clear();
+      return Md5Read::Failed;
+    }
+    if (got == 0) {
+      if (length >= 0) outcome = Md5Read::EndedEarly;
+      break;
+    }
+    Md5Update(context, static_cast<std::size_t>(got), block);
+    at += got;
   }
-  std::fclose(file);
-
   unsigned char digest[16];
   Md5Final(context, digest);
   hex = Md5ToHex(digest);
-  return true;
+  return outcome;
+}
+
+bool Md5OfFile(const std::string& path, std::int64_t offset, std::int64_t length,
+               const std::function<bool()>& stopped, std::string& hex) {
+  platform::file file;
+  if (!file.open_for_reading(path)) return false;
+  return Md5OfOpenFile(file, offset, length, stopped, hex) != Md5Read::Failed;
 }
 
 }  // namespace tarvex

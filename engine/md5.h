@@ -13,6 +13,10 @@
 #include <functional>
 #include <string>
 
+namespace platform {
+class file;
+}
+
 namespace tarvex {
 
 struct Md5Context {
@@ -29,10 +33,23 @@ void Md5Final(Md5Context& context, unsigned char digest[16]);
 // The digest as 32 lower-case hexadecimal characters.
 std::string Md5ToHex(const unsigned char digest[16]);
 
-// Digests length bytes of the file from offset (length -1: to the end), read in
-// blocks of 1024 bytes. Reading stops early at a read failure or when stopped()
-// (may be empty) returns true; the digest then covers what was read. False,
-// without a digest, when the file cannot be opened or the offset not reached.
+// How a digest of a file's stretch ended.
+enum class Md5Read {
+  Whole,       // every byte asked for was read (to the end for a length of -1)
+  Stopped,     // stopped() said so before the stretch was read
+  EndedEarly,  // the file ended before length bytes
+  Failed,      // a read failed: no digest (the last error tells why)
+};
+
+// Digests length bytes of an open file from offset (length -1: to its end),
+// read in blocks of 1024 bytes, asking stopped() (may be empty) before each.
+// hex is the digest of the bytes read, empty after Failed.
+Md5Read Md5OfOpenFile(const platform::file& file, std::int64_t offset, std::int64_t length,
+                      const std::function<bool()>& stopped, std::string& hex);
+
+// Md5OfOpenFile on the file at path. False, without a digest, when the file
+// cannot be opened or a read fails; a stop or an early end of the file gives
+// the digest of what was read.
 bool Md5OfFile(const std::string& path, std::int64_t offset, std::int64_t length,
                const std::function<bool()>& stopped, std::string& hex);
 

@@ -16,6 +16,13 @@ std::string WideToUtf8(const wchar_t* text) { return WideToAnsi(text); }
 std::string AnsiToUtf8(const char* text) { return WideToUtf8(AnsiToWide(text).c_str()); }
 std::string Utf8ToAnsi(const char* text) { return WideToAnsi(Utf8ToWide(text).c_str()); }
 
+void AppendPercentEscape(std::string& out, unsigned char byte) {
+  static const char kHex[] = "0123456789ABCDEF";
+  out += '%';
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0x0f];
+}
+
 std::string GetLastErrorText() {
   std::string text = platform::error_text(platform::last_error());
   if (text.size() > 259) text.resize(259);

@@ -21,6 +21,9 @@ std::string Utf8ToAnsi(const char* text);
 inline std::string WideToAnsi(const std::wstring& text) { return WideToAnsi(text.c_str()); }
 inline std::wstring AnsiToWide(const std::string& text) { return AnsiToWide(text.c_str()); }
 
+// Appends "%XX" for the byte, with upper-case hexadecimal digits.
+void AppendPercentEscape(std::string& out, unsigned char byte);
+
 // The system's text for the calling thread's last error, at most 259 characters,
 // without a line end.
 std::string GetLastErrorText();

@@ -138,6 +138,9 @@ class server {
   // Waits until at least `count` requests came in; false on time-out.
   bool wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const;
   void clear_requests();
+  // Records at most limit bytes of each later request's body (handlers still
+  // get the whole body); for servers that take large uploads.
+  void record_bodies_up_to(std::size_t limit);
 
   // Connections accepted so far (a refused or broken request counts too).
   std::size_t connection_count() const;

@@ -76,6 +76,7 @@ struct server::impl {
   std::map<std::pair<std::string, std::string>, handler> routes;
   handler fallback;
   std::vector<request> received;
+  std::size_t body_record_limit = std::string::npos;
   std::list<connection> connections;
   std::size_t accepted = 0;
 
@@ -119,7 +120,11 @@ void server::impl::serve(connection& c) {
       if (std::optional<request> r = read_request(io)) {
         {
           std::lock_guard<std::mutex> lock(mutex);
+          // The body is copied only as far as it is recorded.
+          std::string body = std::move(r->body);
           received.push_back(*r);
+          received.back().body.assign(body, 0, std::min(body.size(), body_record_limit));
+          r->body = std::move(body);
         }
         changed.notify_all();
         const reply answer_given = answer(*r);
@@ -266,6 +271,11 @@ bool server::wait_for_requests(std::size_t count, std::chrono::milliseconds time
   std::unique_lock<std::mutex> lock(impl_->mutex);
   return impl_->changed.wait_for(lock, timeout,
                                  [this, count] { return impl_->received.size() >= count; });
+}
+
+void server::record_bodies_up_to(std::size_t limit) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->body_record_limit = limit;
 }
 
 void server::clear_requests() {

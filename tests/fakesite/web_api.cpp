@@ -515,6 +515,8 @@ int hex_digit(char c) {
   return -1;
 }
 
+}  // namespace
+
 std::string form_decode(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -529,8 +531,6 @@ std::string form_decode(const std::string& text) {
   }
   return out;
 }
-
-}  // namespace
 
 std::string image_bytes(const std::string& name) { return std::string("\xFF\xD8\xFF\xE0", 4) + "image " + name; }
 

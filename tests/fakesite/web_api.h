@@ -193,6 +193,9 @@ class web_api {
 // them: a JPEG start followed by the name, so that each address has its own.
 std::string image_bytes(const std::string& name);
 
+// A form-encoded text decoded: "+" is a space, "%XX" the byte XX.
+std::string form_decode(const std::string& text);
+
 // The value of a form body's key, URL-decoded ("+" is a space); "" when absent.
 std::string form_value(const std::string& body, const std::string& key);
 

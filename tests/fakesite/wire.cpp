@@ -34,6 +34,7 @@ class reader {
   }
 
   bool fill(std::size_t count) {
+    if (buffer_.size() - consumed_ < count) buffer_.reserve(consumed_ + count);
     while (buffer_.size() - consumed_ < count) {
       if (!more()) return false;
     }

@@ -1,4 +1,5 @@
 #include "platform/net/abort_event.h"
+#include "platform/net/local_address.h"
 #include "platform/net/resolve.h"
 #include "platform/net/stream_socket.h"
 #include "platform/net/wait.h"
@@ -85,6 +86,13 @@ TEST(NetResolve, NamesAndAddresses) {
       EXPECT_EQ(ntohl(address.s_addr) >> 24, 127u) << c.host;
     }
   }
+}
+
+TEST(NetLocalAddress, IsADottedAddressOffTheLoopback) {
+  const std::string text = net::local_ipv4_address();
+  in_addr address{};
+  ASSERT_EQ(1, inet_pton(AF_INET, text.c_str(), &address)) << text;
+  EXPECT_NE(127u, ntohl(address.s_addr) >> 24) << text;
 }
 
 TEST(NetSocket, OptionsAreSet) {
