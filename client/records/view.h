@@ -43,7 +43,7 @@ class view {
   class meta;        // the descriptive data of one upload (transfer_records.h)
   class up_down;     // one progress report of a transfer (transfer_records.h)
   class content;     // one message or comment (content.h)
-  class up_video;    // one of the user's published videos
+  class up_video;    // one of the user's published videos (client/controllers/up_video.h)
 
   using record = boost::shared_ptr<const video>;
 

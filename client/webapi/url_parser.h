@@ -4,7 +4,8 @@
 // Each getter returns one address of the file as a wide string, verbatim (no
 // trimming). The root's attributes name the deployment's hosts for the
 // addresses the file does not hold: api_host (http web-API calls),
-// signin_host (the https sign-in) and site_host (the site's page addresses).
+// signin_host (the https calls: sign-in, changes of the user's videos) and
+// site_host (the site's page addresses).
 //
 // Thread safety: instance() may be called from any thread; the first call
 // that succeeds creates the table, a failed load leaves none behind, so the
@@ -53,7 +54,8 @@ class CUrlParser {
 
   // host[:port] of the web API's http addresses.
   std::wstring api_host() const;
-  // host[:port] of the https sign-in address (api_host when the file names none).
+  // host[:port] of the https addresses: sign-in and the changes of the
+  // user's videos (api_host when the file names none).
   std::wstring signin_host() const;
   // host[:port] of the web site's pages.
   std::wstring site_host() const;

@@ -34,6 +34,14 @@ std::vector<std::string> content_site::pages_asked(const std::string& path) cons
   return out;
 }
 
+void content_site::host_refuses(const std::string& attribute) {
+  std::string table = api.urlconfig();
+  const std::size_t start = table.find(attribute + "=\"");
+  const std::size_t end = table.find('"', start + attribute.size() + 2);
+  table.replace(start, end + 1 - start, attribute + "=\"127.0.0.1:" + std::to_string(fakesite::closed_port()) + "\"");
+  write_file("urlconfig.xml", table);
+}
+
 bool content_site::wait_until(const std::function<bool()>& done) {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!done()) {

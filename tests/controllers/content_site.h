@@ -61,6 +61,10 @@ class content_site : public ::testing::Test {
   // n videos "<prefix>0".. with images "<prefix>0.jpg"...
   std::vector<fakesite::video> numbered_videos(const std::string& prefix, int n);
 
+  // Rewrites the URL table so that the host of `attribute` ("signinhost")
+  // refuses every connection; call it before the table's first use.
+  void host_refuses(const std::string& attribute);
+
   static std::wstring wide(const std::string& text) { return qel::utf8_to_wide(text); }
 
   recording_view view;
