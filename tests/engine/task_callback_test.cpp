@@ -1,13 +1,11 @@
 // The event relay: task events in, the client's calls out on the relay's thread.
 #include "engine/task_callback.h"
+#include "tests/engine/recording_callback.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -18,83 +16,7 @@ using tarvex::TaskCallback;
 using tarvex::TaskHistory;
 using tarvex::TaskInfo;
 
-// Records every call with a copy of its record; can hold the first call until
-// released.
-class Recorder : public ITS::IVekTaskCallBack {
- public:
-  struct Call {
-    char what = 0;  // 's' status, 'p' progress, 'e' end
-    ITS::VekTaskStatus status;
-    ITS::VekTaskProg progress;
-    ITS::VekTaskResult result;
-    std::thread::id thread;
-  };
-
-  void VekTaskStatusHandler(const ITS::VekTaskStatus& status) override {
-    Call call;
-    call.what = 's';
-    call.status = status;
-    Add(call);
-  }
-  void VekTaskProgHandler(const ITS::VekTaskProg& progress) override {
-    Call call;
-    call.what = 'p';
-    call.progress = progress;
-    Add(call);
-  }
-  void VekTaskEndHandler(const ITS::VekTaskResult& result) override {
-    Call call;
-    call.what = 'e';
-    call.result = result;
-    Add(call);
-  }
-
-  // Waits until count calls (of one kind, when what is given) have arrived, at
-  // most 10 s, and returns all calls.
-  std::vector<Call> WaitFor(std::size_t count, char what = 0) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(10), [&] {
-      return static_cast<std::size_t>(std::count_if(calls_.begin(), calls_.end(), [&](const Call& call) {
-               return !what || call.what == what;
-             })) >= count;
-    });
-    return calls_;
-  }
-  // The calls of one kind, once count calls of any kind have arrived.
-  std::vector<Call> Of(char what, std::size_t count) {
-    std::vector<Call> found;
-    for (const Call& call : WaitFor(count))
-      if (call.what == what) found.push_back(call);
-    return found;
-  }
-
-  void HoldFirstCall() { holding_ = true; }
-  void WaitUntilHeld() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(10), [&] { return held_; });
-  }
-  void Release() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    holding_ = false;
-    changed_.notify_all();
-  }
-
- private:
-  void Add(Call& call) {
-    call.thread = std::this_thread::get_id();
-    std::unique_lock<std::mutex> lock(mutex_);
-    calls_.push_back(call);
-    held_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return !holding_; });
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<Call> calls_;
-  std::atomic<bool> holding_{false};
-  bool held_ = false;
-};
+using Recorder = tarvex_test::RecordingCallBack;
 
 class RelayTest : public testing::Test {
  protected:
@@ -133,8 +55,7 @@ class RelayTest : public testing::Test {
   }
   std::vector<ITS::VekTaskProg> Progresses() {
     std::vector<ITS::VekTaskProg> found;
-    for (const auto& call : recorder_.WaitFor(0))
-      if (call.what == 'p') found.push_back(call.progress);
+    for (const auto& call : recorder_.Of('p')) found.push_back(call.progress);
     return found;
   }
 
@@ -301,7 +222,8 @@ TEST_F(RelayTest, EndReportsCarryResultAndTextAndSkipDeletedTasks) {
   }
   Send(tarvex::EventTaskStart, upload_);  // a marker behind the last end
 
-  const auto results = recorder_.Of('e', 6);
+  recorder_.WaitFor(6);
+  const auto results = recorder_.Of('e');
   ASSERT_EQ(2u, results.size());
   EXPECT_EQ(1, results[0].result.Result);
   EXPECT_EQ(L"任务暂停", results[0].result.Text);
@@ -314,7 +236,7 @@ TEST_F(RelayTest, EndReportsCarryResultAndTextAndSkipDeletedTasks) {
 // A task stopped and started again at once, while the client is still busy
 // with the first run's reports: both runs are reported, each with its values.
 TEST_F(RelayTest, StopAndImmediateRestartReportsBothRuns) {
-  recorder_.HoldFirstCall();
+  recorder_.HoldNextCall();
   for (int run = 1; run <= 2; ++run) {
     Send(tarvex::EventTaskStart, upload_);
     TaskInfo plan = upload_;
@@ -338,7 +260,7 @@ TEST_F(RelayTest, StopAndImmediateRestartReportsBothRuns) {
 }
 
 TEST_F(RelayTest, StopDropsQueuedEventsAfterTheCallInProgress) {
-  recorder_.HoldFirstCall();
+  recorder_.HoldNextCall();
   Send(tarvex::EventTaskStart, upload_);
   for (int i = 0; i < 5; ++i) Send(tarvex::EventMd5Start, "up", nullptr);
   recorder_.WaitUntilHeld();
