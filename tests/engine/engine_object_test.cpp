@@ -253,6 +253,7 @@ TEST_F(EngineTest, UploadsAFileInPartsAndReportsOneEnd) {
   const ITS::VekTaskResult end = callback_.Ends()[0];
   EXPECT_EQ(0, end.Result) << std::string(end.Text.begin(), end.Text.end());
   EXPECT_EQ(L"任务成功", end.Text);
+  EXPECT_EQ(1u, callback_.Count('e'));
   EXPECT_EQ(L"up1", end.Task.ID);
   EXPECT_EQ(Wide(fakesite::md5_hex(bytes)), end.Task.ExData.Md5);
   EXPECT_EQ(L"7", end.Task.Custom.at(L"pid"));
@@ -292,6 +293,7 @@ TEST_F(EngineTest, DownloadsThreeSegmentsWithThrottledProgress) {
   const ITS::VekTaskResult end = callback_.Ends()[0];
   ASSERT_EQ(0, end.Result) << std::string(end.Text.begin(), end.Text.end());
   EXPECT_EQ(L"任务成功", end.Text);
+  EXPECT_EQ(1u, callback_.Count('e'));
   EXPECT_EQ(3, end.Task.ExData.PartNum);
   EXPECT_EQ((std::vector<int>{30, 40, 50}), end.Task.ExData.Durations);
   EXPECT_EQ(L"three parts", end.Task.ExData.Title);
