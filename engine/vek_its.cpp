@@ -39,6 +39,14 @@ int Guarded(const char* name, int fallback, Operation operation) noexcept {
   return fallback;
 }
 
+// Writes a setting only when it changes: the settings are shared by every
+// engine of the process and read by running tasks without a lock, so a second
+// engine configured with the same values must not write under them.
+template <typename T>
+void Update(T& setting, const T& value) {
+  if (setting != value) setting = value;
+}
+
 }  // namespace
 
 VekIts::VekIts() { Log::Instance().Acquire(); }
@@ -107,14 +115,14 @@ int VekIts::SetConfig(const ITS::VekTaskConfig& config) {
   return Guarded("SetConfig", 0, [&] {
     config_ = config;
     Setting& setting = Setting::Instance();
-    if (config.Timeout > 0) setting.Timeout = config.Timeout;
-    if (config.ParallelParts > 0) setting.ParallelParts = std::max(config.ParallelParts, kParallelPartsFloor);
-    if (config.PartSize > 0) setting.PartSize = config.PartSize;
-    setting.Retries = kConfiguredRetries;
-    setting.ServerUrl = WideToAnsi(config.ServerUrl);
-    setting.UploadPath = WideToAnsi(config.UploadPath);
-    setting.CheckMd5Url = WideToAnsi(config.CheckMd5Url);
-    setting.VideoAddressUrl = WideToAnsi(config.VideoAddressUrl);
+    if (config.Timeout > 0) Update(setting.Timeout, config.Timeout);
+    if (config.ParallelParts > 0) Update(setting.ParallelParts, std::max(config.ParallelParts, kParallelPartsFloor));
+    if (config.PartSize > 0) Update(setting.PartSize, config.PartSize);
+    Update(setting.Retries, kConfiguredRetries);
+    Update(setting.ServerUrl, WideToAnsi(config.ServerUrl));
+    Update(setting.UploadPath, WideToAnsi(config.UploadPath));
+    Update(setting.CheckMd5Url, WideToAnsi(config.CheckMd5Url));
+    Update(setting.VideoAddressUrl, WideToAnsi(config.VideoAddressUrl));
     return 0;
   });
 }
