@@ -26,6 +26,8 @@ int ThreadHttpDownload::Entry() {
   if (part_.index < 0 || part_.index >= static_cast<int>(task_.VideoList.size())) {
     part_.result = PartRefused;
     part_.error = kNoSuchPart;
+  } else if (client_.Stopped()) {
+    part_.result = PartStopped;
   } else {
     TakeResult(client_.client().GetToFile(part_.path, task_.VideoList[part_.index].Url));
     if (part_.result == PartDone) {

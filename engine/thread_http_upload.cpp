@@ -34,6 +34,7 @@ ThreadHttpUpload::ThreadHttpUpload(const PartInfo& part, const TaskInfo& task, I
 int ThreadHttpUpload::Entry() {
   Report(EventPartStart);
   PartMd5();
+  if (part_.result == PartDone && client_.Stopped()) part_.result = PartStopped;
   if (part_.result == PartDone) UploadPart();
   Report(EventPartEnd);
   return 0;

@@ -154,14 +154,15 @@ TEST_F(Upload, ResumedTaskSkipsTheDigestAndAsksItsStoredServer) {
   tarvex::VideoItem stored;
   stored.Url = site_.server_url();
   task.VideoList.push_back(stored);
+  task.Prog = "100";
   tarvex::Setting::Instance().ServerUrl = other.server_url();  // not asked: the stored server is
-  site_.hold_parts("up1", "100");
 
   Run(task);
   EXPECT_EQ(0, watch_.End().task.Status) << watch_.End().error_text;
   const std::vector<int> numbers = watch_.Numbers();
   EXPECT_EQ((std::vector<int>{0, 2, 6, 7}), std::vector<int>(numbers.begin(), numbers.begin() + 4));
-  EXPECT_EQ((std::vector<int>{2, 3}), SentPartIndexes(site_));
+  EXPECT_EQ((std::vector<int>{2, 3}), SentPartIndexes(site_)) << "the first part is marked done";
+  EXPECT_EQ(bytes.substr(1000), site_.assembled("up1"));
   EXPECT_EQ(0u, other.http().request_count());
 }
 
