@@ -242,9 +242,22 @@ reply transfer_site::state::part_upload(const request& r) {
   return shape(fault, accepted);
 }
 
+// The queried video: "vid", or the <id> of a page address
+// "url" = http://<host>/v-<id>.html.
+static std::string queried_video(const request& r) {
+  if (const std::optional<std::string> vid = field(r.query, "vid")) return *vid;
+  const std::string page = field(r.query, "url").value_or("");
+  const std::size_t from = page.rfind("/v-");
+  const std::string suffix = ".html";
+  if (from == std::string::npos || page.size() < from + 3 + suffix.size() ||
+      page.compare(page.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return std::string();
+  return page.substr(from + 3, page.size() - suffix.size() - from - 3);
+}
+
 reply transfer_site::state::video_address(const request& r) {
   std::lock_guard<std::mutex> lock(mutex);
-  const auto found = videos.find(field(r.query, "vid").value_or(""));
+  const auto found = videos.find(queried_video(r));
   if (found == videos.end()) return reply::text(xml_reply(element("code", "404") + element("msg", "no such video")));
   const video_streams& video = found->second;
   std::string data;
@@ -274,6 +287,7 @@ transfer_site::transfer_site() : state_(std::make_shared<state>()) {
   http_.on("POST", request_path, [site](const request& r) { return site->upload_request(r); });
   http_.on("POST", part_path, [site](const request& r) { return site->part_upload(r); });
   http_.on("GET", address_path, [site](const request& r) { return site->video_address(r); });
+  http_.on("GET", page_address_path, [site](const request& r) { return site->video_address(r); });
   http_.on_any([site](const request& r) {
     if (r.method == "GET" && r.path.compare(0, std::string(media_path).size(), media_path) == 0)
       return site->segment(r);

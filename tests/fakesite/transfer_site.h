@@ -21,7 +21,9 @@
 // Downloads:
 // - the video-address query, GET video_address_url() with the video id:
 //   "root/data/title" and the three lists of part URLs of add_video, or
-//   "root/code" and "root/msg" for an unknown video;
+//   "root/code" and "root/msg" for an unknown video; the same query at
+//   page_address_path names the video by its page address, the "url" field
+//   http://<host>/v-<id>.html, as the client's template sends it;
 // - part files at /media/<name> (add_segment), with 302 redirects
 //   (add_redirect); probes and downloads are both plain GETs.
 // Faults: fault_part and fault_segment make the next `times` exchanges of a
@@ -94,6 +96,7 @@ class transfer_site {
   static constexpr const char* part_path = "/upload/part";
   static constexpr const char* check_path = "/upload/checkmd5";
   static constexpr const char* address_path = "/video/address";
+  static constexpr const char* page_address_path = "/video/getvideoaddress";
   static constexpr const char* media_path = "/media/";
 
   transfer_site();
