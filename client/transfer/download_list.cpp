@@ -4,16 +4,12 @@
 #include "client/core/files.h"
 #include "client/core/log.h"
 #include "client/core/text.h"
+#include "client/transfer/list_document.h"
 #include "client/transfer/list_files.h"
-#include "platform/codepage/utf16.h"
 #include "platform/folders/folders.h"
 
 #include <boost/filesystem/exception.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
-#include <xercesc/dom/DOMNodeList.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xsd/cxx/tree/error-handler.hxx>
-#include <xsd/cxx/xml/dom/parsing-source.hxx>
 
 #include <cerrno>
 #include <cstdint>
@@ -56,27 +52,15 @@ void check_numbers(const xercesc::DOMDocument& document) {
       {u"duration", std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()},
   };
   for (const number_element& number : numbers) {
-    const xercesc::DOMNodeList* found = document.getElementsByTagName(number.name);
-    for (XMLSize_t i = 0; found && i < found->getLength(); ++i) {
-      const std::string text = wide_to_utf8(platform::utf16_to_wide(found->item(i)->getTextContent()));
-      if (is_integer(text, number.low, number.high)) continue;
-      xml_schema::diagnostics diagnostics;
-      diagnostics.push_back(xml_schema::error(xml_schema::severity::error, list_id, 0, 0,
-                                              "\"" + text + "\" is not a number of the list"));
-      throw xml_schema::parsing(diagnostics);
-    }
+    for (const std::string& text : element_texts(document, number.name))
+      if (!is_integer(text, number.low, number.high)) refuse_list_number(list_id, text);
   }
 }
 
 }  // namespace
 
 std::unique_ptr<download_xml::downloads> parse_download_list(const std::string& text) {
-  xsd::cxx::tree::error_handler<char> errors;
-  xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), list_id);
-  const xml_schema::dom::unique_ptr<xercesc::DOMDocument> document(xsd::cxx::xml::dom::parse<char>(
-      source, errors, xml_schema::properties(), xml_schema::flags::dont_validate));
-  errors.throw_if_failed<xml_schema::parsing>();
-  if (!document) throw xml_schema::parsing();
+  const xml_schema::dom::unique_ptr<xercesc::DOMDocument> document = parse_list_document(text, list_id);
   check_numbers(*document);
   return download_xml::downloads_(*document, xml_schema::flags::dont_validate | xml_schema::flags::dont_initialize);
 }

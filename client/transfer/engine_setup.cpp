@@ -23,32 +23,49 @@ std::wstring encode_upper(const std::wstring& text) {
   return utf8_to_wide(out.data());
 }
 
-}  // namespace
-
-std::wstring video_address_template() {
+// The video-address template with its key query ("ilj=..." or "appkey=...").
+std::wstring address_template(const wchar_t* key) {
   const boost::shared_ptr<CUrlParser> table = CUrlParser::instance();
-  return L"http://" + table->api_host() + L"/video/getvideoaddress?ilj=7479648611&url=" +
+  return L"http://" + table->api_host() + L"/video/getvideoaddress?" + key + L"&url=" +
          encode_upper(L"http://" + table->site_host() + L"/v-") + L"#.html&format=xml&&checkOauth=" + check_value;
 }
 
-std::wstring md5_check_template() {
-  return L"http://" + CUrlParser::instance()->api_host() + L"/video/checkVideoMD5?md5=#&format=xml&&checkOauth=" +
-         check_value;
+// The MD5-check template at the given path of the web-API host.
+std::wstring check_template(const wchar_t* path) {
+  return L"http://" + CUrlParser::instance()->api_host() + path + L"?md5=#&format=xml&&checkOauth=" + check_value;
 }
 
-ITS::VekTaskConfig transfer_engine_config() {
+ITS::VekTaskConfig engine_config(const std::wstring& video_address, const std::wstring& md5_check) {
   ITS::VekTaskConfig config;
   config.ServerUrl = CUrlParser::instance()->upmeta_url();
   config.UploadPath = L"/VEK_UP/upload";
-  config.VideoAddressUrl = video_address_template();
-  config.CheckMd5Url = md5_check_template();
+  config.VideoAddressUrl = video_address;
+  config.CheckMd5Url = md5_check;
   return config;
+}
+
+}  // namespace
+
+std::wstring video_address_template() { return address_template(L"ilj=7479648611"); }
+
+std::wstring md5_check_template() { return check_template(L"/video/checkVideoMD5"); }
+
+ITS::VekTaskConfig transfer_engine_config() { return engine_config(video_address_template(), md5_check_template()); }
+
+ITS::VekTaskConfig upload_engine_config() {
+  return engine_config(address_template(L"appkey=100"), check_template(L"/video/checkVideo"));
 }
 
 ITS::IInternetTransformSystem* open_transfer_engine(ITS::IInternetTransformSystem* engine,
                                                     const std::wstring& history_name,
                                                     ITS::IVekTaskCallBack* callback) {
-  const ITS::VekTaskConfig config = transfer_engine_config();
+  return open_transfer_engine(engine, history_name, callback, transfer_engine_config());
+}
+
+ITS::IInternetTransformSystem* open_transfer_engine(ITS::IInternetTransformSystem* engine,
+                                                    const std::wstring& history_name,
+                                                    ITS::IVekTaskCallBack* callback,
+                                                    const ITS::VekTaskConfig& config) {
   const std::wstring data_folder = app_data_folder();
   const std::wstring history = platform::from_path(platform::to_path(data_folder) / platform::to_path(history_name));
   if (!engine) engine = ITS::IInternetTransformSystem::CreateInstance();

@@ -9,7 +9,12 @@
 //   http://<apihost>/video/getvideoaddress?ilj=7479648611&url=
 //       http%3A%2F%2F<sitehost, encoded>%2Fv-#.html&format=xml&&checkOauth=<check>
 //   http://<apihost>/video/checkVideoMD5?md5=#&format=xml&&checkOauth=<check>
-// where <check> is the fixed value the site issues to the client.
+// where <check> is the fixed value the site issues to the client. The upload
+// controller's templates differ (upload_engine_config):
+//   http://<apihost>/video/getvideoaddress?appkey=100&url=...   (as above)
+//   http://<apihost>/video/checkVideo?md5=#&format=xml&&checkOauth=<check>
+// The engine keeps one configuration per process, so the controller set up
+// last names the templates of both.
 //
 // Failures: the URL table's qel::io_error (no urlconfig.xml, or a bad one) and
 // the data folder's boost::filesystem::filesystem_error pass to the caller,
@@ -32,6 +37,8 @@ std::wstring md5_check_template();
 // The configuration record the controllers hand their engine; the numbers
 // keep the record's defaults.
 ITS::VekTaskConfig transfer_engine_config();
+// The upload controller's configuration.
+ITS::VekTaskConfig upload_engine_config();
 
 // Sets up `engine`, or a new engine when it is null (the caller then owns it
 // and destroys it with DeleteInstance), with the history file
@@ -39,5 +46,10 @@ ITS::VekTaskConfig transfer_engine_config();
 ITS::IInternetTransformSystem* open_transfer_engine(ITS::IInternetTransformSystem* engine,
                                                     const std::wstring& history_name,
                                                     ITS::IVekTaskCallBack* callback);
+// The same with the given configuration.
+ITS::IInternetTransformSystem* open_transfer_engine(ITS::IInternetTransformSystem* engine,
+                                                    const std::wstring& history_name,
+                                                    ITS::IVekTaskCallBack* callback,
+                                                    const ITS::VekTaskConfig& config);
 
 }  // namespace qel

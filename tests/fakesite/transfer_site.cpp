@@ -100,6 +100,8 @@ struct transfer_site::state {
   std::map<std::string, upload_record> uploads;
   std::map<std::string, std::map<int, std::string>> stored;  // guid -> accepted parts
   std::map<int, std::vector<transfer_fault>> part_faults;
+  std::vector<form_fields> meta_posts;
+  std::vector<meta_fault> meta_faults;  // for the next posts, in order
 
   std::map<std::string, video_streams> videos;
   std::map<std::string, std::string> segments;   // name -> bytes
@@ -142,6 +144,7 @@ struct transfer_site::state {
   reply part_upload(const request& r);
   reply video_address(const request& r);
   reply segment(const request& r);
+  reply meta_post(const request& r);
 };
 
 reply transfer_site::state::check_md5(const request& r) {
@@ -255,6 +258,24 @@ static std::string queried_video(const request& r) {
   return page.substr(from + 3, page.size() - suffix.size() - from - 3);
 }
 
+reply transfer_site::state::meta_post(const request& r) {
+  std::lock_guard<std::mutex> lock(mutex);
+  form_fields fields;
+  for (const auto& sent : raw_fields(r.body)) fields.emplace_back(sent.first, form_decode(sent.second));
+  meta_posts.push_back(fields);
+  reply accepted = reply::text(xml_reply(element("status", "true") + element("id", form_value(r.body, "id"))));
+  if (meta_faults.empty()) return accepted;
+  const meta_fault fault = meta_faults.front();
+  meta_faults.erase(meta_faults.begin());
+  switch (fault) {
+    case meta_fault::refuse: return reply::text(xml_reply(element("status", "false") + element("msg", "标题重复")));
+    case meta_fault::empty: return reply::text("");
+    case meta_fault::hang_up: return reply::hang_up();
+    case meta_fault::cut: return shape(transfer_fault::cut, accepted);
+  }
+  return accepted;
+}
+
 reply transfer_site::state::video_address(const request& r) {
   std::lock_guard<std::mutex> lock(mutex);
   const auto found = videos.find(queried_video(r));
@@ -286,6 +307,9 @@ transfer_site::transfer_site() : state_(std::make_shared<state>()) {
   http_.on("GET", check_path, [site](const request& r) { return site->check_md5(r); });
   http_.on("POST", request_path, [site](const request& r) { return site->upload_request(r); });
   http_.on("POST", part_path, [site](const request& r) { return site->part_upload(r); });
+  http_.on("GET", client_check_path, [site](const request& r) { return site->check_md5(r); });
+  http_.on("POST", client_part_path, [site](const request& r) { return site->part_upload(r); });
+  http_.on("POST", meta_path, [site](const request& r) { return site->meta_post(r); });
   http_.on("GET", address_path, [site](const request& r) { return site->video_address(r); });
   http_.on("GET", page_address_path, [site](const request& r) { return site->video_address(r); });
   http_.on_any([site](const request& r) {
@@ -334,6 +358,21 @@ void transfer_site::set_upload_server(const std::string& ip, const std::string& 
 void transfer_site::fault_part(int partindex, transfer_fault fault, int times) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->part_faults[partindex].insert(state_->part_faults[partindex].end(), static_cast<std::size_t>(times), fault);
+}
+
+void transfer_site::answer_md5_check_on(server& other) {
+  const std::shared_ptr<state> site = state_;
+  other.on("GET", client_check_path, [site](const request& r) { return site->check_md5(r); });
+}
+
+void transfer_site::fault_meta(meta_fault fault, int times) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->meta_faults.insert(state_->meta_faults.end(), static_cast<std::size_t>(times), fault);
+}
+
+std::vector<form_fields> transfer_site::meta_posts() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->meta_posts;
 }
 
 std::optional<upload_record> transfer_site::upload(const std::string& guid) const {

@@ -18,6 +18,15 @@
 //   are checked; a good part is stored (Status 1), a part whose digest does
 //   not match is refused with Error Id 211, a malformed one with 103, a part
 //   of an unknown guid with 102.
+// The upload controller's addresses (additive to the above):
+// - the MD5 check also at client_check_path, of this server and of any other
+//   server handed to answer_md5_check_on (the client's template names the
+//   web-API host);
+// - part uploads also at client_part_path;
+// - the post of an upload's descriptive data, a form POST to meta_path:
+//   its fields are recorded (meta_posts) and it answers a document whose
+//   status is "true", or as fault_meta asks: a refusal without "true", an
+//   empty body, a hang-up without reply, a reply cut halfway.
 // Downloads:
 // - the video-address query, GET video_address_url() with the video id:
 //   "root/data/title" and the three lists of part URLs of add_video, or
@@ -45,6 +54,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fakesite {
@@ -75,6 +85,17 @@ struct upload_record {
   int rejected = 0;                  // parts refused for their digest or form
 };
 
+// How the post of an upload's descriptive data fails.
+enum class meta_fault {
+  refuse,   // a document without "true"
+  empty,    // a 200 reply with an empty body
+  hang_up,  // the connection closes without any reply
+  cut,      // the connection closes halfway through the reply's body
+};
+
+// The fields of one form post in the order sent, values decoded.
+using form_fields = std::vector<std::pair<std::string, std::string>>;
+
 // One part of a video as the address query lists it.
 struct video_part {
   std::string url;
@@ -98,6 +119,9 @@ class transfer_site {
   static constexpr const char* address_path = "/video/address";
   static constexpr const char* page_address_path = "/video/getvideoaddress";
   static constexpr const char* media_path = "/media/";
+  static constexpr const char* client_check_path = "/video/checkVideo";
+  static constexpr const char* client_part_path = "/VEK_UP/upload";
+  static constexpr const char* meta_path = "/VEK_UP/clientupload.jsp";
 
   transfer_site();
   ~transfer_site();
@@ -125,6 +149,13 @@ class transfer_site {
   // The upload request names this server (IP and Port) instead of itself.
   void set_upload_server(const std::string& ip, const std::string& port);
   void fault_part(int partindex, transfer_fault fault, int times = 1);
+
+  // -- the upload controller's addresses --
+  // `other` answers the MD5 check at client_check_path from this site's state.
+  void answer_md5_check_on(server& other);
+  void fault_meta(meta_fault fault, int times = 1);
+  // Every descriptive-data post received so far, oldest first.
+  std::vector<form_fields> meta_posts() const;
 
   std::optional<upload_record> upload(const std::string& guid) const;
   // The accepted parts of the upload in partindex order.
