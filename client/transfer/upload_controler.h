@@ -6,8 +6,7 @@
 // qel::server and, when the reply contains "true", the upload is recorded in
 // the user's upload.xml and shown as finished (kind 6). Everything else goes to
 // the view with kind 7. The key of an upload is the record's id, which is both
-// ID and VideoID of its engine task; events are matched by the task's ID (the
-// engine puts the site's id into VideoID for a file the site already has).
+// ID and VideoID of its engine task; events are matched by the task's ID.
 //
 // With the settings' shuttype 2, a scheduling that starts nothing while no
 // upload runs reports set_count(-1) before the running count.
