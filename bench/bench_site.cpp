@@ -5,7 +5,8 @@
 // Serves video "bench" of SEGMENTS segments of SEGMENT_MIB MiB each, takes the
 // engine's uploads as the transfer site does, and takes curl's part uploads
 // (ordinary multipart forms) at form_path with the same work per part: the
-// part's digest checked against its "partmd5" head line, the part kept. Once
+// part's digest checked against its "partmd5" head line. Neither keeps the
+// parts' bytes (a gigabyte copied in memory would time the site). Once
 // listening it writes INFO_FILE ("name value" lines: the engine's four URLs and
 // each segment's URL) and serves until SIGTERM or SIGINT.
 #include "tests/fakesite/transfer_site.h"
@@ -15,20 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <string>
 
 namespace {
 
 const char form_path[] = "/bench/form";
-
-// Parts posted by curl, kept like the site keeps the engine's.
-struct form_store {
-  std::mutex mutex;
-  std::map<std::string, std::string> parts;  // guid + partindex -> bytes
-};
 
 // The file field of a multipart form: the bytes between the first part's blank
 // line and the delimiter that follows them.
@@ -46,15 +38,12 @@ bool file_field(const fakesite::request& r, std::size_t& from, std::size_t& leng
   return true;
 }
 
-fakesite::reply form_part(form_store& store, const fakesite::request& r) {
+fakesite::reply form_part(const fakesite::request& r) {
   std::size_t from = 0;
   std::size_t length = 0;
   if (!file_field(r, from, length)) return fakesite::reply::text("<Result><Status>0</Status></Result>");
   if (fakesite::md5_hex(r.body.data() + from, length) != r.header_value("partmd5"))
     return fakesite::reply::text("<Result><Status>0</Status><Error><Id>211</Id></Error></Result>");
-  std::string kept(r.body, from, length);
-  std::lock_guard<std::mutex> lock(store.mutex);
-  store.parts[r.header_value("guid") + "/" + r.header_value("partindex")] = std::move(kept);
   return fakesite::reply::text("<Result><Status>1</Status></Result>");
 }
 
@@ -89,8 +78,8 @@ int main(int argc, char** argv) {
   }
   site.add_video("bench", streams);
 
-  auto store = std::make_shared<form_store>();
-  site.http().on("POST", form_path, [store](const fakesite::request& r) { return form_part(*store, r); });
+  site.set_keep_parts(false);
+  site.http().on("POST", form_path, form_part);
 
   info << "server_url " << site.server_url() << "\n"
        << "upload_path " << site.upload_path() << "\n"

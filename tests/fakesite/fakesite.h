@@ -79,6 +79,9 @@ struct reply {
   std::string reason;                  // "" gives the usual phrase of status
   std::vector<header> headers;         // extra head lines, sent in order
   std::string body;
+  // A body shared with whoever made it, sent instead of body when set: large
+  // bodies are sent as they are, never copied per reply.
+  std::shared_ptr<const std::string> shared_body;
   framing frame = framing::length;
   std::size_t chunk_size = 0;          // chunked: bytes per chunk, 0 = one chunk
   std::chrono::milliseconds delay{0};  // wait before the first byte
@@ -89,6 +92,8 @@ struct reply {
 
   // A 200 (or the given status) reply with a text body.
   static reply text(std::string body, int status = 200);
+  // A 200 reply whose body is shared, not copied.
+  static reply shared(std::shared_ptr<const std::string> body);
   // A redirect to location (a 302 unless another status is given).
   static reply redirect(const std::string& location, int status = 302);
   // A reply whose body is `size` bytes of pattern(size).
@@ -97,6 +102,9 @@ struct reply {
   static reply raw_bytes(std::string bytes);
   // No reply: the connection is closed once the request was read.
   static reply hang_up();
+
+  // The body that is sent: *shared_body when set, else body.
+  const std::string& content() const { return shared_body ? *shared_body : body; }
 
   // Adds a head line; returns *this so calls chain.
   reply& with_header(std::string name, std::string value);

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace {
@@ -98,6 +99,13 @@ TEST(FakesiteTest, ShapesReplies) {
   site.on("GET", "/drop", fakesite::reply::hang_up());
   site.on("GET", "/moved", fakesite::reply::redirect("/there", 301));
   site.on("GET", "/teapot", fakesite::reply::text("", 418).with_header("X-A", "1"));
+  // A shared body goes out as it is, in pieces and cut like any other.
+  fakesite::reply shared = fakesite::reply::shared(std::make_shared<const std::string>("0123456789"));
+  shared.chunk_size = 4;
+  shared.pace = 1ms;
+  site.on("GET", "/shared", shared);
+  shared.cut_after = 60;  // the 58-byte head and two bytes of the body
+  site.on("GET", "/shared-cut", shared);
 
   EXPECT_EQ(get(site.port(), "/chunked"),
             "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
@@ -111,8 +119,10 @@ TEST(FakesiteTest, ShapesReplies) {
             std::string::npos);
   EXPECT_EQ(get(site.port(), "/teapot"),
             "HTTP/1.1 418 Status\r\nX-A: 1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(get(site.port(), "/shared"), "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n0123456789");
+  EXPECT_EQ(get(site.port(), "/shared-cut"), "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n01");
   EXPECT_EQ(fakesite::pattern(64), fakesite::pattern(100).substr(0, 64));
-  EXPECT_EQ(site.connection_count(), 7u);
+  EXPECT_EQ(site.connection_count(), 9u);
 }
 
 TEST(FakesiteTest, ReadsChunkedAndContinuedRequestBodies) {

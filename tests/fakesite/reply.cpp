@@ -28,6 +28,12 @@ reply reply::text(std::string body, int status) {
   return r;
 }
 
+reply reply::shared(std::shared_ptr<const std::string> body) {
+  reply r;
+  r.shared_body = std::move(body);
+  return r;
+}
+
 reply reply::redirect(const std::string& location, int status) {
   reply r = text("redirected to " + location, status);
   r.headers.push_back({"Location", location});

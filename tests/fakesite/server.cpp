@@ -158,13 +158,29 @@ reply server::impl::answer(const request& r) {
 void server::impl::send(stream& out, const reply& r, bool head_only) {
   if (!wait(r.delay) || r.drop) return;
   std::size_t budget = r.cut_after.value_or(std::string::npos);
-  const std::vector<std::string> pieces = reply_pieces(r, head_only);
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 1 && !wait(r.pace)) return;
-    const std::size_t size = std::min(budget, pieces[i].size());
-    if (!out.write_all(pieces[i].data(), size)) return;
+  // Sends what the budget allows; false once the connection failed or a cut ended it.
+  const auto put = [&out, &budget](const char* data, std::size_t size) {
+    size = std::min(budget, size);
+    if (!out.write_all(data, size)) return false;
     budget -= size;
-    if (budget == 0) return;  // cut: close without ending the session politely
+    return budget > 0;  // 0: cut, close without ending the session politely
+  };
+  if (r.raw || r.frame == reply::framing::chunked) {
+    const std::vector<std::string> pieces = reply_pieces(r, head_only);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (i > 1 && !wait(r.pace)) return;
+      if (!put(pieces[i].data(), pieces[i].size())) return;
+    }
+  } else {
+    // The body goes out from where it lies, in the same pieces, uncopied.
+    const std::string head = reply_pieces(r, true).front();
+    if (!put(head.data(), head.size())) return;
+    const std::string& body = r.content();
+    const std::size_t step = r.chunk_size > 0 ? r.chunk_size : body.size();
+    for (std::size_t at = 0; !head_only && at < body.size(); at += step) {
+      if (at > 0 && !wait(r.pace)) return;
+      if (!put(body.data() + at, std::min(step, body.size() - at))) return;
+    }
   }
   out.close_notify();
 }

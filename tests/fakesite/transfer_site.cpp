@@ -99,12 +99,13 @@ struct transfer_site::state {
   std::string upload_port;
   std::map<std::string, upload_record> uploads;
   std::map<std::string, std::map<int, std::string>> stored;  // guid -> accepted parts
+  bool keep_parts = true;
   std::map<int, std::vector<transfer_fault>> part_faults;
   std::vector<form_fields> meta_posts;
   std::vector<meta_fault> meta_faults;  // for the next posts, in order
 
   std::map<std::string, video_streams> videos;
-  std::map<std::string, std::string> segments;   // name -> bytes
+  std::map<std::string, std::shared_ptr<const std::string>> segments;  // name -> bytes
   std::map<std::string, std::string> redirects;  // name -> location
   std::map<std::string, std::vector<transfer_fault>> segment_faults;
   std::map<std::string, std::size_t> segment_gets;
@@ -130,7 +131,7 @@ struct transfer_site::state {
       case transfer_fault::stall: good.delay = stall; return good;
       case transfer_fault::cut: {
         const std::size_t head = reply_pieces(good, true).front().size();
-        good.cut_after = head + good.body.size() / 2;
+        good.cut_after = head + good.content().size() / 2;
         return good;
       }
       case transfer_fault::hang_up: return reply::hang_up();
@@ -206,7 +207,7 @@ reply transfer_site::state::upload_request(const request& r) {
 }
 
 reply transfer_site::state::part_upload(const request& r) {
-  std::lock_guard<std::mutex> lock(mutex);
+  std::unique_lock<std::mutex> lock(mutex);
   const int index = std::atoi(r.header_value("partindex").c_str());
   const std::optional<transfer_fault> fault = take(part_faults, index);
   const reply accepted = reply::text(result_reply("<Status>1</Status>"));
@@ -236,12 +237,19 @@ reply transfer_site::state::part_upload(const request& r) {
     return reply::text(refusal(103, "bad part form"));
   }
   const std::size_t length = r.body.size() - opening.size() - closing.size();
-  if (md5_hex(r.body.data() + opening.size(), length) != r.header_value("partmd5")) {
-    ++upload.rejected;
+  // Parts of parallel uploads are digested side by side, outside the lock.
+  const std::string guid = upload.guid;
+  lock.unlock();
+  const bool matches = md5_hex(r.body.data() + opening.size(), length) == r.header_value("partmd5");
+  lock.lock();
+  const auto still = uploads.find(guid);
+  if (still == uploads.end()) return reply::text(refusal(102, "no such upload"));
+  if (!matches) {
+    ++still->second.rejected;
     return reply::text(refusal(211, "partmd5 does not match the part"));
   }
-  upload.parts[index] = length;
-  stored[upload.guid][index].assign(r.body, opening.size(), length);
+  still->second.parts[index] = length;
+  if (keep_parts) stored[guid][index].assign(r.body, opening.size(), length);
   return shape(fault, accepted);
 }
 
@@ -297,7 +305,7 @@ reply transfer_site::state::segment(const request& r) {
     return shape(fault, reply::redirect(redirect->second));
   const auto found = segments.find(name);
   if (found == segments.end()) return reply::text("not found", 404);
-  return shape(fault, reply::text(found->second));
+  return shape(fault, reply::shared(found->second));
 }
 
 transfer_site::transfer_site() : state_(std::make_shared<state>()) {
@@ -355,6 +363,11 @@ void transfer_site::set_upload_server(const std::string& ip, const std::string& 
   state_->upload_port = port;
 }
 
+void transfer_site::set_keep_parts(bool keep) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->keep_parts = keep;
+}
+
 void transfer_site::fault_part(int partindex, transfer_fault fault, int times) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->part_faults[partindex].insert(state_->part_faults[partindex].end(), static_cast<std::size_t>(times), fault);
@@ -401,7 +414,7 @@ void transfer_site::add_video(const std::string& vid, video_streams streams) {
 
 std::string transfer_site::add_segment(const std::string& name, std::string bytes) {
   std::lock_guard<std::mutex> lock(state_->mutex);
-  state_->segments[name] = std::move(bytes);
+  state_->segments[name] = std::make_shared<const std::string>(std::move(bytes));
   return segment_url(name);
 }
 

@@ -149,6 +149,9 @@ class transfer_site {
   // The upload request names this server (IP and Port) instead of itself.
   void set_upload_server(const std::string& ip, const std::string& port);
   void fault_part(int partindex, transfer_fault fault, int times = 1);
+  // Whether accepted parts keep their bytes for assembled() (the default);
+  // uploads of gigabytes turn it off and keep only the sizes.
+  void set_keep_parts(bool keep);
 
   // -- the upload controller's addresses --
   // `other` answers the MD5 check at client_check_path from this site's state.

@@ -49,6 +49,21 @@ class reader {
 
   std::string take(std::size_t count) { return take_until(consumed_ + count); }
 
+  // Exactly count bytes into out: the buffered ones, then the rest read
+  // straight into out (large bodies pass through no other buffer).
+  bool take_exactly(std::size_t count, std::string& out) {
+    const std::size_t buffered = std::min(count, buffer_.size() - consumed_);
+    out.resize(count);
+    std::memcpy(&out[0], buffer_.data() + consumed_, buffered);
+    consumed_ += buffered;
+    for (std::size_t have = buffered; have < count;) {
+      const std::size_t got = stream_.read_some(&out[have], count - have);
+      if (got == 0) return false;
+      have += got;
+    }
+    return true;
+  }
+
  private:
   bool more() {
     char block[16 * 1024];
@@ -158,8 +173,7 @@ std::optional<request> read_request(stream& connection) {
     char* end = nullptr;
     const unsigned long long length = std::strtoull(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || length > max_body) return std::nullopt;
-    if (!in.fill(length)) return std::nullopt;
-    r.body = in.take(length);
+    if (!in.take_exactly(length, r.body)) return std::nullopt;
   }
   return r;
 }
@@ -200,7 +214,7 @@ std::vector<std::string> reply_pieces(const reply& r, bool head_only) {
                      (r.reason.empty() ? reason_phrase(r.status) : r.reason) + "\r\n";
   for (const header& h : r.headers) head += h.name + ": " + h.value + "\r\n";
   if (r.frame == reply::framing::length && !has("Content-Length")) {
-    head += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+    head += "Content-Length: " + std::to_string(r.content().size()) + "\r\n";
   } else if (r.frame == reply::framing::chunked && !has("Transfer-Encoding")) {
     head += "Transfer-Encoding: chunked\r\n";
   }
@@ -209,9 +223,10 @@ std::vector<std::string> reply_pieces(const reply& r, bool head_only) {
 
   std::vector<std::string> pieces{head};
   if (head_only) return pieces;
-  const std::size_t step = r.chunk_size > 0 ? r.chunk_size : std::max<std::size_t>(r.body.size(), 1);
-  for (std::size_t at = 0; at < r.body.size(); at += step) {
-    const std::string data = r.body.substr(at, step);
+  const std::string& body = r.content();
+  const std::size_t step = r.chunk_size > 0 ? r.chunk_size : std::max<std::size_t>(body.size(), 1);
+  for (std::size_t at = 0; at < body.size(); at += step) {
+    const std::string data = body.substr(at, step);
     if (r.frame == reply::framing::chunked) {
       char size[32];
       std::snprintf(size, sizeof size, "%zx\r\n", data.size());
