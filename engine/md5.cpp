@@ -16,8 +16,9 @@ const unsigned char kPadding[64] = {0x80};
 
 inline std::uint32_t RotateLeft(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
-inline std::uint32_t F(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & y) | (~x & z); }
-inline std::uint32_t G(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & z) | (y & ~z); }
+// F and G in their shorter equivalent forms: (x & y) | (~x & z) and (x & z) | (y & ~z).
+inline std::uint32_t F(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return z ^ (x & (y ^ z)); }
+inline std::uint32_t G(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (z & (x ^ y)); }
 inline std::uint32_t H(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }
 inline std::uint32_t I(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (x | ~z); }
 
@@ -38,9 +39,13 @@ void Encode(unsigned char* out, const std::uint32_t* in, std::size_t bytes) {
 }
 
 void Decode(std::uint32_t* out, const unsigned char* in, std::size_t bytes) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(out, in, bytes);  // the words are little-endian already
+#else
   for (std::size_t i = 0, j = 0; j < bytes; ++i, j += 4)
     out[i] = std::uint32_t(in[j]) | (std::uint32_t(in[j + 1]) << 8) | (std::uint32_t(in[j + 2]) << 16) |
              (std::uint32_t(in[j + 3]) << 24);
+#endif
 }
 
 void Transform(std::uint32_t state[4], const unsigned char block[64]) {
@@ -119,7 +124,6 @@ void Transform(std::uint32_t state[4], const unsigned char block[64]) {
   state[1] += b;
   state[2] += c;
   state[3] += d;
-  std::memset(x, 0, sizeof x);
 }
 
 }  // namespace
@@ -140,15 +144,20 @@ void Md5Update(Md5Context& context, std::size_t length, const unsigned char* byt
   if (context.count[0] < low) ++context.count[1];
   context.count[1] += static_cast<std::uint32_t>(bits >> 32);
 
-  const std::size_t room = 64 - index;
   std::size_t i = 0;
-  if (length >= room) {
+  if (index != 0) {
+    // Fill the held block first; whole blocks are then digested where they lie.
+    const std::size_t room = 64 - index;
+    if (length < room) {
+      std::memcpy(&context.buffer[index], bytes, length);
+      return;
+    }
     std::memcpy(&context.buffer[index], bytes, room);
     Transform(context.state, context.buffer);
-    for (i = room; i + 63 < length; i += 64) Transform(context.state, &bytes[i]);
-    index = 0;
+    i = room;
   }
-  if (length > i) std::memcpy(&context.buffer[index], &bytes[i], length - i);
+  for (; i + 64 <= length; i += 64) Transform(context.state, &bytes[i]);
+  if (length > i) std::memcpy(context.buffer, &bytes[i], length - i);
 }
 
 void Md5Final(Md5Context& context, unsigned char digest[16]) {
@@ -172,27 +181,39 @@ Md5Read Md5OfOpenFile(const platform::file& file, std::int64_t offset, std::int6
                       const std::function<bool()>& stopped, std::string& hex) {
   Md5Context context;
   Md5Init(context);
-  unsigned char block[1024];
+  // The file is read in large blocks (one system call per 64 KiB, not per KiB)
+  // and digested in steps of 1024 bytes, with stopped() asked before each step.
+  unsigned char block[kMd5ReadSize];
+  std::size_t held = 0;  // bytes of the block read
+  std::size_t used = 0;  // bytes of the block digested
   Md5Read outcome = Md5Read::Whole;
-  std::int64_t at = offset;
-  while (length < 0 || at - offset < length) {
+  std::int64_t at = offset;  // where the next read starts
+  std::int64_t done = 0;     // bytes digested
+  while (length < 0 || done < length) {
     if (stopped && stopped()) {
       outcome = Md5Read::Stopped;
       break;
     }
-    const std::int64_t left = length < 0 ? std::int64_t(sizeof block) : length - (at - offset);
-    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof block));
-    const long got = file.read_at(block, want, at);
-    if (got < 0) {
-      hex.clear();
-      return Md5Read::Failed;
+    if (used == held) {
+      const std::int64_t left = length < 0 ? std::int64_t(sizeof block) : length - done;
+      const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof block));
+      const long got = file.read_at(block, want, at);
+      if (got < 0) {
+        hex.clear();
+        return Md5Read::Failed;
+      }
+      if (got == 0) {
+        if (length >= 0) outcome = Md5Read::EndedEarly;
+        break;
+      }
+      held = static_cast<std::size_t>(got);
+      used = 0;
+      at += got;
     }
-    if (got == 0) {
-      if (length >= 0) outcome = Md5Read::EndedEarly;
-      break;
-    }
-    Md5Update(context, static_cast<std::size_t>(got), block);
-    at += got;
+    const std::size_t step = std::min(kMd5StepSize, held - used);
+    Md5Update(context, step, block + used);
+    used += step;
+    done += static_cast<std::int64_t>(step);
   }
   unsigned char digest[16];
   Md5Final(context, digest);

@@ -41,8 +41,13 @@ enum class Md5Read {
   Failed,      // a read failed: no digest (the last error tells why)
 };
 
+// The digest of a file reads it kMd5ReadSize bytes at a time and feeds the
+// digest kMd5StepSize bytes at a time.
+constexpr std::size_t kMd5ReadSize = 65536;
+constexpr std::size_t kMd5StepSize = 1024;
+
 // Digests length bytes of an open file from offset (length -1: to its end),
-// read in blocks of 1024 bytes, asking stopped() (may be empty) before each.
+// in steps of kMd5StepSize bytes, asking stopped() (may be empty) before each.
 // hex is the digest of the bytes read, empty after Failed.
 Md5Read Md5OfOpenFile(const platform::file& file, std::int64_t offset, std::int64_t length,
                       const std::function<bool()>& stopped, std::string& hex);

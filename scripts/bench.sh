@@ -139,7 +139,7 @@ echo "upload $upload_mib MiB: engine transfer stage $(mib_per_s "$upload_mib" "$
 echo "upload digests: whole-file stage $(mib_per_s "$upload_mib" "$up_md5_s") MiB/s, part digests $(mib_per_s "$upload_mib" "$parts_md5_s") MiB/s | md5sum $(mib_per_s "$upload_mib" "$md5sum_up_s") MiB/s | ratios $(ratio "$md5sum_up_s" "$up_md5_s"), $(ratio "$md5sum_up_s" "$parts_md5_s") (the transfer stage holds the part digests)"
 rm -f "$tmp/upload.bin"
 
-# -- MD5: the engine's digest in its 1,024-byte reads against md5sum, best of 3 --
+# -- MD5: the engine's digest (1,024-byte steps) against md5sum, best of 3 --
 "$bin/bench_units" file "$tmp/md5.bin" "$md5_mib"
 md5_load=$(load)
 engine_md5=()
@@ -153,7 +153,7 @@ done
 md5_engine_s=$(best "${engine_md5[@]}")
 md5_peer_s=$(best "${md5sum_md5[@]}")
 md5_ratio=$(ratio "$md5_peer_s" "$md5_engine_s")
-echo "md5 $md5_mib MiB: engine (1,024-byte reads) $(mib_per_s "$md5_mib" "$md5_engine_s") MiB/s | md5sum $(mib_per_s "$md5_mib" "$md5_peer_s") MiB/s | engine/md5sum $md5_ratio (goal 0.9: $(verdict "$md5_ratio" 0.9)) [$md5_load]"
+echo "md5 $md5_mib MiB: engine (1,024-byte steps) $(mib_per_s "$md5_mib" "$md5_engine_s") MiB/s | md5sum $(mib_per_s "$md5_mib" "$md5_peer_s") MiB/s | engine/md5sum $md5_ratio (goal 0.9: $(verdict "$md5_ratio" 0.9)) [$md5_load]"
 rm -f "$tmp/md5.bin"
 
 # -- the history store and the reply readers --

@@ -90,7 +90,8 @@ std::string Md5sumOf(const std::string& path) {
 
 TEST(Md5, FileInBlocksEqualsMd5sum) {
   const auto dir = qel_test::fresh_dir("md5");
-  for (std::size_t size : {0u, 1u, 1023u, 1024u, 1025u, 2048u, 3000u}) {
+  // Sizes around a digest step (1024 bytes) and a file read (64 KiB).
+  for (std::size_t size : {0u, 1u, 1023u, 1024u, 1025u, 2048u, 3000u, 65535u, 65536u, 65537u, 200000u}) {
     const std::string path = (dir / ("f" + std::to_string(size))).string();
     qel_test::write_file(path, Pattern(size));
     std::string hex;
@@ -108,6 +109,12 @@ TEST(Md5, StretchOfAFile) {
   EXPECT_EQ(Digest(bytes.substr(1000, 2500)), hex);
   ASSERT_TRUE(tarvex::Md5OfFile(path, 4000, 2000, nullptr, hex));  // beyond the end: what exists
   EXPECT_EQ(Digest(bytes.substr(4000)), hex);
+
+  // A stretch over several file reads, from an offset inside a step.
+  const std::string large = Pattern(200000);
+  qel_test::write_file(path, large);
+  ASSERT_TRUE(tarvex::Md5OfFile(path, 1000, 140001, nullptr, hex));
+  EXPECT_EQ(Digest(large.substr(1000, 140001)), hex);
 }
 
 TEST(Md5, StopEndsTheReadingAndMissingFileFails) {
@@ -118,6 +125,13 @@ TEST(Md5, StopEndsTheReadingAndMissingFileFails) {
   std::string hex;
   ASSERT_TRUE(tarvex::Md5OfFile(path, 0, -1, [&] { return ++blocks > 2; }, hex));
   EXPECT_EQ(Digest(bytes.substr(0, 2048)), hex);
+
+  // The stop is asked before every 1024-byte step, also past the first file read.
+  const std::string large = Pattern(200000);
+  qel_test::write_file(path, large);
+  blocks = 0;
+  ASSERT_TRUE(tarvex::Md5OfFile(path, 0, -1, [&] { return ++blocks > 70; }, hex));
+  EXPECT_EQ(Digest(large.substr(0, 70 * 1024)), hex);
   EXPECT_FALSE(tarvex::Md5OfFile(path + ".missing", 0, -1, nullptr, hex));
 }
 
