@@ -13,6 +13,7 @@
 #include "platform/winhttp/winhttp.h"
 #include "tests/fakesite/transfer_site.h"
 #include "tests/fakesite/web_api.h"
+#include "tests/support/client_checks.h"
 #include "tests/support/recording_view.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -195,6 +198,294 @@ TEST_F(UploadControler, UploadsPostsAndLists) {
   ASSERT_EQ(done.size(), 1u);
   EXPECT_EQ(done[0].file_path, platform::from_path(files / "clip"));
   EXPECT_EQ(done[0].id, L"up-1");
+}
+
+// -- one upload slot: what lets the second upload start --
+
+struct first_outcome {
+  const char* name;
+  // Makes the first upload (of these bytes) end this way.
+  void (*arrange)(fakesite::transfer_site& site, const std::string& first_bytes);
+  std::vector<int> error_codes;  // what the view gets for the first upload
+  bool first_listed;             // recorded in upload.xml
+};
+
+void accept(fakesite::transfer_site&, const std::string&) {}
+void fail_part(fakesite::transfer_site& site, const std::string&) {
+  site.fault_part(1, fakesite::transfer_fault::refuse);
+}
+void refuse_post(fakesite::transfer_site& site, const std::string&) { site.fault_meta(fakesite::meta_fault::refuse); }
+void know_file(fakesite::transfer_site& site, const std::string& bytes) {
+  site.set_known_file(fakesite::md5_hex(bytes), "site-video-1");
+}
+
+void PrintTo(const first_outcome& outcome, std::ostream* out) { *out << outcome.name; }
+
+class UploadSlot : public UploadControler, public ::testing::WithParamInterface<first_outcome> {};
+
+TEST_P(UploadSlot, SecondStartsWhenTheFirstEnds) {
+  const first_outcome& outcome = GetParam();
+  open(1);
+  qel::upload_controler::metas records{record("up-1", "one.mp4"), record("up-2", "two.mp4")};
+  outcome.arrange(site, qel_test::slurp(files / "one.mp4"));
+  controller->add_tasks(records, *signed_in);
+  ASSERT_EQ(records.size(), 1u);  // the second waits
+  EXPECT_EQ(records[0].id, L"up-2");
+
+  ASSERT_TRUE(wait([](const calls& seen) { return shown_finished(seen, L"up-2"); })) << outcome.name;
+  const calls seen = view.calls();
+  // The second started only after the first had ended.
+  const auto started_second = std::find_if(seen.begin(), seen.end(), [](const view_call& c) {
+    const auto record = c.as<qel::view::meta>();
+    return c.what == view_call::list && record && record->id == L"up-2";
+  });
+  const auto first_end = std::find_if(seen.begin(), seen.end(), [](const view_call& c) {
+    return c.what == view_call::error || (c.what == view_call::item && c.as<qel::view::meta>()->id == L"up-1");
+  });
+  ASSERT_NE(first_end, seen.end());
+  EXPECT_LT(first_end - seen.begin(), started_second - seen.begin());
+  EXPECT_EQ(shown_finished(seen, L"up-1"), outcome.first_listed);
+
+  std::vector<int> codes;
+  for (const view_call& c : seen)
+    if (c.what == view_call::error) codes.push_back(c.code);
+  EXPECT_EQ(codes, outcome.error_codes);
+  const std::string list = qel_test::slurp(qel::upload_list_file(signed_in->display_name));
+  EXPECT_EQ(list.find("<uuid>up-1</uuid>") != std::string::npos, outcome.first_listed) << list;
+  EXPECT_NE(list.find("<uuid>up-2</uuid>"), std::string::npos) << list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstUpload, UploadSlot,
+    ::testing::Values(first_outcome{"AcceptedPost", accept, {}, true},
+                      first_outcome{"FailedTransfer", fail_part, {2}, false},
+                      first_outcome{"RefusedPost", refuse_post, {1}, false},
+                      // The site has the file: no upload server to post to.
+                      first_outcome{"RepeatedUpload", know_file, {1, 1}, false}),
+    [](const ::testing::TestParamInfo<first_outcome>& info) { return std::string(info.param.name); });
+
+TEST_F(UploadControler, FailuresReachTheViewWithTheirTexts) {
+  open(1);
+  site.fault_part(1, fakesite::transfer_fault::refuse);
+  site.fault_meta(fakesite::meta_fault::refuse);
+  qel::upload_controler::metas records{record("up-1", "one.mp4"), record("up-2", "two.mp4")};
+  controller->add_tasks(records, *signed_in);
+  ASSERT_TRUE(wait([](const calls& seen) { return count_of(seen, view_call::error) >= 2; }));
+  std::vector<view_call> errors;
+  for (const view_call& c : view.calls())
+    if (c.what == view_call::error) errors.push_back(c);
+  ASSERT_EQ(errors.size(), 2u);
+  // The failed transfer: code 2, the engine's text (in GB2312), the upload's id.
+  EXPECT_TRUE(errors[0].io_error);
+  EXPECT_EQ(errors[0].code, 2);
+  EXPECT_FALSE(errors[0].message.empty());
+  EXPECT_EQ(errors[0].detail, L"up-1");
+  // The refused post: code 1, the fixed text and the reply.
+  EXPECT_EQ(errors[1].code, 1);
+  const std::string fixed = "发送已上传元数据失败,错误原因:";
+  EXPECT_EQ(errors[1].message.rfind(fixed, 0), 0u) << errors[1].message;
+  EXPECT_NE(errors[1].message.find("<status>false</status>"), std::string::npos) << errors[1].message;
+  EXPECT_FALSE(shown_finished(view.calls(), L"up-2"));
+}
+
+struct post_failure {
+  const char* name;
+  fakesite::meta_fault fault;
+  std::vector<std::string> messages;  // of the errors, all with code 1
+};
+
+void PrintTo(const post_failure& failure, std::ostream* out) { *out << failure.name; }
+
+class FailedPost : public UploadControler, public ::testing::WithParamInterface<post_failure> {};
+
+TEST_P(FailedPost, IsReportedAndNotListed) {
+  open(1);
+  site.fault_meta(GetParam().fault);
+  qel::upload_controler::metas records{record("up-1", "one.mp4"), record("up-2", "two.mp4")};
+  controller->add_tasks(records, *signed_in);
+  ASSERT_TRUE(wait([](const calls& seen) { return shown_finished(seen, L"up-2"); }));
+  std::vector<std::string> messages;
+  for (const view_call& c : view.calls()) {
+    if (c.what != view_call::error) continue;
+    EXPECT_EQ(c.code, 1);
+    messages.push_back(c.message);
+  }
+  EXPECT_EQ(messages, GetParam().messages);
+  EXPECT_EQ(qel_test::slurp(qel::upload_list_file(signed_in->display_name)).find("up-1"), std::string::npos);
+}
+
+const char refused_text[] = "发送已上传元数据失败,错误原因:";
+
+// A transport failure is reported by the post and again by the end handler;
+// an empty reply is a reply without "true".
+INSTANTIATE_TEST_SUITE_P(
+    Post, FailedPost,
+    ::testing::Values(post_failure{"EmptyReply", fakesite::meta_fault::empty, {refused_text}},
+                      post_failure{"HangUp", fakesite::meta_fault::hang_up, {"", refused_text}},
+                      post_failure{"CutReply", fakesite::meta_fault::cut, {"", refused_text}}),
+    [](const ::testing::TestParamInfo<post_failure>& info) { return std::string(info.param.name); });
+
+TEST_F(UploadControler, AddingARecordTwiceMakesOneTask) {
+  open(1);
+  qel::upload_controler::metas first{record("up-1", "one.mp4")};
+  qel::upload_controler::metas again = first;
+  controller->add_tasks(first, *signed_in);
+  controller->add_tasks(again, *signed_in);
+  EXPECT_TRUE(again.empty());  // started already: not left queued
+  ASSERT_TRUE(wait([](const calls& seen) { return shown_finished(seen, L"up-1"); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(site.meta_posts().size(), 1u);
+  EXPECT_EQ(count_of(view.calls(), view_call::item), 1u);
+}
+
+// -- shutdown after all transfers --
+
+TEST_F(UploadControler, ShutdownModeReportsMinusOneWhenNothingRuns) {
+  open(1);
+  settings.shuttype = 2;
+  settings.Save();  // idle: -1, then the count
+  EXPECT_EQ(counts(view.calls()), (std::vector<int>{-1, 0}));
+
+  qel::upload_controler::metas records{record("up-1", "one.mp4")};
+  controller->add_tasks(records, *signed_in);
+  ASSERT_TRUE(wait([](const calls& seen) { return shown_finished(seen, L"up-1"); }));
+  ASSERT_TRUE(wait([](const calls& seen) { return counts(seen).size() >= 6; }));
+  // started (1), the end's count (0), then the last end's -1 and 0
+  EXPECT_EQ(counts(view.calls()), (std::vector<int>{-1, 0, 1, 0, -1, 0}));
+
+  settings.shuttype = 1;
+  settings.Save();
+  qel::upload_controler::metas more{record("up-2", "two.mp4")};
+  controller->add_tasks(more, *signed_in);
+  ASSERT_TRUE(wait([](const calls& seen) { return shown_finished(seen, L"up-2"); }));
+  ASSERT_TRUE(wait([](const calls& seen) { return counts(seen).size() >= 9; }));
+  EXPECT_EQ(counts(view.calls()), (std::vector<int>{-1, 0, 1, 0, -1, 0, 1, 0, 0}));
+}
+
+// -- the finished list, upload.xml --
+
+const char two_entries[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
+    "<uploads>\n"
+    "  <uploaded>\n    <name>夏天的猫</name>\n    <size>2.5</size>\n    <path>/home/ann/视频</path>\n"
+    "    <uuid>id-1</uuid>\n  </uploaded>\n"
+    "  <uploaded>\n    <name>b</name>\n    <size>1536</size>\n    <path>/v</path>\n    <uuid>id-2</uuid>\n"
+    "  </uploaded>\n"
+    "</uploads>\n";
+
+class FinishedList : public UploadControler {
+ protected:
+  fs::path list_file() const { return qel::upload_list_file(signed_in->display_name); }
+  qel::upload_controler::metas query() {
+    qel::upload_controler::metas records(1);  // emptied first
+    controller->query_complete_tasks(records, *signed_in);
+    return records;
+  }
+  void remove(const std::wstring& id) {
+    qel::view::meta gone;
+    gone.id = id;
+    controller->delete_complete_tasks({gone}, *signed_in);
+  }
+};
+
+TEST_F(FinishedList, ReadsEntriesAsRecords) {
+  open();
+  qel_test::write_file(list_file(), two_entries);
+  const qel::upload_controler::metas records = query();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].file_path, L"/home/ann/视频/夏天的猫");  // folder and title
+  EXPECT_EQ(records[0].id, L"id-1");
+  EXPECT_EQ(records[0].file_size, 2);  // whole MiB
+  EXPECT_EQ(records[0].title, L"");
+  EXPECT_EQ(records[1].file_size, 1536);
+  EXPECT_EQ(count_of(view.calls(), view_call::error), 0u);
+}
+
+TEST_F(FinishedList, UnusableFilesListNothing) {
+  open();
+  const struct {
+    const char* what;
+    std::optional<std::string> text;  // none: no file
+  } cases[] = {
+      {"no file", std::nullopt},
+      {"empty file", std::string()},
+      {"another root", std::string("<?xml version=\"1.0\"?><downloads/>")},
+      {"an entry without size",
+       std::string("<uploads><uploaded><name>n</name><path>/p</path><uuid>u</uuid></uploaded></uploads>")},
+      {"not XML", std::string("uploads")},
+  };
+  for (const auto& c : cases) {
+    qel_test::write_file(list_file(), two_entries);
+    EXPECT_EQ(query().size(), 2u);
+    if (c.text) {
+      qel_test::write_file(list_file(), *c.text);
+    } else {
+      fs::remove(list_file());
+    }
+    EXPECT_TRUE(query().empty()) << c.what;
+    // Nothing of the earlier read is written back.
+    remove(L"none");
+    EXPECT_EQ(qel_test::slurp(list_file()).find("<uploaded>"), std::string::npos) << c.what;
+  }
+  EXPECT_EQ(count_of(view.calls(), view_call::error), 0u);
+}
+
+TEST_F(FinishedList, DeletingRewritesTheFile) {
+  open();
+  qel_test::write_file(list_file(), two_entries);
+  ASSERT_EQ(query().size(), 2u);
+  ASSERT_EQ(query().size(), 2u);  // read twice: each entry once
+  remove(L"unknown");
+  EXPECT_EQ(qel_test::slurp(list_file()), two_entries);  // the same content, non-ASCII kept
+
+  remove(L"id-2");
+  const qel::upload_controler::metas left = query();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].file_path, L"/home/ann/视频/夏天的猫");
+}
+
+TEST_F(FinishedList, AnotherUsersEntriesStayInTheirFile) {
+  open();
+  qel_test::write_file(list_file(), two_entries);
+  ASSERT_EQ(query().size(), 2u);
+  const std::wstring first_user = signed_in->display_name;
+  signed_in->display_name = L"Other/User";
+  EXPECT_TRUE(query().empty());
+  remove(L"none");
+  EXPECT_EQ(qel_test::slurp(qel::upload_list_file(L"Other/User")).find("<uploaded>"), std::string::npos);
+  EXPECT_EQ(qel::upload_list_file(L"Other/User").filename().string(), "Other%2FUserupload.xml");
+  EXPECT_EQ(qel_test::slurp(qel::upload_list_file(first_user)), two_entries);
+}
+
+TEST_F(FinishedList, AFinishedUploadWithANonAsciiTitleIsListed) {
+  open();
+  qel::upload_controler::metas records{record("up-1", "夏天.mp4")};
+  records[0].title = L"夏天的猫 & <狗>";
+  controller->add_tasks(records, *signed_in);
+  ASSERT_TRUE(wait([](const calls& seen) { return shown_finished(seen, L"up-1"); }));
+  EXPECT_EQ(field(site.meta_posts().at(0), "title"), "夏天的猫 & <狗>");
+  const std::string text = qel_test::slurp(list_file());
+  EXPECT_NE(text.find("<name>夏天的猫 &amp; &lt;狗&gt;</name>"), std::string::npos) << text;
+  const qel::upload_controler::metas listed = query();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].file_path, platform::from_path(files) + L"/夏天的猫 & <狗>");
+}
+
+TEST_F(FinishedList, AnUnwritableFileIsLoggedAndKeptForTheNextWrite) {
+  open();
+  qel_test::write_file(list_file(), two_entries);
+  ASSERT_EQ(query().size(), 2u);
+  // A folder where the file's replacement would go.
+  fs::remove(list_file());
+  fs::create_directories(list_file() / "blocked");
+  remove(L"id-1");
+  EXPECT_TRUE(fs::is_directory(list_file()));
+  EXPECT_NE(qel_test::client_log().find("upload_controler::update_complete--->写文件失败"), std::string::npos);
+  fs::remove_all(list_file());
+  remove(L"none");
+  const std::string text = qel_test::slurp(list_file());
+  EXPECT_EQ(text.find("id-1"), std::string::npos) << text;
+  EXPECT_NE(text.find("id-2"), std::string::npos) << text;
 }
 
 }  // namespace
