@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -360,6 +361,108 @@ TEST_F(UploadControler, ShutdownModeReportsMinusOneWhenNothingRuns) {
   ASSERT_TRUE(wait([](const calls& seen) { return shown_finished(seen, L"up-2"); }));
   ASSERT_TRUE(wait([](const calls& seen) { return counts(seen).size() >= 9; }));
   EXPECT_EQ(counts(view.calls()), (std::vector<int>{-1, 0, 1, 0, -1, 0, 1, 0, 0}));
+}
+
+// -- progress, stops and restarts --
+
+// The engine counts an upload's bytes as it writes 64 KiB blocks to the
+// socket, so no site can make it report a trickle within a test's time: the
+// reports come straight from the test, on the controller's callback.
+TEST_F(UploadControler, ProgressBelowOneKibPerSecondIsNotShown) {
+  open();
+  const struct {
+    std::int64_t speed;  // bytes per second
+    bool shown;
+  } cases[] = {{0, false}, {500, false}, {1023, false}, {1024, true}, {5000, true}};
+  for (const auto& c : cases) {
+    ITS::VekTaskProg progress;
+    progress.ID = L"up-" + std::to_wstring(c.speed);
+    progress.VideoID = L"site-id";
+    progress.Percent = 4599;
+    progress.FileSize = 123456;
+    progress.AckSize = 56000;
+    progress.Speed = c.speed;
+    controller->VekTaskProgHandler(progress);
+  }
+  std::vector<qel::view::up_down> shown;
+  for (const view_call& c : view.calls())
+    if (c.what == view_call::progress) shown.push_back(c.progress_record);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].id, L"up-1024");  // the task's ID names the row
+  EXPECT_EQ(shown[0].speed, 1);
+  EXPECT_EQ(shown[0].percent, 45);
+  EXPECT_EQ(shown[0].total_size, 123456);
+  EXPECT_EQ(shown[0].status, 2);
+  EXPECT_EQ(shown[1].speed, 4);
+  for (const view_call& c : view.calls()) {
+    if (c.what == view_call::progress) EXPECT_EQ(c.kind, 7);
+  }
+}
+
+// Waits until the site has taken `count` part uploads.
+bool parts_arrived(fakesite::transfer_site& site, std::size_t count) {
+  for (int i = 0; i < 2000; ++i) {
+    std::size_t parts = 0;
+    for (const fakesite::request& r : site.http().requests())
+      if (r.path == fakesite::transfer_site::client_part_path) ++parts;
+    if (parts >= count) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST_F(UploadControler, AStoppedUploadIsListedAndResumes) {
+  open(1);
+  site.set_stall_time(std::chrono::seconds(10));
+  site.fault_part(1, fakesite::transfer_fault::stall);
+  qel::upload_controler::metas records{record("up-1", "one.mp4")};
+  controller->add_tasks(records, *signed_in);
+  ASSERT_TRUE(parts_arrived(site, 1));
+  controller->stop_tasks({record("up-1", "one.mp4")});
+  ASSERT_TRUE(wait([](const calls& seen) {
+    return std::any_of(seen.begin(), seen.end(), [](const view_call& c) {
+      const auto record = c.as<qel::view::meta>();
+      return c.what == view_call::list && record && record->id == L"up-1" && record->status == 3;
+    });
+  }));
+
+  qel::upload_controler::metas stored;
+  controller->query_uncomplete_tasks(stored, *signed_in);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].id, L"up-1");
+  EXPECT_EQ(stored[0].title, L"one");
+  EXPECT_EQ(stored[0].description, L"说明 & more");
+  EXPECT_EQ(stored[0].category_id, 5);
+  EXPECT_EQ(stored[0].is_original, 1);
+  EXPECT_EQ(stored[0].access_token, signed_in->access_token);
+  EXPECT_EQ(stored[0].activity.app_key, L"k-7");
+  EXPECT_EQ(stored[0].activity.event_id, L"e-9");
+
+  controller->add_tasks(stored, *signed_in);
+  EXPECT_TRUE(stored.empty());
+  ASSERT_TRUE(wait([](const calls& seen) { return shown_finished(seen, L"up-1"); }));
+  EXPECT_EQ(site.assembled("up-1"), qel_test::slurp(files / "one.mp4"));
+}
+
+TEST_F(UploadControler, ADestroyedControllerHearsNoMoreAndANewOneResumes) {
+  open(1);
+  site.set_stall_time(std::chrono::seconds(2));
+  site.fault_part(1, fakesite::transfer_fault::stall);
+  qel::upload_controler::metas records{record("up-1", "one.mp4")};
+  controller->add_tasks(records, *signed_in);
+  ASSERT_TRUE(parts_arrived(site, 1));
+  controller.reset();
+  const std::size_t heard = view.calls().size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the stalled reply is over
+  EXPECT_EQ(view.calls().size(), heard);
+
+  controller.reset(new qel::upload_controler(&view));
+  qel::upload_controler::metas stored;
+  controller->query_uncomplete_tasks(stored, *signed_in);
+  ASSERT_EQ(stored.size(), 1u);
+  controller->add_tasks(stored, *signed_in);
+  ASSERT_TRUE(wait([](const calls& seen) { return shown_finished(seen, L"up-1"); }));
+  EXPECT_EQ(site.meta_posts().size(), 1u);
 }
 
 // -- the finished list, upload.xml --
