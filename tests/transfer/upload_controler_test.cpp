@@ -395,7 +395,9 @@ TEST_F(UploadControler, ProgressBelowOneKibPerSecondIsNotShown) {
   EXPECT_EQ(shown[0].status, 2);
   EXPECT_EQ(shown[1].speed, 4);
   for (const view_call& c : view.calls()) {
-    if (c.what == view_call::progress) EXPECT_EQ(c.kind, 7);
+    if (c.what == view_call::progress) {
+      EXPECT_EQ(c.kind, 7);
+    }
   }
 }
 
