@@ -136,32 +136,19 @@ void upload_controler::query_uncomplete_tasks(metas& records, const user& signed
 void upload_controler::query_complete_tasks(metas& records, const user& signed_in) {
   records.clear();
   std::lock_guard<std::mutex> hold(lock_);
-  // The list becomes this user's: nothing of an earlier read, or of another
-  // user, may be written into this user's file.
-  uploads_.uploaded().clear();
-  const std::string text = read_file(platform::from_path(upload_list_file(signed_in.display_name)));
-  if (text.empty()) return;
-  std::unique_ptr<upload_xml::Uploads> read;
-  try {
-    read = parse_upload_list(text);
-  } catch (const xml_schema::exception& e) {
-    std::ostringstream text;
-    text << e;
-    BOOST_LOG_SEV(log::instance(), log::error) << "upload_controler::query_complete_tasks--->" << text.str();
-    return;
-  }
-  for (const upload_xml::Uploaded& entry : read->uploaded()) {
+  __load_list(signed_in.display_name);
+  for (const upload_xml::Uploaded& entry : uploads_.uploaded()) {
     view::meta record;
     record.file_path = utf8_to_wide(entry.path() + "/" + entry.name());
     record.file_size = whole_mib(entry.size());
     record.id = utf8_to_wide(entry.uuid());
     records.push_back(record);
-    uploads_.uploaded().push_back(entry);
   }
 }
 
 void upload_controler::delete_complete_tasks(const metas& records, const user& signed_in) {
   std::lock_guard<std::mutex> hold(lock_);
+  if (list_owner_ != signed_in.display_name) __load_list(signed_in.display_name);
   auto& entries = uploads_.uploaded();
   for (const view::meta& record : records) {
     const std::string uuid = wide_to_utf8(record.id);
@@ -172,6 +159,22 @@ void upload_controler::delete_complete_tasks(const metas& records, const user& s
     }
   }
   update_complete(signed_in.display_name);
+}
+
+void upload_controler::__load_list(const std::wstring& name) {
+  // Nothing of an earlier read, or of another user, may stay: it would be
+  // written into this user's file.
+  uploads_.uploaded().clear();
+  list_owner_ = name;
+  const std::string text = read_file(platform::from_path(upload_list_file(name)));
+  if (text.empty()) return;
+  try {
+    uploads_.uploaded() = parse_upload_list(text)->uploaded();
+  } catch (const xml_schema::exception& e) {
+    std::ostringstream detail;
+    detail << e;
+    BOOST_LOG_SEV(log::instance(), log::error) << "upload_controler::query_complete_tasks--->" << detail.str();
+  }
 }
 
 void upload_controler::update_complete(const std::wstring& name) {
@@ -227,6 +230,9 @@ void upload_controler::__on_finished(const ITS::VekTaskResult& result) {
   const double mib = file_size_mb(record.file_path);
   record.file_size = whole_mib(mib);
   const boost::filesystem::path file = platform::to_path(record.file_path);
+  // The entry goes to the file of the user who added the upload, with what
+  // that file holds.
+  if (list_owner_ != record.user_name) __load_list(record.user_name);
   uploads_.uploaded().push_back(upload_xml::Uploaded(wide_to_utf8(record.title), static_cast<float>(mib),
                                                      file.parent_path().string(), wide_to_utf8(record.id)));
   try {

@@ -37,6 +37,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,10 @@ class upload_controler : public ITS::IVekTaskCallBack, public Observer {
   void query_uncomplete_tasks(metas& records, const user& signed_in);
 
   // The user's finished uploads from upload.xml; the in-memory list becomes
-  // the file's (empty when the file is missing, empty or unreadable).
+  // the file's (empty when the file is missing, empty or unreadable). The
+  // list is read again whenever another user's file is to be changed, and
+  // before a finished upload is added to a file not read yet, so no entry is
+  // written into another user's file and no earlier entry is lost.
   void query_complete_tasks(metas& records, const user& signed_in);
   // Removes the records' entries (by id) and rewrites the user's file.
   void delete_complete_tasks(const metas& records, const user& signed_in);
@@ -92,6 +96,9 @@ class upload_controler : public ITS::IVekTaskCallBack, public Observer {
   // The first IPv4 address of an up, non-loopback interface; "" when none.
   static std::string __local_ip();
   void __schedule();
+  // uploads_ := the user's file (empty when missing, empty or unreadable);
+  // the caller holds lock_.
+  void __load_list(const std::wstring& name);
 
   void __on_finished(const ITS::VekTaskResult& result);
   void __on_stopped(const ITS::VekTaskResult& result);
@@ -106,6 +113,7 @@ class upload_controler : public ITS::IVekTaskCallBack, public Observer {
   std::atomic<bool> shutdown_after_uploads_{false};
   std::mutex lock_;
   upload_xml::Uploads uploads_;
+  std::optional<std::wstring> list_owner_;  // whose file uploads_ holds; none before the first read
   callback_gate callbacks_;
 };
 

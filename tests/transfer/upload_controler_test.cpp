@@ -439,6 +439,8 @@ TEST_F(UploadControler, AStoppedUploadIsListedAndResumes) {
   EXPECT_EQ(stored[0].access_token, signed_in->access_token);
   EXPECT_EQ(stored[0].activity.app_key, L"k-7");
   EXPECT_EQ(stored[0].activity.event_id, L"e-9");
+  EXPECT_EQ(stored[0].privacy, L"public");  // whatever the record held
+  EXPECT_EQ(stored[0].file_ext, L"mp4");
 
   controller->add_tasks(stored, *signed_in);
   EXPECT_TRUE(stored.empty());
@@ -564,16 +566,44 @@ TEST_F(FinishedList, AnotherUsersEntriesStayInTheirFile) {
 
 TEST_F(FinishedList, AFinishedUploadWithANonAsciiTitleIsListed) {
   open();
-  qel::upload_controler::metas records{record("up-1", "夏天.mp4")};
+  qel::upload_controler::metas records{record("up-1", "夏天")};  // no extension
   records[0].title = L"夏天的猫 & <狗>";
   controller->add_tasks(records, *signed_in);
   ASSERT_TRUE(wait([](const calls& seen) { return shown_finished(seen, L"up-1"); }));
   EXPECT_EQ(field(site.meta_posts().at(0), "title"), "夏天的猫 & <狗>");
+  EXPECT_EQ(field(site.meta_posts().at(0), "fileext"), "");
   const std::string text = qel_test::slurp(list_file());
   EXPECT_NE(text.find("<name>夏天的猫 &amp; &lt;狗&gt;</name>"), std::string::npos) << text;
   const qel::upload_controler::metas listed = query();
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].file_path, platform::from_path(files) + L"/夏天的猫 & <狗>");
+}
+
+TEST_F(FinishedList, AFinishedUploadKeepsTheEntriesOfItsUsersFile) {
+  open();
+  qel_test::write_file(list_file(), two_entries);
+  // The file was never read; another user's list is the one in memory while
+  // the upload runs.
+  site.set_stall_time(std::chrono::milliseconds(800));
+  site.fault_part(1, fakesite::transfer_fault::stall);
+  qel::upload_controler::metas records{record("up-1", "one.mp4")};
+  controller->add_tasks(records, *signed_in);
+  const std::wstring adder = signed_in->display_name;
+  signed_in->display_name = L"Other";
+  qel_test::write_file(qel::upload_list_file(L"Other"), "<uploads><uploaded><name>o</name><size>1</size>"
+                                                         "<path>/o</path><uuid>other-1</uuid></uploaded></uploads>");
+  ASSERT_EQ(query().size(), 1u);
+  ASSERT_TRUE(wait([](const calls& seen) { return shown_finished(seen, L"up-1"); }));
+
+  const std::string adders = qel_test::slurp(qel::upload_list_file(adder));
+  for (const char* id : {"<uuid>id-1</uuid>", "<uuid>id-2</uuid>", "<uuid>up-1</uuid>"})
+    EXPECT_NE(adders.find(id), std::string::npos) << id << "\n" << adders;
+  EXPECT_EQ(adders.find("other-1"), std::string::npos) << adders;
+  remove(L"none");  // the other user's file keeps its own entries only
+  const std::string others = qel_test::slurp(qel::upload_list_file(L"Other"));
+  EXPECT_NE(others.find("other-1"), std::string::npos) << others;
+  EXPECT_EQ(others.find("up-1"), std::string::npos) << others;
+  EXPECT_EQ(others.find("id-1"), std::string::npos) << others;
 }
 
 TEST_F(FinishedList, AnUnwritableFileIsLoggedAndKeptForTheNextWrite) {
