@@ -533,7 +533,7 @@ TEST_F(Downloads, ADestroyedControllerGetsNoLaterCallAndANewOneResumes) {
   const std::size_t calls = view->calls().size();
   const std::size_t part0 = requests_for("va-0.mp4");
   const std::size_t part2 = requests_for("va-2.mp4");
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // longer than the engine's progress period
   EXPECT_EQ(calls, view->calls().size());
 
   *slow = false;
