@@ -522,6 +522,25 @@ TEST_F(Downloads, ShutdownAfterDownloadsFollowsTheSettings) {
   EXPECT_EQ((std::vector<int>{-1, 0, 1, 0, -1, 0, 1, -1, 0}), counts(view->calls()));
 }
 
+TEST_F(Downloads, MoreParallelDownloadsStartNothingUntilTheNextStop) {
+  serve_video("va", "Clip A", 2, 1, 100);
+  serve_video("vb", "Clip B");
+  qel::download_controler& downloads = open(1);
+  std::vector<view::down_video> videos{wanted("va"), wanted("vb")};
+  downloads.add_tasks(videos);
+  ASSERT_EQ(1u, videos.size());
+
+  settings->maxdowncount = 2;
+  settings->Save();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(1u, requests_for("video/getvideoaddress")) << "vb waits";
+
+  downloads.stop_tasks({wanted("va")});
+  ASSERT_TRUE(wait_calls(view_call::item, 1));
+  EXPECT_EQ(L"vb", calls_of(view->calls(), view_call::item)[0].as<view::down_video>()->id);
+  EXPECT_EQ(std::vector<std::wstring>{L"va"}, rows_in_state(view->calls(), 3));
+}
+
 TEST_F(Downloads, ADestroyedControllerGetsNoLaterCallAndANewOneResumes) {
   serve_video("va", "Clip A", 3, 1, 100);
   open();
