@@ -7,6 +7,7 @@
 #include "client/core/log.h"
 #include "client/core/text.h"
 #include "client/records/view.h"
+#include "client/transfer/callback_gate.h"
 #include "client/transfer/download_list.h"
 #include "client/transfer/engine_setup.h"
 #include "client/transfer/strategy.h"
@@ -70,8 +71,7 @@ download_controler::download_controler(qel::server* server, qel::view* view, ITS
 download_controler::~download_controler() {
   // No callback may start its work from now on, and the one running ends
   // first; then the engine (if ours) goes, with its callback thread.
-  closing_ = true;
-  { std::lock_guard<std::mutex> wait_for_callback(callback_lock_); }
+  gate_.close();
   if (owns_engine_) ITS::IInternetTransformSystem::DeleteInstance(engine_);
 }
 
@@ -204,37 +204,8 @@ void download_controler::query_download_info(const std::wstring& video_id, std::
 
 // -- engine callbacks --
 
-template <class Body>
-void download_controler::__guarded(const char* where, Body body) {
-  std::lock_guard<std::mutex> running(callback_lock_);
-  if (closing_) return;
-  try {
-    body();
-  } catch (...) {
-    __report(where);
-  }
-}
-
-// Passes the exception in flight to the view: a client error as it is, any
-// other one as a qel::io_error (code 0) carrying its text.
-void download_controler::__report(const char* where) {
-  try {
-    throw;
-  } catch (const exception_base& e) {
-    BOOST_LOG_SEV(log::instance(), log::error) << "download_controler::" << where << "--->"
-                                               << boost::diagnostic_information(e);
-    if (view_) view_->error(e);
-  } catch (const std::exception& e) {
-    BOOST_LOG_SEV(log::instance(), log::error) << "download_controler::" << where << "--->" << e.what();
-    if (view_) view_->error(make_error<io_error>(0, e.what()));
-  } catch (...) {
-    BOOST_LOG_SEV(log::instance(), log::error) << "download_controler::" << where << "--->未知错误";
-    if (view_) view_->error(make_error<io_error>(0, "未知错误"));
-  }
-}
-
 void download_controler::VekTaskEndHandler(const ITS::VekTaskResult& result) {
-  __guarded("VekTaskEndHandler", [&] {
+  gate_.run(view_, "download_controler::VekTaskEndHandler", [&] {
     const ITS::VekTask& record = result.Task;
     switch (result.Result) {
       case ITS::ResultSuccess:
@@ -242,7 +213,7 @@ void download_controler::VekTaskEndHandler(const ITS::VekTaskResult& result) {
         try {
           __finish(record);
         } catch (...) {
-          __report("VekTaskEndHandler");
+          report_current_exception(view_, "download_controler::VekTaskEndHandler");
         }
         __schedule();
         break;
@@ -300,7 +271,7 @@ void download_controler::__finish(const ITS::VekTask& task) {
 }
 
 void download_controler::VekTaskProgHandler(const ITS::VekTaskProg& progress) {
-  __guarded("VekTaskProgHandler", [&] {
+  gate_.run(view_, "download_controler::VekTaskProgHandler", [&] {
     view::up_down record;
     record.id = progress.VideoID;
     record.total_size = progress.FileSize;
@@ -312,7 +283,7 @@ void download_controler::VekTaskProgHandler(const ITS::VekTaskProg& progress) {
 }
 
 void download_controler::VekTaskStatusHandler(const ITS::VekTaskStatus& status) {
-  __guarded("VekTaskStatusHandler", [&] {
+  gate_.run(view_, "download_controler::VekTaskStatusHandler", [&] {
     print_status_line(status.Text);
     if (status.Kind == ITS::StatusRequestAnswered) __show_row(status.Task, 2);
   });

@@ -43,6 +43,7 @@
 
 #include "client/controllers/observer.h"
 #include "client/records/transfer_records.h"
+#include "client/transfer/callback_gate.h"
 #include "client/transfer/download.hxx"
 #include "client/transfer/task_list.h"
 #include "engine/include/its.h"
@@ -106,11 +107,6 @@ class download_controler : public ITS::IVekTaskCallBack, public Observer {
   void __show_row(const ITS::VekTask& task, int state);
   std::wstring __username() const;
   std::wstring __download_folder() const;
-  // Runs a callback's body unless the controller is closing; whatever it
-  // throws goes to the view.
-  template <class Body>
-  void __guarded(const char* where, Body body);
-  void __report(const char* where);
 
   qel::view* const view_;
   std::atomic<qel::user*> user_{nullptr};
@@ -124,8 +120,7 @@ class download_controler : public ITS::IVekTaskCallBack, public Observer {
   std::wstring download_folder_;
   std::atomic<bool> shutdown_after_downloads_{false};
   qel::server* const server_;
-  std::mutex callback_lock_;  // held by a running callback
-  std::atomic<bool> closing_{false};
+  callback_gate gate_;  // the callbacks' work; closed by the destructor
 };
 
 }  // namespace qel
