@@ -11,6 +11,8 @@
 // task's result, and the process's peak resident memory (VmHWM, KiB).
 #include "engine/include/its.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -157,7 +159,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   ITS::VekTask task;
-  task.ID = upload ? L"benchupload" : L"benchdownload";
+  // A fresh ID per run: the site would take a second upload of one ID as a
+  // resumed one whose parts it holds already.
+  task.ID = upload ? Wide("benchupload" + std::to_string(getpid())) : L"benchdownload";
   task.User = L"bench";
   if (upload) {
     task.Type = ITS::TaskUpload;

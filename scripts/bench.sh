@@ -3,14 +3,17 @@
 # build-bench/ and prints one line per figure, each beside its peer.
 #   scripts/bench.sh
 # Knobs (environment): SEGMENT_MIB (256), UPLOAD_MIB (1024), MD5_MIB (1024),
-# JOBS (build jobs, nproc), BENCH_TMP (parent of the temporary folder, $TMPDIR
-# or /tmp). Big files live in a temporary folder removed at the end.
+# ROUNDS (transfers timed per contestant, best kept: 2), JOBS (build jobs,
+# nproc), BENCH_TMP (parent of the temporary folder, $TMPDIR or /tmp). Big
+# files live in a temporary folder removed at the end. Every contestant's
+# transfers start after one untimed fetch of every segment has warmed the site.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 segment_mib="${SEGMENT_MIB:-256}"
 upload_mib="${UPLOAD_MIB:-1024}"
 md5_mib="${MD5_MIB:-1024}"
+rounds="${ROUNDS:-2}"
 segments=4
 
 # -- tools and build --
@@ -72,25 +75,38 @@ check_download() {
   [ "$count" -eq "$segments" ] || { echo "bench: $1 did not fetch every segment" >&2; exit 1; }
 }
 
-fresh
-engine_load=$(load)
-"$bin/bench_engine" download "$tmp/site.info" "$tmp/get" >"$tmp/engine-download.out"
-engine_s=$(field total_seconds "$tmp/engine-download.out")
-engine_parts_s=$(field parts_seconds "$tmp/engine-download.out")
-peak_kib=$(field peak_kib "$tmp/engine-download.out")
-rm -f "$tmp/get"/benchdownload_*
+# One untimed fetch first: the site's first replies are slower than the rest.
+curl --silent --show-error --no-progress-meter --fail --parallel --parallel-max 2 $(printf -- '-o /dev/null %s ' "${urls[@]}")
 
-fresh
+engine_load=$(load)
+engine_runs=()
+engine_parts=()
+for _ in $(seq "$rounds"); do
+  fresh
+  "$bin/bench_engine" download "$tmp/site.info" "$tmp/get" >"$tmp/engine-download.out"
+  engine_runs+=("$(field total_seconds "$tmp/engine-download.out")")
+  engine_parts+=("$(field parts_seconds "$tmp/engine-download.out")")
+  peak_kib=$(field peak_kib "$tmp/engine-download.out")
+done
+engine_s=$(best "${engine_runs[@]}")
+engine_parts_s=$(best "${engine_parts[@]}")
+
 curl_args=(--silent --show-error --no-progress-meter --fail --parallel --parallel-max 2)
 for i in "${!urls[@]}"; do curl_args+=(-o "$tmp/get/curl$i" "${urls[$i]}"); done
-curl_s=$(timed curl "${curl_args[@]}")
-check_download curl
-
-fresh
 printf '%s\n' "${urls[@]}" >"$tmp/aria2.list"
-aria_s=$(timed aria2c --quiet -j2 -x1 --file-allocation=none --allow-overwrite=true \
-  --auto-file-renaming=false --console-log-level=error -d "$tmp/get" -i "$tmp/aria2.list")
-check_download aria2c
+curl_runs=()
+aria_runs=()
+for _ in $(seq "$rounds"); do
+  fresh
+  curl_runs+=("$(timed curl "${curl_args[@]}")")
+  check_download curl
+  fresh
+  aria_runs+=("$(timed aria2c --quiet -j2 -x1 --file-allocation=none --allow-overwrite=true \
+    --auto-file-renaming=false --console-log-level=error -d "$tmp/get" -i "$tmp/aria2.list")")
+  check_download aria2c
+done
+curl_s=$(best "${curl_runs[@]}")
+aria_s=$(best "${aria_runs[@]}")
 fresh
 
 engine_rate=$(mib_per_s "$download_mib" "$engine_s")
@@ -111,10 +127,18 @@ mkdir -p "$tmp/up" "$tmp/pieces" "$tmp/replies"
 split -b "$part_size" -d -a 3 "$tmp/upload.bin" "$tmp/pieces/p"
 
 up_load=$(load)
-"$bin/bench_engine" upload "$tmp/site.info" "$tmp/up" "$tmp/upload.bin" >"$tmp/engine-upload.out"
-up_total_s=$(field total_seconds "$tmp/engine-upload.out")
-up_md5_s=$(field md5_seconds "$tmp/engine-upload.out")
-up_parts_s=$(field parts_seconds "$tmp/engine-upload.out")
+up_runs=()
+for round in $(seq "$rounds"); do
+  rm -rf "$tmp/up"
+  mkdir -p "$tmp/up"
+  "$bin/bench_engine" upload "$tmp/site.info" "$tmp/up" "$tmp/upload.bin" >"$tmp/engine-upload-$round.out"
+  up_runs+=("$(field parts_seconds "$tmp/engine-upload-$round.out") $round")
+done
+# The round with the fastest transfer stage gives every upload figure.
+up_best="$tmp/engine-upload-$(printf '%s\n' "${up_runs[@]}" | sort -g | head -n1 | cut -d' ' -f2).out"
+up_total_s=$(field total_seconds "$up_best")
+up_md5_s=$(field md5_seconds "$up_best")
+up_parts_s=$(field parts_seconds "$up_best")
 
 form_url=$(field form_url "$tmp/site.info")
 submit=$'\xE4\xB8\x8A\xE4\xBC\xA0'
@@ -128,9 +152,14 @@ while read -r _ index _ _ md5; do
     -H "userid: 1" -F "benchcurl$((index - 1))=@$piece;type=application/octet-stream" -F "submit=$submit"
     "$form_url")
 done < <(awk '$1 == "part"' "$tmp/parts.out")
-curl_up_s=$(timed curl "${curl_args[@]}")
-accepted=$(grep -l '<Status>1</Status>' "$tmp/replies"/* | wc -l)
-[ "$accepted" -eq "$(field part_num "$tmp/parts.out")" ] || { echo "bench: the site refused curl's parts" >&2; exit 1; }
+curl_up_runs=()
+for _ in $(seq "$rounds"); do
+  rm -f "$tmp/replies"/*
+  curl_up_runs+=("$(timed curl "${curl_args[@]}")")
+  accepted=$(grep -l '<Status>1</Status>' "$tmp/replies"/* | wc -l)
+  [ "$accepted" -eq "$(field part_num "$tmp/parts.out")" ] || { echo "bench: the site refused curl's parts" >&2; exit 1; }
+done
+curl_up_s=$(best "${curl_up_runs[@]}")
 rm -rf "$tmp/pieces" "$tmp/replies" "$tmp/up"
 
 md5sum_up_s=$(timed md5sum "$tmp/upload.bin")
