@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
   site.add_video("bench", streams);
 
   site.set_keep_parts(false);
+  site.http().record_bodies_up_to(0);  // requests are recorded without their bodies
   site.http().on("POST", form_path, form_part);
 
   info << "server_url " << site.server_url() << "\n"
