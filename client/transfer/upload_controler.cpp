@@ -66,9 +66,9 @@ std::vector<view::record> one_record(const view::meta& record) {
 
 // A whole number of MiB as the finished record keeps it.
 std::int64_t whole_mib(double mib) {
+  const double most = static_cast<double>(std::numeric_limits<std::int64_t>::max());
   if (!(mib >= 0)) return 0;
-  if (mib >= static_cast<double>(std::numeric_limits<std::int64_t>::max())) return std::numeric_limits<std::int64_t>::max();
-  return static_cast<std::int64_t>(mib);
+  return mib >= most ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(mib);
 }
 
 }  // namespace

@@ -180,7 +180,8 @@ TEST_F(UploadControler, UploadsPostsAndLists) {
   const calls seen = view.calls();
   EXPECT_TRUE(shown_started(seen, L"up-1"));
   EXPECT_EQ(count_of(seen, view_call::error), 0u);
-  const auto finished = std::find_if(seen.begin(), seen.end(), [](const view_call& c) { return c.what == view_call::item; });
+  const auto finished =
+      std::find_if(seen.begin(), seen.end(), [](const view_call& c) { return c.what == view_call::item; });
   EXPECT_EQ(finished->kind, 6);
   const auto shown = finished->as<qel::view::meta>();
   EXPECT_EQ(shown->status, 0);
