@@ -158,13 +158,17 @@ bool server::sensitive_check(const std::wstring& description, const std::wstring
 }
 
 std::string server::uploadmeta(const view::meta& meta, const std::wstring& url) {
+  // Every value is form-encoded: an id, key or file extension holding "&" or
+  // "=" must not add fields of its own.
   const std::wstring body =
-      L"title=" + url_encode(meta.title) + L"&pid=" + meta.activity.app_key + L"&eid=" + meta.activity.event_id +
-      L"&description=" + url_encode(meta.description) + L"&category_id=" + std::to_wstring(meta.category_id) +
-      L"&tags=" + url_encode(meta.tags) + L"&user_id=" + meta.user_id + L"&user_name=" + url_encode(meta.user_name) +
+      L"title=" + url_encode(meta.title) + L"&pid=" + url_encode(meta.activity.app_key) +
+      L"&eid=" + url_encode(meta.activity.event_id) + L"&description=" + url_encode(meta.description) +
+      L"&category_id=" + std::to_wstring(meta.category_id) + L"&tags=" + url_encode(meta.tags) +
+      L"&user_id=" + url_encode(meta.user_id) + L"&user_name=" + url_encode(meta.user_name) +
       L"&privacy=" + url_encode(meta.privacy) + L"&is_original=" + std::to_wstring(meta.is_original) +
-      L"&access_token=" + url_encode(meta.access_token) + L"&id=" + meta.id + L"&fileext=" + meta.file_ext +
-      L"&raw_md5=" + meta.raw_md5 + L"&ip=" + meta.ip;
+      L"&access_token=" + url_encode(meta.access_token) + L"&id=" + url_encode(meta.id) +
+      L"&fileext=" + url_encode(meta.file_ext) + L"&raw_md5=" + url_encode(meta.raw_md5) +
+      L"&ip=" + url_encode(meta.ip);
   return __post(url, body, "uploadmeta");
 }
 

@@ -327,6 +327,21 @@ INSTANTIATE_TEST_SUITE_P(
                       post_failure{"CutReply", fakesite::meta_fault::cut, {"", refused_text}}),
     [](const ::testing::TestParamInfo<post_failure>& info) { return std::string(info.param.name); });
 
+TEST_F(UploadControler, ValuesCannotAddFieldsToThePost) {
+  open();
+  qel::upload_controler::metas records{record("up-1&privacy=x", "clip.mp4&is_original=9")};
+  records[0].activity.app_key = L"k&eid=1";
+  controller->add_tasks(records, *signed_in);
+  ASSERT_TRUE(wait([](const calls& seen) { return shown_finished(seen, L"up-1&privacy=x"); }));
+  const fakesite::form_fields post = site.meta_posts().at(0);
+  ASSERT_EQ(post.size(), sizeof meta_fields / sizeof meta_fields[0]);
+  EXPECT_EQ(field(post, "id"), "up-1&privacy=x");
+  EXPECT_EQ(field(post, "fileext"), "mp4&is_original=9");
+  EXPECT_EQ(field(post, "pid"), "k&eid=1");
+  EXPECT_EQ(field(post, "privacy"), "public");
+  EXPECT_EQ(field(post, "is_original"), "1");
+}
+
 TEST_F(UploadControler, AddingARecordTwiceMakesOneTask) {
   open(1);
   qel::upload_controler::metas first{record("up-1", "one.mp4")};
