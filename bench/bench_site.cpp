@@ -22,18 +22,21 @@ namespace {
 
 const char form_path[] = "/bench/form";
 
-// The file field of a multipart form: the bytes between the first part's blank
-// line and the delimiter that follows them.
+// The file field of curl's multipart form: the bytes between the first
+// part's blank line and the delimiter of the last field ("submit"), found from
+// the end so that the part's bytes are not searched (the site checks the
+// engine's form at fixed places too).
 bool file_field(const fakesite::request& r, std::size_t& from, std::size_t& length) {
   const std::string type = r.header_value("Content-Type");
   const std::string::size_type at = type.find("boundary=");
   if (at == std::string::npos) return false;
   const std::string delimiter = "\r\n--" + type.substr(at + 9);
   const std::string::size_type blank = r.body.find("\r\n\r\n");
-  if (blank == std::string::npos) return false;
+  const std::string::size_type last = r.body.rfind(delimiter);
+  if (blank == std::string::npos || last == std::string::npos || last == 0) return false;
+  const std::string::size_type end = r.body.rfind(delimiter, last - 1);
   from = blank + 4;
-  const std::string::size_type end = r.body.find(delimiter, from);
-  if (end == std::string::npos) return false;
+  if (end == std::string::npos || end < from) return false;
   length = end - from;
   return true;
 }
