@@ -149,6 +149,10 @@ class server {
   // Records at most limit bytes of each later request's body (handlers still
   // get the whole body); for servers that take large uploads.
   void record_bodies_up_to(std::size_t limit);
+  // Later connections are read at most `bytes` at a time with `pause` after
+  // each read, through a small receive buffer, so that a client's sending
+  // trickles; zero bytes reads at full speed again.
+  void pace_reading(std::size_t bytes, std::chrono::milliseconds pause);
 
   // Connections accepted so far (a refused or broken request counts too).
   std::size_t connection_count() const;

@@ -77,6 +77,8 @@ struct server::impl {
   handler fallback;
   std::vector<request> received;
   std::size_t body_record_limit = std::string::npos;
+  std::size_t pace_bytes = 0;
+  std::chrono::milliseconds pace_pause{0};
   std::list<connection> connections;
   std::size_t accepted = 0;
 
@@ -101,6 +103,10 @@ void server::impl::accept_loop() {
     if (fd < 0) continue;
     set_io_timeouts(fd);
     std::lock_guard<std::mutex> lock(mutex);
+    if (pace_bytes > 0) {
+      const int small = static_cast<int>(std::max<std::size_t>(pace_bytes, 4096));
+      ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    }
     if (stopping) {
       ::close(fd);
       return;
@@ -116,6 +122,10 @@ void server::impl::accept_loop() {
 void server::impl::serve(connection& c) {
   {
     stream io(c.fd, mode == security::tls ? tls_server_context() : nullptr);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      io.set_pace(pace_bytes, pace_pause);
+    }
     if (!io.secure() || io.handshake()) {
       if (std::optional<request> r = read_request(io)) {
         {
@@ -292,6 +302,12 @@ bool server::wait_for_requests(std::size_t count, std::chrono::milliseconds time
 void server::record_bodies_up_to(std::size_t limit) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->body_record_limit = limit;
+}
+
+void server::pace_reading(std::size_t bytes, std::chrono::milliseconds pause) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->pace_bytes = bytes;
+  impl_->pace_pause = pause;
 }
 
 void server::clear_requests() {

@@ -2,7 +2,9 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 
 namespace fakesite {
 
@@ -19,7 +21,16 @@ stream::~stream() {
 
 bool stream::handshake() { return ssl_ && SSL_accept(ssl_) == 1; }
 
+void stream::set_pace(std::size_t bytes, std::chrono::milliseconds pause) {
+  pace_bytes_ = bytes;
+  pause_ = pause;
+}
+
 std::size_t stream::read_some(char* buffer, std::size_t size) {
+  if (pace_bytes_ > 0) {
+    std::this_thread::sleep_for(pause_);
+    size = std::min(size, pace_bytes_);
+  }
   if (ssl_) {
     std::size_t got = 0;
     return SSL_read_ex(ssl_, buffer, size, &got) == 1 ? got : 0;

@@ -7,6 +7,7 @@
 
 #include <openssl/ssl.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -24,6 +25,8 @@ class stream {
   bool secure() const { return ssl_ != nullptr; }
   // TLS only: runs the server side of the handshake.
   bool handshake();
+  // Later reads take at most `bytes` (0: no limit) and pause after each.
+  void set_pace(std::size_t bytes, std::chrono::milliseconds pause);
   // Reads at most size bytes; 0 when the peer closed, on an error or a time-out.
   std::size_t read_some(char* buffer, std::size_t size);
   bool write_all(const char* data, std::size_t size);
@@ -34,6 +37,8 @@ class stream {
  private:
   int fd_;
   SSL* ssl_ = nullptr;
+  std::size_t pace_bytes_ = 0;
+  std::chrono::milliseconds pause_{0};
 };
 
 }  // namespace fakesite

@@ -417,6 +417,30 @@ TEST_F(UploadControler, ProgressBelowOneKibPerSecondIsNotShown) {
   }
 }
 
+TEST_F(UploadControler, ProgressOfASlowUploadReachesTheView) {
+  open();
+  // The engine writes into a send buffer of about 1 MiB; the rest trickles
+  // for more than the engine's 2 s progress period.
+  site.http().pace_reading(64 * 1024, std::chrono::milliseconds(25));  // at most 2.5 MiB/s
+  const std::size_t size = 8 * 1024 * 1024;
+  qel::upload_controler::metas records{record("up-1", "big.mp4", size)};
+  controller->add_tasks(records, *signed_in);
+  ASSERT_TRUE(wait([](const calls& seen) { return shown_finished(seen, L"up-1"); }));
+  std::vector<view_call> reports;
+  for (const view_call& c : view.calls())
+    if (c.what == view_call::progress) reports.push_back(c);
+  ASSERT_FALSE(reports.empty());
+  for (const view_call& c : reports) {
+    EXPECT_EQ(c.kind, 7);
+    EXPECT_EQ(c.progress_record.id, L"up-1");
+    EXPECT_EQ(c.progress_record.status, 2);
+    EXPECT_EQ(c.progress_record.total_size, static_cast<std::int64_t>(size + 4));  // the id follows the pattern
+    EXPECT_GT(c.progress_record.speed, 0);
+    EXPECT_GE(c.progress_record.percent, 0);
+    EXPECT_LE(c.progress_record.percent, 100);
+  }
+}
+
 // Waits until the site has taken `count` part uploads.
 bool parts_arrived(fakesite::transfer_site& site, std::size_t count) {
   for (int i = 0; i < 2000; ++i) {
