@@ -1,12 +1,16 @@
 # QEL_SANITIZE=asan builds with AddressSanitizer and UndefinedBehaviorSanitizer,
 # QEL_SANITIZE=tsan with ThreadSanitizer. Empty builds without sanitizers.
+# Sanitizer builds compile at -O1 (it follows the build type's -O2): the
+# instrumented code compiles about twice as fast and still runs quickly, which
+# keeps CI's three builds within its time. UndefinedBehaviorSanitizer does not
+# recover, so a finding ends the test like an AddressSanitizer one.
 set(QEL_SANITIZE "" CACHE STRING "Sanitizer build: empty, asan or tsan")
 set_property(CACHE QEL_SANITIZE PROPERTY STRINGS "" asan tsan)
 
 if(QEL_SANITIZE STREQUAL "asan")
-  set(_qel_san_flags -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  set(_qel_san_flags -O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 elseif(QEL_SANITIZE STREQUAL "tsan")
-  set(_qel_san_flags -fsanitize=thread -fno-omit-frame-pointer)
+  set(_qel_san_flags -O1 -fsanitize=thread -fno-omit-frame-pointer)
 elseif(NOT QEL_SANITIZE STREQUAL "")
   message(FATAL_ERROR "QEL_SANITIZE must be empty, asan or tsan (got '${QEL_SANITIZE}')")
 endif()

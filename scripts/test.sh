@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything and runs the tests.
-#   scripts/test.sh                 plain build in build/
+#   scripts/test.sh                     plain build in build/
 #   QEL_SANITIZE=asan scripts/test.sh   (or tsan) sanitizer build in build-asan/
+# Optional narrowing, as CI's ThreadSanitizer run uses it:
+#   QEL_TARGETS="a b"   build only these targets (and what they need)
+#   QEL_TEST_LABEL=x    run only the tests labelled x
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +14,12 @@ sanitize="${QEL_SANITIZE:-}"
 build_dir="${BUILD_DIR:-build${sanitize:+-$sanitize}}"
 jobs="$(nproc)"
 
+targets=()
+for t in ${QEL_TARGETS:-}; do targets+=(--target "$t"); done
+labels=()
+[ -z "${QEL_TEST_LABEL:-}" ] || labels=(-L "$QEL_TEST_LABEL")
+
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_SANITIZE="$sanitize"
-cmake --build "$build_dir" -j "$jobs"
+cmake --build "$build_dir" -j "$jobs" "${targets[@]}"
 cd "$build_dir"
-ctest --output-on-failure --no-tests=error -j "$jobs"
+ctest --output-on-failure --no-tests=error -j "$jobs" "${labels[@]}"
