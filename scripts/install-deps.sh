@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with.
+#   scripts/install-deps.sh        what the build and the tests need
+#   scripts/install-deps.sh fuzz   that, and clang with libFuzzer (scripts/fuzz.sh)
 # Idempotent: installs only what is missing, and updates the package lists only then.
 set -euo pipefail
 
@@ -17,6 +19,9 @@ packages=(
   openssl xvfb xauth fonts-wqy-microhei
   locales
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,13 @@
+// One page of the user's comments, joined with their topics.
+#include "client/webapi/my_comments_parser.h"
+#include "fuzz/fuzz_support.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  qel_fuzz::init_xml();
+  qel::my_comments_parser reply(std::string(reinterpret_cast<const char*>(data), size));
+  return 0;
+}
