@@ -60,6 +60,10 @@ document_ptr parse_reply_document(const std::string& text) {
     document.reset(parser->parse(&input));
   } catch (const x::DOMLSException&) {
     // The error handler has the diagnostics.
+  } catch (const x::DOMException&) {
+    // The document refused what the text declares (an XML version other than
+    // 1.0 or 1.1): as malformed as any other reply that cannot be read.
+    throw xml_schema::parsing();
   }
   errors.throw_if_failed<xml_schema::parsing>();
   if (!document || !document->getDocumentElement()) throw xml_schema::parsing();

@@ -114,6 +114,14 @@ TEST(UserInfoReply, WrongRootOrMalformedReplyFails) {
   }
 }
 
+// An XML version the parser's document refuses is a malformed reply too, not
+// an error of another kind that no caller expects (found by fuzzing).
+TEST(InfoReplies, UnknownXmlVersionIsAParsingError) {
+  const std::string reply = "<?xml version=\"1.5\"?><root/>";
+  EXPECT_THROW(qel::read_userinfo_reply(reply), xml_schema::parsing);
+  EXPECT_THROW(qel::read_downvideoinfo_reply(reply), xml_schema::parsing);
+}
+
 TEST(UserInfoReply, ReadsNothingOutsideTheReply) {
   const boost::filesystem::path secret = qel_test::test_dir() / "secret.txt";
   qel_test::write_file(secret, "LEAK");
