@@ -66,9 +66,15 @@ std::unique_ptr<download_xml::downloads> parse_download_list(const std::string& 
 }
 
 std::unique_ptr<download_xml::downloads> read_download_list(const std::wstring& user_name) {
-  const std::string text = read_file(platform::from_path(user_list_file(user_name, list_name)));
+  const boost::filesystem::path file = user_list_file(user_name, list_name);
+  const std::string text = read_file(platform::from_path(file));
   if (text.empty()) return std::unique_ptr<download_xml::downloads>(new download_xml::downloads());
-  return parse_download_list(text);
+  try {
+    return parse_download_list(text);
+  } catch (const xml_schema::exception&) {
+    keep_unreadable_list(file, text);
+    throw;
+  }
 }
 
 void write_download_list(const download_xml::downloads& list, const std::wstring& user_name) {

@@ -1,6 +1,7 @@
 #include "client/transfer/list_files.h"
 
 #include "client/core/files.h"
+#include "client/core/log.h"
 #include "client/core/text.h"
 #include "platform/folders/folders.h"
 
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace qel {
 
@@ -58,6 +60,18 @@ bool replace_file(const boost::filesystem::path& file, const std::string& bytes)
   const int error = done ? errno : saved;
   ::unlink(temp.c_str());
   errno = error;
+  return false;
+}
+
+bool keep_unreadable_list(const boost::filesystem::path& file, const std::string& text) {
+  boost::filesystem::path kept = file;
+  kept += ".broken";
+  if (replace_file(kept, text)) {
+    BOOST_LOG_SEV(log::instance(), log::warning) << file.string() << " cannot be read; its text is kept in " << kept.string();
+    return true;
+  }
+  BOOST_LOG_SEV(log::instance(), log::error) << file.string() << " cannot be read and cannot be kept in " << kept.string()
+                                             << ": " << std::strerror(errno);
   return false;
 }
 

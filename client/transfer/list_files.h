@@ -29,4 +29,10 @@ boost::filesystem::path user_list_file(const std::wstring& user_name, const std:
 // (errno set) on failure.
 bool replace_file(const boost::filesystem::path& file, const std::string& bytes);
 
+// Keeps the text of a list file that could not be read as "<file>.broken"
+// beside it (replacing an older one): the controllers go on with an empty list
+// and their next write replaces the file, which must not lose what it held.
+// Logs what it did; false when the copy could not be written.
+bool keep_unreadable_list(const boost::filesystem::path& file, const std::string& text);
+
 }  // namespace qel

@@ -166,7 +166,8 @@ void upload_controler::__load_list(const std::wstring& name) {
   // written into this user's file.
   uploads_.uploaded().clear();
   list_owner_ = name;
-  const std::string text = read_file(platform::from_path(upload_list_file(name)));
+  const boost::filesystem::path file = upload_list_file(name);
+  const std::string text = read_file(platform::from_path(file));
   if (text.empty()) return;
   try {
     uploads_.uploaded() = parse_upload_list(text)->uploaded();
@@ -174,6 +175,7 @@ void upload_controler::__load_list(const std::wstring& name) {
     std::ostringstream detail;
     detail << e;
     BOOST_LOG_SEV(log::instance(), log::error) << "upload_controler::query_complete_tasks--->" << detail.str();
+    keep_unreadable_list(file, text);
   }
 }
 

@@ -85,6 +85,15 @@ TEST(DownloadList, DocumentsThatAreNotTheListAreRefused) {
   EXPECT_THROW(qel::read_download_list(L"ann"), xml_schema::exception);
 }
 
+TEST(DownloadList, AnUnreadableFileIsKeptBeforeTheListIsWrittenAgain) {
+  const std::string text = "<downloads><downloaded><path>p</path></downloaded>";
+  qel_test::write_file(data_folder() / "anndownload.xml", text);
+  EXPECT_THROW(qel::read_download_list(L"ann"), xml_schema::exception);
+  qel::write_download_list(downloads(), L"ann");
+  EXPECT_EQ(qel_test::slurp(data_folder() / "anndownload.xml.broken"), text);
+  EXPECT_TRUE(qel::read_download_list(L"ann")->downloaded().empty());
+}
+
 TEST(DownloadList, AFailedWriteIsReportedAndLeavesNothingBehind) {
   // Something that is not a file holds the list's name (root may write anywhere).
   fs::create_directories(data_folder() / "anndownload.xml");

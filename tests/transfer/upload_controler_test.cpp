@@ -569,10 +569,19 @@ TEST_F(FinishedList, UnusableFilesListNothing) {
     } else {
       fs::remove(list_file());
     }
+    fs::path kept = list_file();
+    kept += ".broken";
+    fs::remove(kept);
     EXPECT_TRUE(query().empty()) << c.what;
     // Nothing of the earlier read is written back.
     remove(L"none");
     EXPECT_EQ(qel_test::slurp(list_file()).find("<uploaded>"), std::string::npos) << c.what;
+    // A file that cannot be read is kept aside before it is written over.
+    const bool unreadable = c.text && !c.text->empty();
+    EXPECT_EQ(fs::exists(kept), unreadable) << c.what;
+    if (unreadable) {
+      EXPECT_EQ(qel_test::slurp(kept), *c.text) << c.what;
+    }
   }
   EXPECT_EQ(count_of(view.calls(), view_call::error), 0u);
 }
