@@ -8,6 +8,7 @@
 #include "client/core/text.h"
 #include "client/records/view.h"
 #include "client/transfer/callback_gate.h"
+#include "client/transfer/console_line.h"
 #include "client/transfer/download_list.h"
 #include "client/transfer/engine_setup.h"
 #include "client/transfer/strategy.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <iostream>
 #include <list>
 #include <stdexcept>
 
@@ -50,15 +50,6 @@ download_xml::downloads::downloaded_iterator find_entry(download_xml::downloads&
   const std::string uuid = wide_to_utf8(video_id);
   return std::find_if(list.downloaded().begin(), list.downloaded().end(),
                       [&](const download_xml::downloaded& entry) { return entry.uuid() == uuid; });
-}
-
-// A status line on the console. Written as narrow UTF-8 (the system's narrow
-// encoding): a wide write would fix stdout's orientation, after which every
-// narrow write of the process would be lost, or be lost itself.
-void print_status_line(const std::wstring& text) {
-  static std::mutex console;
-  std::lock_guard<std::mutex> hold(console);
-  std::cout << wide_to_utf8(text) << "\t" << std::endl;
 }
 
 }  // namespace
@@ -284,7 +275,7 @@ void download_controler::VekTaskProgHandler(const ITS::VekTaskProg& progress) {
 
 void download_controler::VekTaskStatusHandler(const ITS::VekTaskStatus& status) {
   gate_.run(view_, "download_controler::VekTaskStatusHandler", [&] {
-    print_status_line(status.Text);
+    console_line(status.Text + L"\t");
     if (status.Kind == ITS::StatusRequestAnswered) __show_row(status.Task, 2);
   });
 }

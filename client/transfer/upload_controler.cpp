@@ -7,6 +7,7 @@
 #include "client/core/log.h"
 #include "client/core/text.h"
 #include "client/records/number_text.h"
+#include "client/transfer/console_line.h"
 #include "client/transfer/engine_setup.h"
 #include "client/transfer/list_files.h"
 #include "client/transfer/upload_list.h"
@@ -18,7 +19,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -52,12 +52,6 @@ int leading_int(const std::wstring& text) {
 std::wstring custom_item(const ITS::VekTask& task, const wchar_t* key) {
   const auto found = task.Custom.find(key);
   return found == task.Custom.end() ? std::wstring() : found->second;
-}
-
-// A line of the engine's texts on standard output (UTF-8: standard output is a
-// byte stream that the rest of the program writes narrow text to).
-void console_line(const std::wstring& text) {
-  std::cout << wide_to_utf8(text) << std::endl;
 }
 
 std::vector<view::record> one_record(const view::meta& record) {
