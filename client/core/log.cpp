@@ -2,6 +2,7 @@
 
 #include "client/core/files.h"
 #include "platform/folders/folders.h"
+#include "platform/log/log.h"
 
 #include <boost/log/attributes/clock.hpp>
 #include <boost/log/attributes/counter.hpp>
@@ -62,6 +63,19 @@ void set_up_file_sink() {
   core->add_global_attribute("Line #", attrs::counter<unsigned int>(0, 1));
   core->add_global_attribute("ThreadID", attrs::current_thread_id());
 }
+
+static_assert(static_cast<int>(platform::log_level::trace) == log::trace &&
+                  static_cast<int>(platform::log_level::fatal) == log::fatal,
+              "platform levels name the same severities");
+
+// Lines of the platform layers join the client's log.
+void platform_line(platform::log_level level, const std::string& text) {
+  BOOST_LOG_SEV(log::instance(), static_cast<log::severity_level>(level)) << text;
+}
+
+// Installed when the program starts, in every program that links this logger,
+// so no platform line is lost before the first client line creates the log.
+[[maybe_unused]] const bool platform_lines_hooked = (platform::set_log_sink(&platform_line), true);
 
 }  // namespace
 

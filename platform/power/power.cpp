@@ -1,6 +1,6 @@
 #include "platform/power/power.h"
 
-#include "client/core/log.h"
+#include "platform/log/log.h"
 #include "platform/process/process.h"
 
 #include <cerrno>
@@ -13,7 +13,7 @@ namespace power {
 namespace {
 
 int refuse() {
-  BOOST_LOG_SEV(qel::log::instance(), qel::log::warning) << "power::power_off--->未安装关机方式,不关机";
+  platform::log_line(platform::log_level::warning) << "power::power_off--->未安装关机方式,不关机";
   return EPERM;
 }
 
@@ -45,12 +45,12 @@ back_end install(back_end replacement) {
 back_end systemctl_back_end(const boost::filesystem::path& program) {
   return [program] {
     if (!program.is_absolute()) {
-      BOOST_LOG_SEV(qel::log::instance(), qel::log::error) << "power::systemctl--->不是绝对路径: " << program.string();
+      platform::log_line(platform::log_level::error) << "power::systemctl--->不是绝对路径: " << program.string();
       return EINVAL;
     }
     const process_outcome outcome = run_process(program, {"--no-ask-password", "poweroff"});
     if (outcome.succeeded()) return 0;
-    BOOST_LOG_SEV(qel::log::instance(), qel::log::error)
+    platform::log_line(platform::log_level::error)
         << "power::systemctl--->" << program.string() << " 失败: " << outcome.output_tail;
     if (!outcome.started) return outcome.start_error;
     return outcome.exited ? outcome.exit_code : 128 + outcome.signal;

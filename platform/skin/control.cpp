@@ -1,6 +1,6 @@
 #include "platform/skin/control.h"
 
-#include "client/core/log.h"
+#include "platform/log/log.h"
 #include "platform/codepage/codepage.h"
 #include "platform/skin/model.h"
 #include "platform/ui/window.h"
@@ -166,7 +166,7 @@ bool control::host_window(HWND native) const {
   locked_node at(id_);
   if (!at.n) return false;
   if (at.n->props.kind != L"unknown" || !ui::is_window(native)) {
-    BOOST_LOG_SEV(qel::log::instance(), qel::log::error)
+    platform::log_line(platform::log_level::error)
         << "control::host_window()--->" << platform::wide_to_ansi(at.n->props.name)
         << " cannot host a window: it is no placeholder, or the window does not exist";
     return false;

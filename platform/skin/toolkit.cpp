@@ -1,6 +1,6 @@
 #include "platform/skin/toolkit.h"
 
-#include "client/core/log.h"
+#include "platform/log/log.h"
 #include "platform/codepage/codepage.h"
 #include "platform/folders/folders.h"
 #include "platform/skin/loader.h"
@@ -21,7 +21,7 @@ using detail::node;
 std::string narrow(const wchar_t* text) { return text ? platform::wide_to_ansi(text) : ""; }
 
 void log_error(const std::string& text) {
-  BOOST_LOG_SEV(qel::log::instance(), qel::log::error) << text;
+  platform::log_line(platform::log_level::error) << text;
 }
 
 void detach(HWND window) {

@@ -1,6 +1,6 @@
 #include "platform/ui/application.h"
 
-#include "client/core/log.h"
+#include "platform/log/log.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_registry.h"
 
@@ -67,7 +67,7 @@ application::application(std::unique_ptr<backend> native)
     : native_(std::move(native)), ui_thread_(std::this_thread::get_id()) {
   std::lock_guard<std::mutex> lock(app_mutex());
   if (current_app) {
-    BOOST_LOG_SEV(qel::log::instance(), qel::log::error)
+    platform::log_line(platform::log_level::error)
         << "application::application()--->a second application replaces the first";
   }
   current_app = this;
@@ -93,7 +93,7 @@ void application::deliver(message& m) {
   try {
     m.set_reply(window_events::deliver(*target, m));
   } catch (const std::exception& e) {
-    BOOST_LOG_SEV(qel::log::instance(), qel::log::error)
+    platform::log_line(platform::log_level::error)
         << "application::deliver()--->the handler of message " << m.id
         << " failed: " << e.what();
   }

@@ -1,6 +1,6 @@
 #include "platform/ui/headless_backend.h"
 
-#include "client/core/log.h"
+#include "platform/log/log.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_registry.h"
@@ -75,7 +75,7 @@ int headless_backend::run_modal(dialog& d) {
     pump();
   }
   if (!d.ended()) {
-    BOOST_LOG_SEV(qel::log::instance(), qel::log::warning)
+    platform::log_line(platform::log_level::warning)
         << "headless_backend::run_modal()--->the dialog was left open; it ends with Cancel";
     d.end_dialog(IDCANCEL);
   }

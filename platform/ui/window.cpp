@@ -1,6 +1,6 @@
 #include "platform/ui/window.h"
 
-#include "client/core/log.h"
+#include "platform/log/log.h"
 #include "platform/ui/application.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/window_registry.h"
@@ -23,7 +23,7 @@ bool window::create_frame(const std::wstring& title) {
 bool window::create_as(window_kind kind, window* parent, const std::wstring& title) {
   application* app = application::instance();
   if (!app) {
-    BOOST_LOG_SEV(qel::log::instance(), qel::log::error)
+    platform::log_line(platform::log_level::error)
         << "window::create()--->no application: the window cannot be made";
     return false;
   }
@@ -35,7 +35,7 @@ bool window::create_as(window_kind kind, window* parent, const std::wstring& tit
   topmost_ = false;
   handle_ = window_registry::add(this);
   if (!app->native().create_native(*this)) {
-    BOOST_LOG_SEV(qel::log::instance(), qel::log::error)
+    platform::log_line(platform::log_level::error)
         << "window::create()--->the native window could not be made";
     window_registry::remove(handle());
     handle_ = 0;

@@ -3,6 +3,7 @@
 #include "client/core/files.h"
 #include "client/core/log.h"
 #include "platform/folders/folders.h"
+#include "platform/log/log.h"
 #include "tests/support/temp_dir.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -92,3 +93,11 @@ TEST(Log, FailedSetUpDropsRecords) {
 }
 
 }  // namespace
+
+// The platform layers log through their own hook; a program that links this
+// logger gets their lines in its files, with the severity they were given.
+TEST(Log, PlatformLinesJoinTheClientLog) {
+  platform::log_line(platform::log_level::warning) << "power::x--->" << 3;
+  const std::string text = current_log();
+  EXPECT_NE(std::string::npos, text.find("<warning> - power::x--->3")) << text;
+}

@@ -1,6 +1,6 @@
 #include "platform/skin/wx/wx_presenter.h"
 
-#include "client/core/log.h"
+#include "platform/log/log.h"
 #include "platform/codepage/codepage.h"
 #include "platform/ui/wx/wx_backend.h"
 
@@ -26,7 +26,7 @@ namespace platform::skin {
 namespace {
 
 void log_error(const std::string& text) {
-  BOOST_LOG_SEV(qel::log::instance(), qel::log::error) << "wx_presenter::" << text;
+  platform::log_line(platform::log_level::error) << "wx_presenter::" << text;
 }
 
 wxColour to_colour(ui::COLORREF c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }

@@ -1,6 +1,6 @@
 #include "platform/ui/wx/wx_backend.h"
 
-#include "client/core/log.h"
+#include "platform/log/log.h"
 #include "platform/ui/application.h"
 #include "platform/ui/rich_edit.h"
 #include "platform/ui/window.h"
@@ -29,15 +29,15 @@ class wx_app : public wxApp {
   bool OnInit() override { return true; }
 };
 
-// wx's log lines (XRC problems among them) go to the client's log instead of
+// wx's log lines (XRC problems among them) go to the program's log instead of
 // message boxes.
 class log_to_client : public wxLog {
  protected:
   void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override {
-    const auto severity = level <= wxLOG_Error     ? qel::log::error
-                          : level == wxLOG_Warning ? qel::log::warning
-                                                   : qel::log::debug;
-    BOOST_LOG_SEV(qel::log::instance(), severity) << "wxWidgets--->" << text.utf8_string();
+    const auto severity = level <= wxLOG_Error     ? platform::log_level::error
+                          : level == wxLOG_Warning ? platform::log_level::warning
+                                                   : platform::log_level::debug;
+    platform::log_line(severity) << "wxWidgets--->" << text.utf8_string();
   }
 };
 
