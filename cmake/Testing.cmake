@@ -23,3 +23,32 @@ function(qel_add_test)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})
 endfunction()
+
+# qel_add_gui_test(NAME name SOURCES ... [LIBS ...] [LABELS ...]): a GoogleTest
+# program whose cases open real windows. Each case is a CTest entry labelled
+# "gui" (and LABELS), run on the display that is set or under xvfb-run
+# (tests/ui/with_display.sh), one at a time. The program gets
+# QEL_SCREENSHOT_DIR, the folder for the pictures it takes of its windows.
+# ThreadSanitizer builds leave them out: GTK, GLib and fontconfig are not
+# instrumented, so their own threads would be reported.
+function(qel_add_gui_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(QEL_SANITIZE STREQUAL "tsan")
+    return()
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE qel_test_support ${T_LIBS} GTest::gtest)
+  target_compile_definitions(${T_NAME} PRIVATE
+    QEL_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+  set_target_properties(${T_NAME} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/ui/with_display.sh")
+  set(environment "")
+  if(QEL_SANITIZE STREQUAL "asan")
+    # GTK keeps caches for the life of the process; they are not our leaks.
+    set(environment "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120 LABELS "gui;${T_LABELS}" RESOURCE_LOCK display
+               ENVIRONMENT "${environment}")
+endfunction()

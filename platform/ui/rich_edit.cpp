@@ -9,9 +9,8 @@ namespace platform::ui {
 rich_edit::~rich_edit() { destroy(); }
 
 bool rich_edit::create(window& parent, int id, unsigned styles) {
-  id_ = id;
   styles_ = styles;
-  if (!create_as(window_kind::child, &parent, L"")) return false;
+  if (!create_as(window_kind::child, &parent, L"", id)) return false;
   update();
   return true;
 }

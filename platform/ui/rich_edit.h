@@ -38,7 +38,6 @@ class rich_edit : public window {
   // A child of parent with a control id; false when it could not be made.
   bool create(window& parent, int id, unsigned styles);
 
-  int id() const { return id_; }
   unsigned styles() const { return styles_; }
   bool has_style(style s) const { return (styles_ & s) != 0; }
 
@@ -60,7 +59,6 @@ class rich_edit : public window {
  private:
   void update();
 
-  int id_ = 0;
   unsigned styles_ = 0;
   COLORREF background_ = rgb(255, 255, 255);
   char_format format_;

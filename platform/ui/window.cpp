@@ -20,7 +20,11 @@ bool window::create_frame(const std::wstring& title) {
   return create_as(window_kind::frame, nullptr, title);
 }
 
-bool window::create_as(window_kind kind, window* parent, const std::wstring& title) {
+bool window::create_child(window& parent, int id) {
+  return create_as(window_kind::child, &parent, L"", id);
+}
+
+bool window::create_as(window_kind kind, window* parent, const std::wstring& title, int id) {
   application* app = application::instance();
   if (!app) {
     platform::log_line(platform::log_level::error)
@@ -30,6 +34,7 @@ bool window::create_as(window_kind kind, window* parent, const std::wstring& tit
   if (handle()) return false;
   kind_ = kind;
   parent_ = parent;
+  id_ = id;
   title_ = title;
   visible_ = false;
   topmost_ = false;

@@ -44,6 +44,13 @@ class window {
   // A top-level frame window, created hidden. False when the creation failed
   // or on_create refused it.
   bool create_frame(const std::wstring& title);
+  // A child window of parent with a control id, for a toolkit placeholder to
+  // host (control::host_window). Its native is the class's own when it makes
+  // one (platform/ui/wx/wx_native.h), else a plain panel; headless, any
+  // class is accepted. False when the creation failed or on_create refused.
+  bool create_child(window& parent, int id);
+  // The control id given at creation (0 for frames and dialogs).
+  int id() const { return id_; }
   void destroy();
 
   void show(bool visible);
@@ -70,7 +77,7 @@ class window {
   virtual LRESULT on_message(message& /*m*/) { return 0; }
 
   // Creates the native window of the given kind and runs on_create.
-  bool create_as(window_kind kind, window* parent, const std::wstring& title);
+  bool create_as(window_kind kind, window* parent, const std::wstring& title, int id = 0);
 
  private:
   friend struct window_events;
@@ -78,6 +85,7 @@ class window {
   std::atomic<HWND> handle_{0};
   window_kind kind_ = window_kind::frame;
   window* parent_ = nullptr;
+  int id_ = 0;
   std::vector<window*> children_;
   std::wstring title_;
   bool visible_ = false;

@@ -241,8 +241,10 @@ TEST_F(SkinModel, FocusStaysWithinTheWindow) {
 }
 
 TEST_F(SkinModel, HostingNeedsAPlaceholderAndALiveWindow) {
-  event_frame child;
-  ASSERT_TRUE(child.create_frame(L"child"));
+  platform::ui::window child;
+  ASSERT_TRUE(child.create_child(frame, 12));
+  EXPECT_EQ(12, child.id());
+  EXPECT_EQ(&frame, child.parent());
   EXPECT_TRUE(find(L"test_host").host_window(child.handle()));
   EXPECT_EQ(child.handle(), find(L"test_host").props().hosted);
   EXPECT_FALSE(find(L"test_label").host_window(child.handle()));

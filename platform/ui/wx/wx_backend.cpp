@@ -5,6 +5,7 @@
 #include "platform/ui/rich_edit.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_registry.h"
+#include "platform/ui/wx/wx_native.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -13,10 +14,12 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/panel.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace platform::ui {
 namespace {
@@ -81,8 +84,14 @@ wx_backend::wx_backend() {
 wx_backend::~wx_backend() {
   current = nullptr;
   timers_.clear();
-  for (auto& entry : natives_) entry.second->Destroy();
+  // Children go with their top-level windows.
+  std::vector<wxWindow*> tops;
+  for (auto& entry : natives_) {
+    if (entry.second->IsTopLevel()) tops.push_back(entry.second);
+  }
   natives_.clear();
+  handles_.clear();
+  for (wxWindow* top : tops) top->Destroy();
   sink_.reset();  // frees messages still queued
   if (wxTheApp) wxTheApp->OnExit();
   wxEntryCleanup();
@@ -103,8 +112,10 @@ wxWindow* wx_backend::make_native(window& w, wxWindow* parent) {
       return new wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
                           wxBORDER_NONE);
     case window_kind::child: {
+      if (!parent) return nullptr;
+      if (auto* source = dynamic_cast<wx_native_source*>(&w)) return source->make_native(parent, w.id());
       auto* box = dynamic_cast<rich_edit*>(&w);
-      if (!box || !parent) return nullptr;
+      if (!box) return new wxPanel(parent, w.id());
       long style = wxTE_RICH2;
       if (box->has_style(rich_edit::multi_line)) style |= wxTE_MULTILINE;
       if (box->has_style(rich_edit::read_only)) style |= wxTE_READONLY;
@@ -120,8 +131,16 @@ bool wx_backend::create_native(window& w) {
   wxWindow* parent = w.parent() ? native(w.parent()->handle()) : nullptr;
   wxWindow* made = make_native(w, parent);
   if (!made) return false;
-  natives_[w.handle()] = made;
   const HWND handle = w.handle();
+  natives_[handle] = made;
+  handles_[made] = handle;
+  // A child hosted in a placeholder dies with it when the skin drops the
+  // placeholder; the handle then names no native any more.
+  made->Bind(wxEVT_DESTROY, [this, made, handle](wxWindowDestroyEvent& event) {
+    event.Skip();
+    if (event.GetEventObject() != made) return;
+    forget(handle, made);
+  });
   if (made->IsTopLevel()) {
     made->Bind(wxEVT_CLOSE_WINDOW, [handle](wxCloseEvent& event) {
       window* target = window_registry::find(handle);
@@ -143,11 +162,27 @@ bool wx_backend::create_native(window& w) {
   return true;
 }
 
+void wx_backend::forget(HWND handle, wxWindow* native) {
+  auto it = natives_.find(handle);
+  if (it != natives_.end() && it->second == native) natives_.erase(it);
+  handles_.erase(native);
+}
+
+HWND wx_backend::handle_of(wxWindow* native) {
+  if (!current) return 0;
+  for (wxWindow* at = native; at; at = at->GetParent()) {
+    auto it = current->handles_.find(at);
+    if (it != current->handles_.end()) return it->second;
+  }
+  return 0;
+}
+
 void wx_backend::destroy_native(window& w) {
   auto it = natives_.find(w.handle());
   if (it == natives_.end()) return;
   wxWindow* gone = it->second;
   natives_.erase(it);
+  handles_.erase(gone);
   if (auto* dlg = dynamic_cast<wxDialog*>(gone); dlg && dlg->IsModal()) dlg->EndModal(wxID_CANCEL);
   gone->Destroy();
 }

@@ -1,6 +1,6 @@
 // The window layer on wxWidgets 3.2 (GTK): frames are wxFrame, dialogs are
-// borderless wxDialog run with ShowModal, rich-edit controls are multi-line
-// wxTextCtrl. A post is a wxThreadEvent whose payload owns the message (and
+// borderless wxDialog run with ShowModal, rich-edit controls are wxTextCtrl,
+// other child windows make their own native (wx_native.h) or are a wxPanel. A post is a wxThreadEvent whose payload owns the message (and
 // so the record), delivered in order on the UI thread; a message whose
 // window is gone is freed unhandled, and so are messages still queued when
 // the back end ends. Before a window is shown, the events already queued are
@@ -33,6 +33,9 @@ class wx_backend : public backend {
 
   // The native window of a handle, or null. UI thread.
   static wxWindow* native(HWND handle);
+  // The handle of the window whose native is this one or holds it, or 0.
+  // UI thread.
+  static HWND handle_of(wxWindow* native);
 
   bool create_native(window& w) override;
   void destroy_native(window& w) override;
@@ -50,9 +53,11 @@ class wx_backend : public backend {
 
  private:
   wxWindow* make_native(window& w, wxWindow* parent);
+  void forget(HWND handle, wxWindow* native);
 
   std::unique_ptr<wxEvtHandler> sink_;
   std::unordered_map<HWND, wxWindow*> natives_;
+  std::unordered_map<wxWindow*, HWND> handles_;
   std::map<std::pair<HWND, std::uintptr_t>, std::unique_ptr<wxTimer>> timers_;
   int quit_code_ = 0;
 };

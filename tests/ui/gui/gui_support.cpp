@@ -73,11 +73,11 @@ void click_on(wxWindow* w) {
   user.MouseClick();
 }
 
-bool save_screenshot(wxWindow* w, const std::string& name) {
+bool save_screenshot(wxWindow* w, const boost::filesystem::path& folder, const std::string& name) {
   if (!w) return false;
   w->Update();
-  const boost::filesystem::path folder(QEL_SCREENSHOT_DIR);
-  boost::filesystem::create_directories(folder);
+  boost::system::error_code ec;
+  boost::filesystem::create_directories(folder, ec);
   const wxRect r = w->GetScreenRect();
   wxBitmap picture(r.GetSize());
   {

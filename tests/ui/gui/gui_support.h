@@ -8,6 +8,7 @@
 #include "platform/skin/wx/wx_presenter.h"
 #include "platform/ui/application.h"
 
+#include <boost/filesystem/path.hpp>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -60,7 +61,9 @@ class gui_script {
 // Moves the pointer to the middle of the window and clicks there.
 void click_on(wxWindow* w);
 
-// Writes what the window shows on the screen to <build>/screenshots/<name>.png.
-bool save_screenshot(wxWindow* w, const std::string& name);
+// Writes what the window shows on the screen to <folder>/<name>.png, making
+// the folder when needed. Test programs made by qel_add_gui_test pass
+// QEL_SCREENSHOT_DIR.
+bool save_screenshot(wxWindow* w, const boost::filesystem::path& folder, const std::string& name);
 
 }  // namespace qel_test

@@ -40,7 +40,7 @@ class PromptDialogGui : public qel_test::wx_ui {
               })
         .then(200,
               [&] {
-                EXPECT_TRUE(qel_test::save_screenshot(platform::ui::wx_backend::native(prompt.handle()), picture));
+                EXPECT_TRUE(qel_test::save_screenshot(platform::ui::wx_backend::native(prompt.handle()), QEL_SCREENSHOT_DIR, picture));
                 looked = true;
               })
         .then(100, [&] { answer(prompt); })

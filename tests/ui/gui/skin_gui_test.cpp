@@ -86,7 +86,7 @@ TEST_F(SkinGui, ModelChangesShowAndRealClicksComeBack) {
             })
       .then(200,
             [&] {
-              EXPECT_TRUE(qel_test::save_screenshot(platform::ui::wx_backend::native(frame.handle()), "skin_test_window"));
+              EXPECT_TRUE(qel_test::save_screenshot(platform::ui::wx_backend::native(frame.handle()), QEL_SCREENSHOT_DIR, "skin_test_window"));
               qel_test::click_on(presenter->native(items[2].first_child()));
             })
       .when([&] { return frame.events.size() >= 2; },
