@@ -4,7 +4,11 @@
 for arg in "$@"; do
   [ "$arg" = "--gtest_list_tests" ] && exec "$@"
 done
+# GTK's own settings (the file chooser's) stay in memory, never the user's.
+export GSETTINGS_BACKEND=memory
 if [ -n "${DISPLAY:-}" ]; then
   exec "$@"
 fi
+# Tests that need a bare X server (no tray, no desktop) know it by this.
+export QEL_OWN_DISPLAY=1
 exec xvfb-run -a -s "-screen 0 1024x768x24" "$@"

@@ -7,6 +7,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/gdicmn.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
@@ -73,12 +74,11 @@ void click_on(wxWindow* w) {
   user.MouseClick();
 }
 
-bool save_screenshot(wxWindow* w, const boost::filesystem::path& folder, const std::string& name) {
-  if (!w) return false;
-  w->Update();
+namespace {
+
+bool save_rect(const wxRect& r, const boost::filesystem::path& folder, const std::string& name) {
   boost::system::error_code ec;
   boost::filesystem::create_directories(folder, ec);
-  const wxRect r = w->GetScreenRect();
   wxBitmap picture(r.GetSize());
   {
     wxMemoryDC into(picture);
@@ -86,6 +86,18 @@ bool save_screenshot(wxWindow* w, const boost::filesystem::path& folder, const s
     into.Blit(0, 0, r.GetWidth(), r.GetHeight(), &screen, r.GetLeft(), r.GetTop());
   }
   return picture.SaveFile(wxString::FromUTF8((folder / (name + ".png")).string()), wxBITMAP_TYPE_PNG);
+}
+
+}  // namespace
+
+bool save_screenshot(wxWindow* w, const boost::filesystem::path& folder, const std::string& name) {
+  if (!w) return false;
+  w->Update();
+  return save_rect(w->GetScreenRect(), folder, name);
+}
+
+bool save_screen(const boost::filesystem::path& folder, const std::string& name) {
+  return save_rect(wxRect(wxPoint(0, 0), wxGetDisplaySize()), folder, name);
 }
 
 }  // namespace qel_test

@@ -65,5 +65,8 @@ void click_on(wxWindow* w);
 // the folder when needed. Test programs made by qel_add_gui_test pass
 // QEL_SCREENSHOT_DIR.
 bool save_screenshot(wxWindow* w, const boost::filesystem::path& folder, const std::string& name);
+// The whole screen, the same way: for windows that are not wx's own (GTK's
+// choosers) or that place themselves (notifications).
+bool save_screen(const boost::filesystem::path& folder, const std::string& name);
 
 }  // namespace qel_test
