@@ -17,7 +17,7 @@
 // are read on the UI thread.
 #pragma once
 
-#include "client/controllers/observer.h"
+#include "client/core/observer.h"
 
 #include <string>
 

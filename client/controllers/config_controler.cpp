@@ -1,7 +1,7 @@
 #include "client/controllers/config_controler.h"
 
 #include "client/controllers/config.hxx"
-#include "client/controllers/err_helper.h"
+#include "client/core/err_helper.h"
 #include "client/controllers/replace_file.h"
 #include "client/core/files.h"
 #include "client/core/log.h"

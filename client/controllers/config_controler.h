@@ -22,7 +22,7 @@
 // Save, runs on the UI thread.
 #pragma once
 
-#include "client/controllers/observer.h"
+#include "client/core/observer.h"
 
 #include <string>
 

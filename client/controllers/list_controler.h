@@ -20,7 +20,7 @@
 // since its queued work names the controller's lists.
 #pragma once
 
-#include "client/controllers/cache_folder.h"
+#include "client/core/cache_folder.h"
 #include "client/records/view.h"
 #include "client/webapi/controler.h"
 #include "client/webapi/http_command.h"

@@ -1,10 +1,11 @@
 #include "client/controllers/my_videos_controler.h"
 
-#include "client/controllers/cache_folder.h"
+#include "client/core/cache_folder.h"
 #include "client/controllers/user.h"
 #include "client/core/errors.h"
 #include "client/core/log.h"
 #include "client/core/text.h"
+#include "client/core/url_encode.h"
 #include "client/records/status_text.h"
 #include "client/webapi/http_session.h"
 #include "client/webapi/reply_frame.h"

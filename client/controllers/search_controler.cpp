@@ -1,7 +1,8 @@
 #include "client/controllers/search_controler.h"
 
-#include "client/controllers/cache_folder.h"
+#include "client/core/cache_folder.h"
 #include "client/core/text.h"
+#include "client/core/url_encode.h"
 #include "client/webapi/url_parser.h"
 
 #include <boost/thread/lock_guard.hpp>

@@ -17,7 +17,7 @@
 // settings' Save); TimerProc runs on the timer's thread and touches no member.
 #pragma once
 
-#include "client/controllers/observer.h"
+#include "client/core/observer.h"
 #include "platform/mmtimer/mmtimer.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "client/controllers/update.h"
 
-#include "client/controllers/file_md5.h"
+#include "client/core/file_md5.h"
 #include "client/core/errors.h"
 #include "client/core/files.h"
 #include "client/core/log.h"

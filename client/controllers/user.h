@@ -24,9 +24,9 @@
 //     "查询用户信息失败" followed by the binding's text;
 //   the user-information request's error with its record, thrown again.
 //
-// The declaration stands alone so that client/webapi may include it
-// (qel::server::login takes a user); the operations are built in
-// client/controllers.
+// Its operations are in user_controler.cpp (that file's name is part of the
+// errors they raise). The web-API client does not include it: its sign-in
+// takes any record with a username and a password.
 //
 // Thread safety: none. login and logout run on the UI thread; readers of the
 // token read it there, or after the UI thread started their work. Copies copy

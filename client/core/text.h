@@ -1,8 +1,7 @@
-// Text helpers of the client: UTF-8 / wide / GB2312 conversions, URL-encoding
-// of form values and digit grouping.
+// Text helpers of the client: UTF-8 / wide / GB2312 conversions and digit
+// grouping (URL-encoding is in url_encode.h).
 //
-// Narrow strings hold UTF-8 unless a helper says otherwise. The system's ANSI
-// code page is UTF-8 here, so url_encode loses no character.
+// Narrow strings hold UTF-8 unless a helper says otherwise.
 //
 // Thread safety: all helpers are reentrant and keep no state.
 #pragma once
@@ -22,17 +21,5 @@ std::string utf8_to_gb2312(const std::string& text);
 
 // Inserts "," between groups of three digits, counted from the right.
 void add_thousands_separators(std::wstring& digits);
-
-// URL-encodes an ANSI (UTF-8) text into out, at most capacity - 1 characters
-// and a NUL; the text is cut before an escape that would not fit, never inside.
-// Letters, digits, "-", "." and "~" stay; a space becomes "+"; every other byte
-// becomes "%XX" with upper- or lower-case hex digits.
-// Returns false (out untouched) for a null text or out or a capacity <= 0, and
-// false with an empty out for an empty text; true otherwise.
-bool url_encode_ansi(const char* text, char* out, int capacity, bool upper_case);
-
-// URL-encodes a wide text for a form body (lower-case hex digits), whole:
-// there is no length limit.
-std::wstring url_encode(const std::wstring& value);
 
 }  // namespace qel

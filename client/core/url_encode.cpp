@@ -1,4 +1,4 @@
-#include "client/core/text.h"
+#include "client/core/url_encode.h"
 
 #include "platform/codepage/codepage.h"
 

@@ -41,7 +41,7 @@
 // never held together.
 #pragma once
 
-#include "client/controllers/observer.h"
+#include "client/core/observer.h"
 #include "client/records/transfer_records.h"
 #include "client/transfer/callback_gate.h"
 #include "client/transfer/download.hxx"

@@ -2,6 +2,7 @@
 
 #include "client/core/files.h"
 #include "client/core/text.h"
+#include "client/core/url_encode.h"
 #include "client/webapi/url_parser.h"
 #include "platform/folders/folders.h"
 

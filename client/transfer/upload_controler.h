@@ -27,7 +27,7 @@
 // Callbacks call the view on the engine's thread.
 #pragma once
 
-#include "client/controllers/observer.h"
+#include "client/core/observer.h"
 #include "client/records/transfer_records.h"
 #include "client/transfer/callback_gate.h"
 #include "client/transfer/task_list.h"

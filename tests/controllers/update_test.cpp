@@ -3,7 +3,7 @@
 // that lead to a download or not, the check of the installer, the three
 // starts of one update cycle with a script standing in for the installer,
 // and a download cut short by the object's end.
-#include "client/controllers/file_md5.h"
+#include "client/core/file_md5.h"
 #include "client/controllers/update.h"
 #include "tests/fakesite/web_api.h"
 #include "tests/support/client_checks.h"

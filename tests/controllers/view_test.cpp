@@ -5,7 +5,7 @@
 #include "client/records/transfer_records.h"
 #include "client/records/video.h"
 #include "client/records/view.h"
-#include "client/ui/ui_text.h"
+#include "client/core/ui_text.h"
 #include "tests/support/client_checks.h"
 #include "tests/support/recording_view.h"
 

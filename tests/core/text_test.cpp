@@ -1,4 +1,5 @@
 #include "client/core/text.h"
+#include "client/core/url_encode.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "client/core/errors.h"
 #include "client/core/text.h"
 #include "client/records/transfer_records.h"
-#include "client/ui/ui_text.h"
+#include "client/core/ui_text.h"
 #include "platform/winhttp/winhttp.h"
 #include "tests/fakesite/web_api.h"
 #include "tests/support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "client/controllers/err_helper.h"
+#include "client/core/err_helper.h"
 
 #include "client/core/errors.h"
 

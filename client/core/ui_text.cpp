@@ -1,4 +1,4 @@
-#include "client/ui/ui_text.h"
+#include "client/core/ui_text.h"
 
 #include "client/core/text.h"
 

@@ -1,4 +1,4 @@
-#include "client/controllers/file_md5.h"
+#include "client/core/file_md5.h"
 
 #include "platform/folders/folders.h"
 

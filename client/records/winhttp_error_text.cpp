@@ -1,4 +1,4 @@
-#include "client/controllers/winhttp_error_text.h"
+#include "client/records/winhttp_error_text.h"
 
 #include "client/core/log.h"
 #include "client/core/text.h"

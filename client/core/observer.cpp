@@ -1,4 +1,4 @@
-#include "client/controllers/observer.h"
+#include "client/core/observer.h"
 
 void Subject::attach(Observer* observer) { observers_.push_back(observer); }
 

@@ -1,4 +1,4 @@
-#include "client/controllers/cache_folder.h"
+#include "client/core/cache_folder.h"
 
 #include "client/core/files.h"
 #include "client/core/log.h"

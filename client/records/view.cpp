@@ -1,9 +1,9 @@
 #include "client/records/view.h"
 
-#include "client/controllers/winhttp_error_text.h"
+#include "client/records/winhttp_error_text.h"
 #include "client/core/errors.h"
 #include "client/core/log.h"
-#include "client/ui/ui_text.h"
+#include "client/core/ui_text.h"
 
 #include <boost/exception/diagnostic_information.hpp>
 

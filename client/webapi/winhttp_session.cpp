@@ -1,9 +1,8 @@
-#include "client/webapi/http_session.h"
+#include "client/webapi/winhttp_session.h"
 
 #include "client/core/errors.h"
 #include "client/core/log.h"
 #include "client/webapi/cracked_url.h"
-#include "client/webapi/winhttp_session.h"
 #include "platform/codepage/codepage.h"
 #include "platform/folders/folders.h"
 
