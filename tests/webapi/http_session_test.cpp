@@ -2,7 +2,6 @@
 // what comes back, and the record of every failure that can be provoked.
 #include "client/webapi/cracked_url.h"
 #include "client/webapi/http_session.h"
-#include "client/webapi/winhttp_session.h"
 
 #include "client/core/errors.h"
 #include "client/core/files.h"

@@ -1,4 +1,4 @@
-#include "client/webapi/winhttp_session.h"
+#include "client/webapi/http_session.h"
 
 #include "client/core/errors.h"
 #include "client/core/log.h"
