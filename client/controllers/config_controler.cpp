@@ -2,11 +2,11 @@
 
 #include "client/controllers/config.hxx"
 #include "client/core/err_helper.h"
-#include "client/controllers/replace_file.h"
 #include "client/core/files.h"
 #include "client/core/log.h"
 #include "client/core/text.h"
 #include "platform/codepage/utf16.h"
+#include "platform/files/replace_file.h"
 #include "platform/folders/folders.h"
 #include "platform/shell/shell.h"
 
@@ -179,7 +179,7 @@ void config_controler::Save() {
     try {
       std::ostringstream out;
       xml::config_(out, settings, xml_schema::namespace_infomap(), "UTF-8", xml_schema::flags::dont_initialize);
-      written = replace_file(*file, out.str());
+      written = platform::replace_file(file->string(), out.str(), platform::private_file_mode);
     } catch (const xml_schema::exception& e) {
       BOOST_LOG_SEV(log::instance(), log::error) << "config_controler::Save--->" << e;
     }

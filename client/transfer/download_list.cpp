@@ -6,6 +6,7 @@
 #include "client/core/text.h"
 #include "client/transfer/list_document.h"
 #include "client/transfer/list_files.h"
+#include "platform/files/replace_file.h"
 #include "platform/folders/folders.h"
 
 #include <boost/filesystem/exception.hpp>
@@ -89,7 +90,7 @@ void write_download_list(const download_xml::downloads& list, const std::wstring
   int error = 0;
   try {
     file = user_list_file(user_name, list_name);
-    if (!replace_file(file, bytes.str())) error = errno;
+    if (!platform::replace_file(file.string(), bytes.str(), platform::ordinary_file_mode)) error = errno;
   } catch (const boost::filesystem::filesystem_error& failure) {
     error = failure.code().value();
   }

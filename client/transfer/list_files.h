@@ -1,6 +1,6 @@
 // The per-user list files of the transfer controllers in the client's data
 // folder (download.xml behind the sign-in name, upload.xml behind the display
-// name), and how they are replaced.
+// name). They are written whole with platform::replace_file.
 //
 // A user name is put in front of the file name with "/", "%" and control
 // characters written as %XX (upper-case hex of each UTF-8 byte), so that no
@@ -23,11 +23,6 @@ std::wstring escape_file_name(const std::wstring& user_name);
 // <data folder>/<escaped user name><list_name>, such as
 // user_list_file(L"ann", L"download.xml"). Throws what app_data_folder throws.
 boost::filesystem::path user_list_file(const std::wstring& user_name, const std::wstring& list_name);
-
-// Replaces the file's content with `bytes`: written to a new file beside it and
-// renamed over it, so the old content stays whole when writing fails. False
-// (errno set) on failure.
-bool replace_file(const boost::filesystem::path& file, const std::string& bytes);
 
 // Keeps the text of a list file that could not be read as "<file>.broken"
 // beside it (replacing an older one): the controllers go on with an empty list

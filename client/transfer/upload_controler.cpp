@@ -11,6 +11,7 @@
 #include "client/transfer/engine_setup.h"
 #include "client/transfer/list_files.h"
 #include "client/transfer/upload_list.h"
+#include "platform/files/replace_file.h"
 #include "platform/folders/folders.h"
 #include "platform/net/local_address.h"
 
@@ -182,7 +183,7 @@ void upload_controler::update_complete(const std::wstring& name) {
     throw;
   }
   const boost::filesystem::path file = upload_list_file(name);
-  if (!replace_file(file, bytes)) {
+  if (!platform::replace_file(file.string(), bytes, platform::ordinary_file_mode)) {
     BOOST_LOG_SEV(log::instance(), log::error) << "upload_controler::update_complete--->写文件失败";
     BOOST_LOG_SEV(log::instance(), log::error) << file.string() << ": " << std::strerror(errno);
   }

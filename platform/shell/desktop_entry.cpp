@@ -1,9 +1,9 @@
 #include "platform/shell/desktop_entry.h"
 
+#include "platform/files/replace_file.h"
+
 #include <boost/filesystem/operations.hpp>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -29,23 +29,6 @@ std::string string_value(const std::string& text) {
     out += c;
   }
   return out;
-}
-
-// Writes all bytes and closes; 0 or errno.
-int write_all(const fs::path& file, const std::string& bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return errno;
-  int error = 0;
-  std::size_t done = 0;
-  while (done < bytes.size() && !error) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n >= 0)
-      done += static_cast<std::size_t>(n);
-    else if (errno != EINTR)
-      error = errno;
-  }
-  if (::close(fd) != 0 && !error) error = errno;
-  return error;
 }
 
 }  // namespace
@@ -75,17 +58,7 @@ int write_desktop_entry(const fs::path& file, const desktop_entry& entry) {
     fs::create_directories(file.parent_path(), failure);
     if (failure) return failure.value();
   }
-  const fs::path temporary = file.string() + ".new";
-  if (const int error = write_all(temporary, bytes)) {
-    ::unlink(temporary.c_str());
-    return error;
-  }
-  if (::rename(temporary.c_str(), file.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    return error;
-  }
-  return 0;
+  return replace_file(file.string(), bytes, 0644) ? 0 : errno;
 }
 
 }  // namespace shell

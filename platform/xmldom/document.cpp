@@ -1,5 +1,6 @@
 #include "platform/xmldom/document.h"
 
+#include "platform/files/replace_file.h"
 #include "platform/xmldom/xerces_text.h"
 
 #include <xercesc/dom/DOMConfiguration.hpp>
@@ -15,9 +16,6 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -61,52 +59,6 @@ bool read_whole_file(const std::string& path, std::string& bytes) {
     bytes.append(block, got);
     if (got < sizeof block) return !std::ferror(file.get());
   }
-}
-
-bool write_all(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Flushes a folder's entries (a rename) to disk; failures do not matter.
-void sync_folder_of(const std::string& path) {
-  const std::string::size_type slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
-// Writes bytes beside path, flushes them and renames them over path.
-bool replace_file(const std::string& path, const std::string& bytes) {
-  const std::string temporary = path + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
-  int error = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    errno = error;
-    return false;
-  }
-  sync_folder_of(path);
-  return true;
 }
 
 }  // namespace
@@ -168,7 +120,9 @@ std::string document::to_string() const {
   return kDeclaration + body;
 }
 
-bool document::save_file(const std::string& path) const { return replace_file(path, to_string()); }
+bool document::save_file(const std::string& path) const {
+  return replace_file(path, to_string(), ordinary_file_mode);
+}
 
 bool document::empty() const { return dom_->getDocumentElement() == nullptr; }
 
