@@ -1,5 +1,6 @@
 #include "service/check_service.h"
 
+#include "service/connection_pool.h"
 #include "service/jsonp_reply.h"
 #include "service/request_log.h"
 #include "service/trace.h"
@@ -7,7 +8,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -37,6 +37,13 @@ std::atomic<int> listening_socket{-1};
 
 constexpr char listen_address[] = "127.0.0.1";
 constexpr int listen_backlog = 100;
+
+// Connections served at once; further ones wait in the listen backlog.
+constexpr std::size_t max_connections = 32;
+
+// The threads serving connections. The handler wakes the worker's wait for a
+// free one when a stop comes.
+checksvc::connection_pool connections(max_connections);
 
 // Fills and reports the status; the caller holds status_mutex.
 bool report_locked(svc::state state, std::uint32_t controls, std::uint32_t exit_code,
@@ -80,6 +87,28 @@ void prepare(BindingCheck& context) {
   context.transfer_timeout = 2 * service_settings.timeout_seconds;
 }
 
+// Serves one accepted connection with its own service object, then releases
+// the request's data and logs the request.
+void serve_connection(BindingCheck* connection, checksvc::request_log& log) {
+  connection->serve();
+  connection->destroy();
+  log.record();
+  delete connection;
+}
+
+// Hands the connection `listener` has just accepted to a service object and a
+// thread of its own. When the system refuses a thread, the connection is
+// served here, which holds up accepting but answers it.
+void serve_on_a_thread_of_its_own(BindingCheck& listener, checksvc::request_log& log) {
+  BindingCheck* connection = listener.copy();
+  // The socket is the copy's now: the listener's next accept must not close it.
+  listener.socket = SOAP_INVALID_SOCKET;
+  if (!connections.start([connection, &log] { serve_connection(connection, log); })) {
+    trace("My Sample Service: ServiceWorkerThread: cannot start a thread for a connection; serving it here");
+    serve_connection(connection, log);
+  }
+}
+
 }  // namespace
 
 int ServiceWorkerThread(BindingCheck* service_object) {
@@ -105,22 +134,23 @@ int ServiceWorkerThread(BindingCheck* service_object) {
         std::to_string(bound_port(context.master)));
 
   int result = 0;
-  while (!g_ServiceStopEvent.load()) {
+  bool accept_failed = false;
+  while (connections.wait_for_room([] { return g_ServiceStopEvent.load(); })) {
     if (!soap_valid_socket(context.accept())) {
       if (!g_ServiceStopEvent.load()) {
         result = error_number(context);
         trace("My Sample Service: ServiceWorkerThread: accept failed: " + std::string(std::strerror(result)));
       }
-      listening_socket.store(-1);
-      return result;
+      accept_failed = true;
+      break;
     }
-    context.serve();
-    context.destroy();
-    log.record();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    serve_on_a_thread_of_its_own(context, log);
   }
   listening_socket.store(-1);
-  trace("My Sample Service: ServiceWorkerThread: Exit");
+  // Nothing new is accepted; the connections in progress end within their
+  // time limits, and the log they write to lives until then.
+  connections.wait_until_idle();
+  if (!accept_failed) trace("My Sample Service: ServiceWorkerThread: Exit");
   return result;
 }
 
@@ -172,6 +202,7 @@ void ServiceCtrlHandler(std::uint32_t control) {
       g_ServiceStopEvent.store(true);
       const int socket = listening_socket.load();
       if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+      connections.wake();
     }
   }
   trace("My Sample Service: ServiceCtrlHandler: Exit");

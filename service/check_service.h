@@ -7,9 +7,12 @@
 // as exit code (0 after a stop, an error number when binding or accepting failed).
 // ServiceCtrlHandler runs on the dispatcher's thread: a stop while RUNNING reports
 // STOP_PENDING, signals g_ServiceStopEvent and wakes the worker's accept.
-// ServiceWorkerThread serves one connection at a time on 127.0.0.1 until stopped.
+// ServiceWorkerThread accepts connections on 127.0.0.1 until stopped and serves
+// each on a thread of its own with a copy of the service object, at most 32 at
+// once; after a stop it returns once the connections in progress have ended.
 //
-// Thread safety: service belongs to the worker while it runs; service_status is
+// Thread safety: service (the listening object) belongs to the worker while it
+// runs, each copy to its connection's thread; service_status is
 // guarded by a lock of its own; g_ServiceStopEvent is atomic. service_settings is
 // set by main before the dispatcher starts and only read afterwards.
 #pragma once

@@ -24,6 +24,7 @@ request_log::~request_log() {
 
 void request_log::record() {
   if (fd_ < 0) return;
+  std::lock_guard<std::mutex> lock(mutex_);
   if (size_ + line_size > limit_ && ::ftruncate(fd_, 0) == 0) size_ = 0;
   if (::write(fd_, line, line_size) == static_cast<ssize_t>(line_size)) size_ += line_size;
 }

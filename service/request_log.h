@@ -2,10 +2,12 @@
 // emptied when the service starts, and emptied again whenever the next line would
 // take it past its size limit, so it never grows without bound.
 //
-// Thread safety: one thread at a time (the serving loop).
+// Thread safety: record() may be called from several threads at once (the
+// connection threads); each line is written whole.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace checksvc {
@@ -29,6 +31,7 @@ class request_log {
 
  private:
   int fd_ = -1;
+  std::mutex mutex_;  // guards size_ and the emptying
   std::uint64_t size_ = 0;
   std::uint64_t limit_;
   std::string error_;

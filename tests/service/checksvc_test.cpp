@@ -65,6 +65,7 @@ TEST_F(Checksvc, SoapParameterUnderAnyPrefixGetsNilResult) {
       "<parameter>x</parameter>",
       "<ns1:parameter xmlns:ns1=\"http://checksvc.localhost/binding\">x</ns1:parameter>",
       "<m:parameter xmlns:m=\"urn:somewhere-else\">x</m:parameter>",
+      "<parameter xmlns=\"urn:a-default-namespace\">x</parameter>",
       "<parameter xsi:nil=\"true\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>",
   };
   for (const char* body : bodies) {
@@ -87,6 +88,47 @@ TEST_F(Checksvc, UnknownBodyElementGetsFaultNamingIt) {
                             "recognized</faultstring>"))
       << reply.body;
   // The loop goes on with the next connection.
+  EXPECT_EQ(expected_body, checksvc_test::get(port, "/").body);
+}
+
+struct refused_post {
+  const char* what;
+  std::string body;
+  std::string faultcode;
+};
+
+// A body that is not a SOAP envelope gets the runtime's fault with an error
+// status, not a closed connection.
+TEST_F(Checksvc, MalformedOrForeignXmlGetsAFault) {
+  std::unique_ptr<checksvc_process> service;
+  const int port = start(service, state_folder);
+  ASSERT_NE(0, port);
+  const std::string soap_11 = "http://schemas.xmlsoap.org/soap/envelope/";
+  const refused_post cases[] = {
+      {"not XML", "this is not xml", "SOAP-ENV:Client"},
+      {"badly nested XML", "<a><b></a></b>", "SOAP-ENV:VersionMismatch"},
+      {"envelope in another namespace",
+       "<E:Envelope xmlns:E=\"urn:not-soap\"><E:Body><parameter>x</parameter></E:Body></E:Envelope>",
+       "SOAP-ENV:VersionMismatch"},
+      {"envelope in no namespace", "<Envelope><Body><parameter>x</parameter></Body></Envelope>",
+       "SOAP-ENV:VersionMismatch"},
+      {"another root element", "<?xml version=\"1.0\"?><parameter>x</parameter>", "SOAP-ENV:VersionMismatch"},
+      {"body not in the envelope's namespace",
+       "<E:Envelope xmlns:E=\"" + soap_11 + "\"><F:Body xmlns:F=\"urn:other\"><parameter>x</parameter></F:Body>"
+       "</E:Envelope>",
+       "SOAP-ENV:Client"},
+  };
+  for (const refused_post& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto reply = checksvc_test::exchange(
+        port, "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+                  std::to_string(c.body.size()) + "\r\n\r\n" + c.body);
+    EXPECT_EQ(500, reply.status);
+    EXPECT_EQ(0u, reply.headers["content-type"].rfind("text/xml", 0)) << reply.headers["content-type"];
+    EXPECT_NE(std::string::npos, reply.body.find("<faultcode>" + c.faultcode + "</faultcode>")) << reply.body;
+    EXPECT_NE(std::string::npos, reply.body.find("<faultstring>")) << reply.body;
+  }
+  // The service goes on with the next connection.
   EXPECT_EQ(expected_body, checksvc_test::get(port, "/").body);
 }
 

@@ -55,17 +55,27 @@ http_reply parse(const std::string& raw) {
 
 }  // namespace
 
+bool send_text(int fd, const std::string& text) {
+  return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+}
+
+http_reply read_reply(int fd) {
+  std::string raw;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) raw.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  return parse(raw);
+}
+
 http_reply exchange(int port, const std::string& request) {
   const int fd = connect_local(port);
   if (fd < 0) return {};
-  std::string raw;
-  if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) raw.append(buffer, static_cast<std::size_t>(n));
+  if (!send_text(fd, request)) {
+    ::close(fd);
+    return {};
   }
-  ::close(fd);
-  return parse(raw);
+  return read_reply(fd);
 }
 
 http_reply get(int port, const std::string& target) {

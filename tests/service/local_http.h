@@ -19,6 +19,13 @@ struct http_reply {
 // Connects to 127.0.0.1:port; the socket, or -1.
 int connect_local(int port);
 
+// Sends all of text on the socket; false when it could not.
+bool send_text(int fd, const std::string& text);
+
+// Reads the reply on the socket until the server closes it (up to 10 s of
+// silence), and closes the socket.
+http_reply read_reply(int fd);
+
 // Sends request and reads the whole reply (up to 10 s).
 http_reply exchange(int port, const std::string& request);
 
