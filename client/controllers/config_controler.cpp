@@ -129,11 +129,11 @@ config_controler::config_controler()
       affirm(true),
       prompt(true),
       pallet(true),
-      maxsize(1024),
-      maxdowncount(3),
-      maxupcount(3),
-      shuttype(1),
-      time(15) {
+      maxsize(default_maxsize),
+      maxdowncount(default_maxdowncount),
+      maxupcount(default_maxupcount),
+      shuttype(default_shuttype),
+      time(default_time) {
   if (const auto folder = default_download_folder()) path = folder_text(*folder);
 }
 
@@ -190,8 +190,8 @@ void config_controler::Save() {
 
 void config_controler::set_default() {
   autorun = affirm = prompt = pallet = true;
-  maxdowncount = 3;
-  maxsize = 1024;
+  maxdowncount = default_maxdowncount;
+  maxsize = default_maxsize;
   if (const auto folder = default_download_folder()) {
     boost::system::error_code error;
     if (!fs::exists(*folder, error)) fs::create_directories(*folder, error);
@@ -204,9 +204,9 @@ void config_controler::set_default() {
   } else {
     BOOST_LOG(log::instance()) << "获取我的文档路径失败";
   }
-  maxupcount = 3;
-  shuttype = 1;
-  time = 15;
+  maxupcount = default_maxupcount;
+  shuttype = default_shuttype;
+  time = default_time;
 }
 
 void config_controler::check_autorun() {

@@ -54,6 +54,14 @@ class config_controler : public Subject {
   int maxupcount;    // most uploads running at once
   int shuttype;      // 1 no scheduled shutdown, 2 after all transfers, 3 after `time`
   int time;          // minutes until a shutdown of type 3
+
+  // The defaults of the numbers, for a new controller and set_default alike
+  // (the flags all default to true, the folder to the documents' download one).
+  static constexpr int default_maxsize = 1024;
+  static constexpr int default_maxdowncount = 3;
+  static constexpr int default_maxupcount = 3;
+  static constexpr int default_shuttype = 1;
+  static constexpr int default_time = 15;
 };
 
 }  // namespace qel

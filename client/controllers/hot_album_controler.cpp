@@ -5,8 +5,8 @@
 namespace qel {
 
 hot_album_controler::hot_album_controler(server* server, view* view) : list_controler(server, view) {
-  add_list(albums_, 2, L"hotalbum");
-  add_list(videos_, 0, L"videoinalbum");
+  add_list(albums_, view::kind_hot_albums, L"hotalbum");
+  add_list(videos_, view::kind_videos, L"videoinalbum");
 }
 
 bool hot_album_controler::query_hot_albums() {

@@ -16,7 +16,6 @@ namespace qel {
 
 namespace {
 
-const int comments_kind = 13;
 const int comments_per_page = 20;
 
 }  // namespace
@@ -45,7 +44,7 @@ void my_message_controler::get_my_comment(const user& signed_in) {
     comments_.clear();
     for (const auto& comment : page.comments)
       comments_.push_back(boost::make_shared<const view::content>(static_cast<const view::content&>(*comment)));
-    if (view_) view_->show_list(view::copies_of(comments_), comments_kind);
+    if (view_) view_->show_list(view::copies_of(comments_), view::kind_my_comments);
   } catch (const xercesc::XMLException&) {
     BOOST_LOG(log::instance()) << "my_message_controler::get_my_comment-->fail";
   } catch (const xercesc::DOMException&) {

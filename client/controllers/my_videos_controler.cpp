@@ -18,9 +18,6 @@ namespace x = xercesc;
 
 namespace {
 
-const int all_kind = 8;
-const int pending_kind = 9;
-const int rejected_kind = 10;
 const wchar_t* const all_folder = L"myvideo";
 
 // Whether the site's reply to a change says it succeeded: its status element
@@ -48,9 +45,9 @@ bool known_privacy(const std::wstring& privacy) {
 
 my_videos_controler::my_videos_controler(server* server, view* view, user* signed_in)
     : list_controler(server, view), user_(signed_in) {
-  add_list(all_, all_kind, all_folder);
-  add_list(pending_, pending_kind, std::wstring());
-  add_list(rejected_, rejected_kind, std::wstring());
+  add_list(all_, view::kind_my_videos, all_folder);
+  add_list(pending_, view::kind_my_videos_pending, std::wstring());
+  add_list(rejected_, view::kind_my_videos_rejected, std::wstring());
 }
 
 void my_videos_controler::query_my_videos(const user& signed_in, int kind) {
@@ -58,9 +55,9 @@ void my_videos_controler::query_my_videos(const user& signed_in, int kind) {
     int kind;
     video_list* list;
     const wchar_t* approval;
-  } lists[] = {{all_kind, &all_, L""},
-               {pending_kind, &pending_, L"&approve_status=none"},
-               {rejected_kind, &rejected_, L"&approve_status=rejected"}};
+  } lists[] = {{view::kind_my_videos, &all_, L""},
+               {view::kind_my_videos_pending, &pending_, L"&approve_status=none"},
+               {view::kind_my_videos_rejected, &rejected_, L"&approve_status=rejected"}};
   for (const auto& wanted : lists) {
     if (wanted.kind != kind) continue;
     ask_next_page(*wanted.list, CUrlParser::instance()->myvideo_url(),

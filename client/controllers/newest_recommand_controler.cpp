@@ -5,7 +5,7 @@
 namespace qel {
 
 newest_recommand_controler::newest_recommand_controler(server* server, view* view) : list_controler(server, view) {
-  add_list(videos_, 0, L"newest_recommand");
+  add_list(videos_, view::kind_videos, L"newest_recommand");
 }
 
 bool newest_recommand_controler::query_newest() {

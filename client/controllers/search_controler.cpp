@@ -26,8 +26,8 @@ void read_counts(const search_parser<Item>& reply, int& album, int& channel, int
 
 search_controler::search_controler(server* server, view* view)
     : list_controler(server, view), videos_(&read_counts<video_parser>), albums_(&read_counts<album_parser>) {
-  add_list(videos_, 1, videos_folder);
-  add_list(albums_, 3, albums_folder);
+  add_list(videos_, view::kind_video_search, videos_folder);
+  add_list(albums_, view::kind_album_search, albums_folder);
 }
 
 search_controler::~search_controler() { __start_over(); }

@@ -9,13 +9,11 @@
 // likes, and nothing it keeps points into a controller or a command. A view
 // finds the record's own type with dynamic_cast, guided by the kind code.
 //
-// Kind codes: 0 videos (newest recommendations, videos of an album), 1 video
-// search results, 2 hot albums, 3 album search results, 6 a finished upload,
-// 7 downloads and uploads, 8 all my videos, 9 my videos waiting for review,
-// 10 my rejected videos, 13 my comments.
+// The kind code of a list (view::kind_code) tells which list its records
+// belong to; every controller passes these names, views compare them.
 //
 // The operations of the interface itself (error, error_text and the empty
-// defaults) are built in client/controllers (library qel_view).
+// defaults) are built beside this header (library qel_view).
 //
 // qel::video_row_remover: the one further operation of the my-videos view,
 // found on a view with dynamic_cast by the controller that deletes videos.
@@ -46,6 +44,20 @@ class view {
   class up_video;    // one of the user's published videos (client/controllers/up_video.h)
 
   using record = boost::shared_ptr<const video>;
+
+  // The kind codes of show_list, show_item and show_progress.
+  enum kind_code : int {
+    kind_videos = 0,               // newest recommendations, videos of an album
+    kind_video_search = 1,         // video search results
+    kind_hot_albums = 2,
+    kind_album_search = 3,         // album search results
+    kind_finished_upload = 6,      // one upload whose descriptive data was posted
+    kind_transfers = 7,            // downloads and uploads
+    kind_my_videos = 8,            // all the user's videos
+    kind_my_videos_pending = 9,    // waiting for review
+    kind_my_videos_rejected = 10,
+    kind_my_comments = 13,
+  };
 
   virtual ~view() = default;
 

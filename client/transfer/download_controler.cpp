@@ -27,8 +27,6 @@ namespace qel {
 
 namespace {
 
-const int downloads_kind = 7;
-
 // The engine's quality number as the views show it.
 std::wstring quality_label(int quality) {
   switch (quality) {
@@ -257,7 +255,7 @@ void download_controler::__finish(const ITS::VekTask& task) {
     }
   }
   video.state = 0;
-  if (view_) view_->show_item(view::copy_of(video), downloads_kind);
+  if (view_) view_->show_item(view::copy_of(video), view::kind_transfers);
   if (write_error) std::rethrow_exception(write_error);
 }
 
@@ -269,7 +267,7 @@ void download_controler::VekTaskProgHandler(const ITS::VekTaskProg& progress) {
     record.percent = progress.Percent / 100;
     record.speed = progress.Speed / 1024;
     record.status = 2;
-    if (record.speed != 0 && view_) view_->show_progress(record, downloads_kind);
+    if (record.speed != 0 && view_) view_->show_progress(record, view::kind_transfers);
   });
 }
 
@@ -283,7 +281,7 @@ void download_controler::VekTaskStatusHandler(const ITS::VekTaskStatus& status) 
 void download_controler::__show_row(const ITS::VekTask& task, int state) {
   scratch_ = __task_to_video(task);
   scratch_.state = state;
-  if (view_) view_->show_list({view::copy_of(scratch_)}, downloads_kind);
+  if (view_) view_->show_list({view::copy_of(scratch_)}, view::kind_transfers);
 }
 
 // -- settings --

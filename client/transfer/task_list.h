@@ -1,6 +1,7 @@
 // qel::task_list: the tasks of one transfer controller, in the order they were
-// added, of which at most max_running (2 until the settings say otherwise) are
-// started at a time. It counts the tasks it has started and not yet stopped or
+// added, of which at most max_running are started at a time. A new list allows
+// 2 (the list knows no settings) until its controller passes the settings'
+// count, which it does whenever the settings notify their observers. It counts the tasks it has started and not yet stopped or
 // ended, and schedule() starts queued tasks front to back while there is a free
 // slot. A task the user stopped (-1) is started again only by start(key).
 //

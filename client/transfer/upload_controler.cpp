@@ -76,7 +76,7 @@ upload_controler::upload_controler(qel::view* view, ITS::IInternetTransformSyste
 upload_controler::~upload_controler() {
   // No callback work starts from now on and the running one ends first; then
   // the engine (if ours) goes, with its callback thread.
-  callbacks_.close();
+  gate_.close();
   if (owns_engine_) ITS::IInternetTransformSystem::DeleteInstance(engine_);
 }
 
@@ -192,7 +192,7 @@ void upload_controler::update_complete(const std::wstring& name) {
 // ---- engine callbacks ----------------------------------------------------------
 
 void upload_controler::VekTaskEndHandler(const ITS::VekTaskResult& result) {
-  callbacks_.run(view_, "upload_controler::VekTaskEndHandler", [&] {
+  gate_.run(view_, "upload_controler::VekTaskEndHandler", [&] {
     console_line(decimal(result.Result) + L"\t" + result.Text + L"\t");
     try {
       switch (result.Result) {
@@ -237,14 +237,14 @@ void upload_controler::__on_finished(const ITS::VekTaskResult& result) {
   } catch (...) {
     report_current_exception(view_, "upload_controler::VekTaskEndHandler");
   }
-  if (view_) view_->show_item(view::copy_of(record), 6);
+  if (view_) view_->show_item(view::copy_of(record), view::kind_finished_upload);
   __schedule();
 }
 
 void upload_controler::__on_stopped(const ITS::VekTaskResult& result) {
   __fill_meta(result.Task, scratch_);
   scratch_.status = 3;
-  if (view_) view_->show_list(one_record(scratch_), 7);
+  if (view_) view_->show_list(one_record(scratch_), view::kind_transfers);
 }
 
 void upload_controler::__on_failed(const ITS::VekTaskResult& result) {
@@ -258,24 +258,24 @@ void upload_controler::__on_failed(const ITS::VekTaskResult& result) {
 }
 
 void upload_controler::VekTaskProgHandler(const ITS::VekTaskProg& progress) {
-  callbacks_.run(view_, "upload_controler::VekTaskProgHandler", [&] {
+  gate_.run(view_, "upload_controler::VekTaskProgHandler", [&] {
     view::up_down record;
     record.id = progress.ID;
     record.percent = progress.Percent / 100;
     record.speed = progress.Speed / 1024;
     record.total_size = progress.FileSize;
     record.status = 2;
-    if (record.speed != 0 && view_) view_->show_progress(record, 7);
+    if (record.speed != 0 && view_) view_->show_progress(record, view::kind_transfers);
   });
 }
 
 void upload_controler::VekTaskStatusHandler(const ITS::VekTaskStatus& status) {
-  callbacks_.run(view_, "upload_controler::VekTaskStatusHandler", [&] {
+  gate_.run(view_, "upload_controler::VekTaskStatusHandler", [&] {
     console_line(status.Text + L"\t");
     if (status.Kind != ITS::StatusTaskStart) return;
     scratch_.id = status.Task.ID;
     scratch_.status = 2;
-    if (view_) view_->show_list(one_record(scratch_), 7);
+    if (view_) view_->show_list(one_record(scratch_), view::kind_transfers);
   });
 }
 

@@ -114,7 +114,7 @@ class upload_controler : public ITS::IVekTaskCallBack, public Observer {
   std::mutex lock_;
   upload_xml::Uploads uploads_;
   std::optional<std::wstring> list_owner_;  // whose file uploads_ holds; none before the first read
-  callback_gate callbacks_;
+  callback_gate gate_;  // the callbacks' work; closed by the destructor
 };
 
 }  // namespace qel
