@@ -30,7 +30,16 @@ class backend {
   virtual bool create_native(window& w) = 0;
   virtual void destroy_native(window& w) = 0;
   virtual void show(window& w, bool visible) = 0;
-  virtual void set_topmost(window& w) = 0;
+  virtual void set_topmost(window& w, bool on) = 0;
+
+  // Geometry and states of a window; the window keeps what it was asked.
+  virtual rect window_rect(const window& w) = 0;
+  virtual void move(window& w, const rect& where) = 0;
+  virtual void set_state(window& w, window_state state) = 0;
+  virtual void set_full_screen(window& w, bool on) = 0;
+  virtual void raise(window& w) = 0;
+  virtual rect work_area() = 0;
+  virtual point cursor_pos() = 0;
 
   // Shows a created dialog and runs until end_modal; returns its result.
   virtual int run_modal(dialog& d) = 0;
@@ -58,7 +67,9 @@ class backend {
 struct window_events {
   static int create(window& w);
   static void close(window& w);
-  static void escape(window& w);
+  static bool key_down(window& w, unsigned key);
+  static void size(window& w, int width, int height);
+  static bool pointer(window& w, const pointer_event& e);
   static void timer(window& w, std::uintptr_t id);
   static LRESULT deliver(window& w, message& m);
 };

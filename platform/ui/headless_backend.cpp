@@ -54,15 +54,62 @@ void headless_backend::push_modal_answer(std::function<void(dialog&)> answer) {
 
 void headless_backend::close(window& w) { window_events::close(w); }
 
-void headless_backend::escape(window& w) { window_events::escape(w); }
+bool headless_backend::key(window& w, unsigned key) { return window_events::key_down(w, key); }
 
-bool headless_backend::create_native(window&) { return true; }
+bool headless_backend::pointer(window& w, pointer_action action, point where) {
+  cursor_ = where;
+  return window_events::pointer(w, pointer_event{action, where});
+}
 
-void headless_backend::destroy_native(window&) {}
+bool headless_backend::create_native(window& w) {
+  geometry_[w.handle()] = geometry{};
+  return true;
+}
+
+void headless_backend::destroy_native(window& w) {
+  geometry_.erase(w.handle());
+  if (active_ == w.handle()) active_ = 0;
+}
 
 void headless_backend::show(window&, bool) {}
 
-void headless_backend::set_topmost(window&) {}
+void headless_backend::set_topmost(window&, bool) {}
+
+rect headless_backend::window_rect(const window& w) {
+  auto it = geometry_.find(w.handle());
+  return it == geometry_.end() ? rect{} : it->second.now;
+}
+
+void headless_backend::place(window& w, const rect& where) {
+  geometry& g = geometry_[w.handle()];
+  const bool resized = g.now.width() != where.width() || g.now.height() != where.height();
+  g.now = where;
+  if (resized) window_events::size(w, where.width(), where.height());
+}
+
+void headless_backend::move(window& w, const rect& where) {
+  place(w, where);
+  geometry_[w.handle()].normal = where;
+}
+
+void headless_backend::set_state(window& w, window_state state) {
+  geometry& g = geometry_[w.handle()];
+  if (state == window_state::maximised) {
+    if (!w.full_screen()) place(w, work_area_);
+  } else if (state == window_state::normal && !w.full_screen()) {
+    place(w, g.normal);
+  }
+}
+
+void headless_backend::set_full_screen(window& w, bool on) {
+  if (on) {
+    place(w, screen_);
+  } else {
+    place(w, w.state() == window_state::maximised ? work_area_ : geometry_[w.handle()].normal);
+  }
+}
+
+void headless_backend::raise(window& w) { active_ = w.handle(); }
 
 int headless_backend::run_modal(dialog& d) {
   if (d.ended()) return IDCANCEL;

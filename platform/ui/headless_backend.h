@@ -10,6 +10,11 @@
 // ended with IDCANCEL and a warning in the log, so a test never hangs.
 // Message boxes are recorded and answered IDOK.
 //
+// Geometry is kept as asked: maximising takes the work area, full screen the
+// screen, restoring gives the rectangle back; a size change reaches on_size
+// at once. The test sets the screen, the work area and the pointer, and acts
+// as the user with key() and pointer().
+//
 // Thread safety: queue() and quit() from any thread; the rest on the UI thread.
 #pragma once
 
@@ -19,6 +24,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -42,14 +48,33 @@ class headless_backend : public backend {
   void push_modal_answer(std::function<void(dialog&)> answer);
   std::size_t modal_runs() const { return modal_runs_; }
   const std::vector<shown_box>& message_boxes() const { return boxes_; }
-  // What the user does to a window: the close box, the Escape key.
+  // What the user does to a window: the close box, a key (true when the
+  // window handled it), the Escape key.
   void close(window& w);
-  void escape(window& w);
+  bool key(window& w, unsigned key);
+  void escape(window& w) { key(w, VK_ESCAPE); }
+  // The pointer over a top-level window: moves it there and lets the
+  // window's pre-translation see the action; true when it consumed it.
+  bool pointer(window& w, pointer_action action, point where);
+  void set_cursor_pos(point where) { cursor_ = where; }
+  void set_screen(rect screen, rect work_area) {
+    screen_ = screen;
+    work_area_ = work_area;
+  }
+  // The window raised last, 0 for none.
+  HWND active() const { return active_; }
 
   bool create_native(window& w) override;
   void destroy_native(window& w) override;
   void show(window& w, bool visible) override;
-  void set_topmost(window& w) override;
+  void set_topmost(window& w, bool on) override;
+  rect window_rect(const window& w) override;
+  void move(window& w, const rect& where) override;
+  void set_state(window& w, window_state state) override;
+  void set_full_screen(window& w, bool on) override;
+  void raise(window& w) override;
+  rect work_area() override { return work_area_; }
+  point cursor_pos() override { return cursor_; }
   int run_modal(dialog& d) override;
   void end_modal(dialog& d, int result) override;
   void set_timer(window& w, std::uintptr_t id, unsigned ms) override;
@@ -68,7 +93,14 @@ class headless_backend : public backend {
     std::uint64_t due;
   };
 
+  struct geometry {
+    rect now;
+    rect normal;  // before maximising or full screen
+  };
+
   std::unique_ptr<message> next_message();
+  // Gives the window a rectangle; a new size reaches on_size.
+  void place(window& w, const rect& where);
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -81,6 +113,12 @@ class headless_backend : public backend {
   std::deque<std::function<void(dialog&)>> answers_;
   std::size_t modal_runs_ = 0;
   std::vector<shown_box> boxes_;
+
+  std::map<HWND, geometry> geometry_;
+  rect screen_{0, 0, 1024, 768};
+  rect work_area_{0, 0, 1024, 728};
+  point cursor_;
+  HWND active_ = 0;
 };
 
 }  // namespace platform::ui

@@ -33,6 +33,31 @@ constexpr COLORREF rgb(unsigned r, unsigned g, unsigned b) {
   return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
 }
 
+// Virtual-key codes of the keys windows handle (on_key_down); a letter or
+// digit key is its upper-case ASCII code.
+constexpr unsigned VK_BACK = 0x08;
+constexpr unsigned VK_TAB = 0x09;
+constexpr unsigned VK_RETURN = 0x0D;
+constexpr unsigned VK_ESCAPE = 0x1B;
+constexpr unsigned VK_SPACE = 0x20;
+constexpr unsigned VK_PRIOR = 0x21;  // page up
+constexpr unsigned VK_NEXT = 0x22;   // page down
+constexpr unsigned VK_END = 0x23;
+constexpr unsigned VK_HOME = 0x24;
+constexpr unsigned VK_LEFT = 0x25;
+constexpr unsigned VK_UP = 0x26;
+constexpr unsigned VK_RIGHT = 0x27;
+constexpr unsigned VK_DOWN = 0x28;
+constexpr unsigned VK_DELETE = 0x2E;
+constexpr unsigned VK_F1 = 0x70;  // F2 to F12 follow
+
+// A point in pixels.
+struct point {
+  int x = 0;
+  int y = 0;
+  bool operator==(const point& other) const { return x == other.x && y == other.y; }
+};
+
 // A rectangle in pixels; right and bottom lie just outside it.
 struct rect {
   int left = 0;
@@ -45,6 +70,18 @@ struct rect {
     return left == other.left && top == other.top && right == other.right &&
            bottom == other.bottom;
   }
+  bool contains(const point& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
 };
+
+// What the pointer did, as a window's pre-translation sees it.
+enum class pointer_action { left_down, move, left_up, right_up };
+
+struct pointer_event {
+  pointer_action action = pointer_action::move;
+  point screen;  // where, in screen pixels
+};
+
+// The state a top-level window was asked to take.
+enum class window_state { normal, minimised, maximised };
 
 }  // namespace platform::ui

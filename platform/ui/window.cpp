@@ -16,7 +16,9 @@ window::window() = default;
 
 window::~window() { destroy(); }
 
-bool window::create_frame(const std::wstring& title) {
+bool window::create_frame(const std::wstring& title, bool borderless) {
+  if (handle()) return false;
+  borderless_ = borderless;
   return create_as(window_kind::frame, nullptr, title);
 }
 
@@ -38,6 +40,9 @@ bool window::create_as(window_kind kind, window* parent, const std::wstring& tit
   title_ = title;
   visible_ = false;
   topmost_ = false;
+  full_screen_ = false;
+  state_ = window_state::normal;
+  if (kind != window_kind::frame) borderless_ = false;
   handle_ = window_registry::add(this);
   if (!app->native().create_native(*this)) {
     platform::log_line(platform::log_level::error)
@@ -83,11 +88,93 @@ void window::show(bool visible) {
   app->native().show(*this, visible);
 }
 
-void window::set_topmost() {
+namespace {
+backend* native_of(const window& w) {
   application* app = application::instance();
-  if (!handle() || !app) return;
-  topmost_ = true;
-  app->native().set_topmost(*this);
+  return w.handle() && app ? &app->native() : nullptr;
+}
+}  // namespace
+
+void window::show_normal() {
+  backend* native = native_of(*this);
+  if (!native) return;
+  if (state_ != window_state::normal) restore();
+  show(true);
+  raise();
+}
+
+void window::set_topmost(bool on) {
+  backend* native = native_of(*this);
+  if (!native) return;
+  topmost_ = on;
+  native->set_topmost(*this, on);
+}
+
+rect window::window_rect() const {
+  backend* native = native_of(*this);
+  return native ? native->window_rect(*this) : rect{};
+}
+
+void window::move(const rect& where) {
+  if (backend* native = native_of(*this)) native->move(*this, where);
+}
+
+void window::centre() {
+  backend* native = native_of(*this);
+  if (!native) return;
+  const rect area = work_area();
+  const rect now = window_rect();
+  const int left = area.left + (area.width() - now.width()) / 2;
+  const int top = area.top + (area.height() - now.height()) / 2;
+  move(rect{left, top, left + now.width(), top + now.height()});
+}
+
+void window::minimise() {
+  backend* native = native_of(*this);
+  if (!native || kind() == window_kind::child) return;
+  state_ = window_state::minimised;
+  native->set_state(*this, state_);
+}
+
+void window::maximise() {
+  backend* native = native_of(*this);
+  if (!native || kind() == window_kind::child) return;
+  state_ = window_state::maximised;
+  native->set_state(*this, state_);
+}
+
+void window::restore() {
+  backend* native = native_of(*this);
+  if (!native || kind() == window_kind::child) return;
+  state_ = window_state::normal;
+  native->set_state(*this, state_);
+}
+
+void window::set_full_screen(bool on) {
+  backend* native = native_of(*this);
+  if (!native || kind() == window_kind::child || full_screen_ == on) return;
+  full_screen_ = on;
+  native->set_full_screen(*this, on);
+}
+
+void window::raise() {
+  if (backend* native = native_of(*this)) native->raise(*this);
+}
+
+bool window::on_key_down(unsigned key) {
+  if (key != VK_ESCAPE) return false;
+  on_escape();
+  return true;
+}
+
+rect work_area() {
+  application* app = application::instance();
+  return app ? app->native().work_area() : rect{};
+}
+
+point cursor_pos() {
+  application* app = application::instance();
+  return app ? app->native().cursor_pos() : point{};
 }
 
 bool window::post(UINT id, WPARAM wparam, LPARAM lparam) const {
@@ -134,7 +221,9 @@ void dialog::end_dialog(int result) {
 
 int window_events::create(window& w) { return w.on_create(); }
 void window_events::close(window& w) { w.on_close(); }
-void window_events::escape(window& w) { w.on_escape(); }
+bool window_events::key_down(window& w, unsigned key) { return w.on_key_down(key); }
+void window_events::size(window& w, int width, int height) { w.on_size(width, height); }
+bool window_events::pointer(window& w, const pointer_event& e) { return w.on_pointer(e); }
 void window_events::timer(window& w, std::uintptr_t id) { w.on_timer(id); }
 LRESULT window_events::deliver(window& w, message& m) { return w.on_message(m); }
 

@@ -1,12 +1,23 @@
 // A window of the class library: a frame, a modal dialog or a child control,
 // addressed by its handle, with a handler for each thing that happens to it.
 //
-// Create a frame with create_frame, a dialog with dialog::do_modal. on_create
-// runs inside the creation and may refuse it (-1). Messages posted or sent to
-// the handle reach on_message on the UI thread; timers reach on_timer; the
-// close box reaches on_close, the Escape key on_escape. Destroying a window
-// destroys its children first; a destroyed window's handle names no window,
-// so posts to it fail and records queued for it are freed unhandled.
+// Create a frame with create_frame, a dialog with dialog::do_modal, a child
+// with create_child. on_create runs inside the creation and may refuse it
+// (-1). Messages posted or sent to the handle reach on_message on the UI
+// thread; timers reach on_timer; the close box reaches on_close; a key
+// pressed while the window (or one of its children) has the keyboard
+// reaches on_key_down, whose default gives Escape to on_escape; a size
+// change of a top-level window reaches on_size. on_pointer sees the
+// pointer's left press, moves and releases and right releases over the
+// window and every child before the child does (a pre-translation), and may
+// consume them. Destroying a window destroys its children first; a destroyed
+// window's handle names no window, so posts to it fail and records queued
+// for it are freed unhandled.
+//
+// Geometry is in screen pixels for top-level windows, parent pixels for
+// children. The state getters give what the window was last asked (a bare X
+// server without a window manager shows no minimised or maximised state);
+// window_rect gives what the native reports.
 //
 // A derived class that wants on_destroy to run must destroy the window in its
 // own destructor: the base destructor destroys it too, but only as a window.
@@ -41,9 +52,10 @@ class window {
   window* parent() const { return parent_; }
   const std::wstring& title() const { return title_; }
 
-  // A top-level frame window, created hidden. False when the creation failed
-  // or on_create refused it.
-  bool create_frame(const std::wstring& title);
+  // A top-level frame window, created hidden; a borderless one has no caption
+  // or border of the system (its skin draws them). False when the creation
+  // failed or on_create refused it.
+  bool create_frame(const std::wstring& title, bool borderless = false);
   // A child window of parent with a control id, for a toolkit placeholder to
   // host (control::host_window). Its native is the class's own when it makes
   // one (platform/ui/wx/wx_native.h), else a plain panel; headless, any
@@ -55,9 +67,25 @@ class window {
 
   void show(bool visible);
   bool visible() const { return visible_; }
-  // Keeps the window above others, without moving or resizing it.
-  void set_topmost();
+  // Shown, out of the minimised or maximised state, raised and active.
+  void show_normal();
+  // Keeps the window above others (or not), without moving or resizing it.
+  void set_topmost(bool on = true);
   bool topmost() const { return topmost_; }
+  bool borderless() const { return borderless_; }
+
+  rect window_rect() const;
+  void move(const rect& where);
+  // Centres the window on the screen's work area, keeping its size.
+  void centre();
+  void minimise();  // iconify
+  void maximise();
+  void restore();
+  window_state state() const { return state_; }
+  void set_full_screen(bool on);
+  bool full_screen() const { return full_screen_; }
+  // Brings the window to the front and gives it the keyboard.
+  void raise();
 
   bool post(UINT id, WPARAM wparam, LPARAM lparam) const;
   template <class T>
@@ -73,6 +101,14 @@ class window {
   virtual void on_destroy() {}
   virtual void on_close() { destroy(); }
   virtual void on_escape() {}
+  // A key went down; true when handled, false lets the native default go
+  // on (Tab moves the focus, a text box takes its characters). The default
+  // hands Escape to on_escape.
+  virtual bool on_key_down(unsigned key);
+  // The client area's new size.
+  virtual void on_size(int /*width*/, int /*height*/) {}
+  // Sees the pointer before the control under it; true consumes the event.
+  virtual bool on_pointer(const pointer_event& /*e*/) { return false; }
   virtual void on_timer(std::uintptr_t /*id*/) {}
   virtual LRESULT on_message(message& /*m*/) { return 0; }
 
@@ -90,6 +126,9 @@ class window {
   std::wstring title_;
   bool visible_ = false;
   bool topmost_ = false;
+  bool borderless_ = false;
+  bool full_screen_ = false;
+  window_state state_ = window_state::normal;
   std::set<std::uintptr_t> timers_;
 };
 
@@ -133,6 +172,11 @@ LRESULT send(HWND target, UINT id, WPARAM wparam, LPARAM lparam);
 
 // True while a window has this handle. Any thread.
 bool is_window(HWND handle);
+
+// The screen's work area (without panels and task bars) and the pointer's
+// position on the screen. UI thread.
+rect work_area();
+point cursor_pos();
 
 template <class T>
 bool window::post(UINT id, WPARAM wparam, std::unique_ptr<T> record) const {

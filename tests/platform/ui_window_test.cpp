@@ -3,6 +3,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless_backend.h"
 #include "platform/ui/window.h"
+#include "tests/platform/drag_frame.h"
 #include "tests/platform/skin_fixture.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,73 @@ TEST_F(WindowLayer, MessageBoxesAreRecorded) {
   ASSERT_EQ(1u, ui().message_boxes().size());
   EXPECT_EQ(frame.handle(), ui().message_boxes()[0].owner);
   EXPECT_EQ(L"text", ui().message_boxes()[0].text);
+}
+
+TEST_F(WindowLayer, GeometryAndStatesAsAsked) {
+  qel_test::drag_frame frame;
+  ASSERT_TRUE(frame.create_frame(L"frame", true));
+  EXPECT_TRUE(frame.borderless());
+  ui().set_screen(rect{0, 0, 1280, 800}, rect{0, 0, 1280, 760});
+
+  frame.move(rect{10, 20, 410, 320});
+  EXPECT_EQ((rect{10, 20, 410, 320}), frame.window_rect());
+  frame.move(rect{30, 40, 430, 340});  // moved, not resized: no size change
+  frame.centre();
+  EXPECT_EQ((rect{440, 230, 840, 530}), frame.window_rect());
+
+  frame.maximise();
+  EXPECT_EQ(window_state::maximised, frame.state());
+  EXPECT_EQ((rect{0, 0, 1280, 760}), frame.window_rect());
+  frame.set_full_screen(true);
+  EXPECT_TRUE(frame.full_screen());
+  EXPECT_EQ((rect{0, 0, 1280, 800}), frame.window_rect());
+  frame.set_full_screen(false);
+  EXPECT_EQ((rect{0, 0, 1280, 760}), frame.window_rect());
+  frame.restore();
+  EXPECT_EQ(window_state::normal, frame.state());
+  EXPECT_EQ((rect{440, 230, 840, 530}), frame.window_rect());
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{400, 300}, {1280, 760}, {1280, 800}, {1280, 760}, {400, 300}}),
+            frame.sizes);
+
+  frame.minimise();
+  EXPECT_EQ(window_state::minimised, frame.state());
+  frame.set_topmost();
+  EXPECT_TRUE(frame.topmost());
+  frame.set_topmost(false);
+  EXPECT_FALSE(frame.topmost());
+  frame.show_normal();
+  EXPECT_EQ(window_state::normal, frame.state());
+  EXPECT_TRUE(frame.visible());
+  EXPECT_EQ(frame.handle(), ui().active());
+  EXPECT_EQ((rect{0, 0, 1280, 760}), work_area());
+}
+
+TEST_F(WindowLayer, KeysReachTheWindowAndEscapeByDefault) {
+  qel_test::drag_frame frame;
+  ASSERT_TRUE(frame.create_frame(L"frame"));
+  EXPECT_FALSE(ui().key(frame, VK_TAB));
+  EXPECT_FALSE(ui().key(frame, VK_RETURN));
+  EXPECT_TRUE(ui().key(frame, VK_ESCAPE));
+  frame.handle_keys = true;
+  EXPECT_TRUE(ui().key(frame, 'A'));
+  EXPECT_EQ((std::vector<unsigned>{VK_TAB, VK_RETURN, VK_ESCAPE, 'A'}), frame.keys);
+  EXPECT_EQ(1, frame.escapes);
+}
+
+TEST_F(WindowLayer, ThePointerIsSeenFirstAndADragsReleaseConsumed) {
+  qel_test::drag_frame frame;
+  ASSERT_TRUE(frame.create_frame(L"frame", true));
+  frame.move(rect{100, 100, 500, 400});
+  EXPECT_FALSE(ui().pointer(frame, pointer_action::left_down, point{150, 150}));
+  EXPECT_FALSE(ui().pointer(frame, pointer_action::move, point{170, 160}));
+  EXPECT_TRUE(ui().pointer(frame, pointer_action::left_up, point{170, 160}));
+  EXPECT_EQ((rect{120, 110, 520, 410}), frame.window_rect());
+  EXPECT_EQ((point{170, 160}), cursor_pos());
+  // Without a move the release goes on to the control.
+  EXPECT_FALSE(ui().pointer(frame, pointer_action::left_down, point{150, 150}));
+  EXPECT_FALSE(ui().pointer(frame, pointer_action::left_up, point{150, 150}));
+  EXPECT_FALSE(ui().pointer(frame, pointer_action::right_up, point{150, 150}));
+  EXPECT_EQ(6u, frame.seen.size());
 }
 
 }  // namespace

@@ -8,7 +8,11 @@
 #include "platform/ui/wx/wx_native.h"
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/tglbtn.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -58,6 +62,117 @@ class window_timer : public wxTimer {
 
 wxColour to_colour(COLORREF c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
+rect to_rect(const wxRect& r) { return rect{r.GetLeft(), r.GetTop(), r.GetLeft() + r.GetWidth(), r.GetTop() + r.GetHeight()}; }
+
+// The virtual-key code of a wx key code; 0 for keys the windows never see.
+unsigned to_virtual_key(int code) {
+  switch (code) {
+    case WXK_BACK: return VK_BACK;
+    case WXK_TAB: return VK_TAB;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: return VK_RETURN;
+    case WXK_ESCAPE: return VK_ESCAPE;
+    case WXK_SPACE: return VK_SPACE;
+    case WXK_PAGEUP: return VK_PRIOR;
+    case WXK_PAGEDOWN: return VK_NEXT;
+    case WXK_END: return VK_END;
+    case WXK_HOME: return VK_HOME;
+    case WXK_LEFT: return VK_LEFT;
+    case WXK_UP: return VK_UP;
+    case WXK_RIGHT: return VK_RIGHT;
+    case WXK_DOWN: return VK_DOWN;
+    case WXK_DELETE: return VK_DELETE;
+    default: break;
+  }
+  if (code >= WXK_F1 && code <= WXK_F12) return VK_F1 + static_cast<unsigned>(code - WXK_F1);
+  if (code >= 'a' && code <= 'z') return static_cast<unsigned>(code - 'a' + 'A');
+  if (code > 32 && code < 127) return static_cast<unsigned>(code);
+  return 0;
+}
+
+// Shows a window's pre-translation the pointer over any of its children
+// (hosted natives included) before the child gets it: wx sends mouse events
+// only to the window under the pointer, so this filters them for the whole
+// application.
+//
+// GTK's buttons click on a release whatever wx's handler of that release
+// answers, right after it (or, in some versions, before it). So a consumed
+// release also drops the button, check box or toggle command that the same
+// release brings (a check box or toggle button gets its old state back);
+// and a command that comes while a press is open shows the window the
+// release first.
+class pointer_filter : public wxEventFilter {
+ public:
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_BUTTON || type == wxEVT_CHECKBOX || type == wxEVT_TOGGLEBUTTON) {
+      if (press_open_) return release_by_command(event);
+      return swallow_ ? drop(event) : Event_Skip;
+    }
+    pointer_action action;
+    if (type == wxEVT_LEFT_DOWN) {
+      action = pointer_action::left_down;
+      press_open_ = true;
+      answered_ = unanswered;
+      swallow_ = false;
+    } else if (type == wxEVT_MOTION) {
+      action = pointer_action::move;
+    } else if (type == wxEVT_LEFT_UP) {
+      press_open_ = false;
+      if (answered_ != unanswered) {
+        const bool consumed = answered_ == consumed_release;
+        answered_ = unanswered;
+        return consumed ? Event_Processed : Event_Skip;
+      }
+      const bool consumed = show(event, pointer_action::left_up);
+      if (consumed) {
+        // Until this release has been handled to its end.
+        swallow_ = true;
+        wxTheApp->CallAfter([this] { swallow_ = false; });
+      }
+      return consumed ? Event_Processed : Event_Skip;
+    } else if (type == wxEVT_RIGHT_UP) {
+      action = pointer_action::right_up;
+    } else {
+      return Event_Skip;
+    }
+    return show(event, action) ? Event_Processed : Event_Skip;
+  }
+
+ private:
+  enum answer { unanswered, passed_release, consumed_release };
+
+  // Shows a mouse event's action to its top-level window; true when consumed.
+  static bool show(wxEvent& event, pointer_action action) {
+    auto* over = dynamic_cast<wxWindow*>(event.GetEventObject());
+    return over && show(over, action, over->ClientToScreen(static_cast<wxMouseEvent&>(event).GetPosition()));
+  }
+  static bool show(wxWindow* over, pointer_action action, const wxPoint& at) {
+    wxWindow* top = wxGetTopLevelParent(over);
+    window* target = top ? window_registry::find(wx_backend::top_handle(top)) : nullptr;
+    return target && window_events::pointer(*target, pointer_event{action, point{at.x, at.y}});
+  }
+
+  int release_by_command(wxEvent& event) {
+    if (answered_ == unanswered) {
+      auto* over = dynamic_cast<wxWindow*>(event.GetEventObject());
+      const bool consumed = over && show(over, pointer_action::left_up, wxGetMousePosition());
+      answered_ = consumed ? consumed_release : passed_release;
+    }
+    return answered_ == consumed_release ? drop(event) : Event_Skip;
+  }
+
+  static int drop(wxEvent& event) {
+    if (auto* box = dynamic_cast<wxCheckBox*>(event.GetEventObject())) box->SetValue(!box->GetValue());
+    if (auto* toggle = dynamic_cast<wxToggleButton*>(event.GetEventObject())) toggle->SetValue(!toggle->GetValue());
+    return Event_Processed;
+  }
+
+  bool press_open_ = false;
+  answer answered_ = unanswered;
+  bool swallow_ = false;
+};
+
 }  // namespace
 
 wx_backend::wx_backend() {
@@ -73,6 +188,8 @@ wx_backend::wx_backend() {
   wxTheApp->CallOnInit();
   wxTheApp->SetExitOnFrameDelete(false);
   wxInitAllImageHandlers();
+  filter_ = std::make_unique<pointer_filter>();
+  wxEvtHandler::AddFilter(filter_.get());
   sink_ = std::make_unique<wxEvtHandler>();
   sink_->Bind(wxEVT_THREAD, [](wxThreadEvent& event) {
     auto m = event.GetPayload<std::shared_ptr<message>>();
@@ -93,6 +210,8 @@ wx_backend::~wx_backend() {
   handles_.clear();
   for (wxWindow* top : tops) top->Destroy();
   sink_.reset();  // frees messages still queued
+  wxEvtHandler::RemoveFilter(filter_.get());
+  filter_.reset();
   if (wxTheApp) wxTheApp->OnExit();
   wxEntryCleanup();
 }
@@ -107,7 +226,9 @@ wxWindow* wx_backend::make_native(window& w, wxWindow* parent) {
   const wxString title = wxString(w.title());
   switch (w.kind()) {
     case window_kind::frame:
-      return new wxFrame(nullptr, wxID_ANY, title);
+      return new wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+                         w.borderless() ? wxBORDER_NONE | wxMINIMIZE_BOX | wxMAXIMIZE_BOX
+                                        : wxDEFAULT_FRAME_STYLE);
     case window_kind::dialog:
       return new wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
                           wxBORDER_NONE);
@@ -150,13 +271,18 @@ bool wx_backend::create_native(window& w) {
         event.Skip();
       }
     });
+    // Every key reaches the window first; what it leaves goes on to the
+    // focused control and wx's own handling.
     made->Bind(wxEVT_CHAR_HOOK, [handle](wxKeyEvent& event) {
       window* target = window_registry::find(handle);
-      if (target && event.GetKeyCode() == WXK_ESCAPE) {
-        window_events::escape(*target);
-      } else {
-        event.Skip();
-      }
+      const unsigned key = to_virtual_key(event.GetKeyCode());
+      if (!target || key == 0 || !window_events::key_down(*target, key)) event.Skip();
+    });
+    made->Bind(wxEVT_SIZE, [handle, made](wxSizeEvent& event) {
+      event.Skip();
+      window* target = window_registry::find(handle);
+      const wxSize size = made->GetClientSize();
+      if (target) window_events::size(*target, size.GetWidth(), size.GetHeight());
     });
   }
   return true;
@@ -166,6 +292,12 @@ void wx_backend::forget(HWND handle, wxWindow* native) {
   auto it = natives_.find(handle);
   if (it != natives_.end() && it->second == native) natives_.erase(it);
   handles_.erase(native);
+}
+
+HWND wx_backend::top_handle(wxWindow* top) {
+  if (!current) return 0;
+  auto it = current->handles_.find(top);
+  return it == current->handles_.end() ? 0 : it->second;
 }
 
 HWND wx_backend::handle_of(wxWindow* native) {
@@ -178,6 +310,7 @@ HWND wx_backend::handle_of(wxWindow* native) {
 }
 
 void wx_backend::destroy_native(window& w) {
+  full_screen_rects_.erase(w.handle());
   auto it = natives_.find(w.handle());
   if (it == natives_.end()) return;
   wxWindow* gone = it->second;
@@ -194,8 +327,76 @@ void wx_backend::show(window& w, bool visible) {
   n->Show(visible);
 }
 
-void wx_backend::set_topmost(window& w) {
-  if (wxWindow* n = native(w.handle())) n->SetWindowStyleFlag(n->GetWindowStyleFlag() | wxSTAY_ON_TOP);
+void wx_backend::set_topmost(window& w, bool on) {
+  wxWindow* n = native(w.handle());
+  if (!n || !n->IsTopLevel()) return;
+  const long style = n->GetWindowStyleFlag();
+  n->SetWindowStyleFlag(on ? style | wxSTAY_ON_TOP : style & ~wxSTAY_ON_TOP);
+}
+
+rect wx_backend::window_rect(const window& w) {
+  wxWindow* n = native(w.handle());
+  return n ? to_rect(n->GetRect()) : rect{};
+}
+
+void wx_backend::move(window& w, const rect& where) {
+  if (wxWindow* n = native(w.handle())) n->SetSize(where.left, where.top, where.width(), where.height());
+}
+
+void wx_backend::set_state(window& w, window_state state) {
+  auto* top = dynamic_cast<wxTopLevelWindow*>(native(w.handle()));
+  if (!top) return;
+  switch (state) {
+    case window_state::minimised:
+      top->Iconize(true);
+      break;
+    case window_state::maximised:
+      top->Maximize(true);
+      break;
+    case window_state::normal:
+      top->Restore();
+      break;
+  }
+}
+
+// Full screen is the screen's rectangle above other windows, done here
+// rather than by the window manager's full-screen state: the frames are
+// borderless anyway, and without a window manager wx's own fallback resizes
+// the X window behind GTK's back, so later moves are lost.
+void wx_backend::set_full_screen(window& w, bool on) {
+  auto* top = dynamic_cast<wxTopLevelWindow*>(native(w.handle()));
+  if (!top) return;
+  const long style = top->GetWindowStyleFlag();
+  if (on) {
+    full_screen_rects_[w.handle()] = top->GetRect();
+    const int at = wxDisplay::GetFromWindow(top);
+    top->SetWindowStyleFlag(style | wxSTAY_ON_TOP);
+    top->SetSize(wxDisplay(at == wxNOT_FOUND ? 0u : static_cast<unsigned>(at)).GetGeometry());
+    return;
+  }
+  top->SetWindowStyleFlag(w.topmost() ? style : style & ~wxSTAY_ON_TOP);
+  auto saved = full_screen_rects_.find(w.handle());
+  if (saved != full_screen_rects_.end()) {
+    top->SetSize(saved->second);
+    full_screen_rects_.erase(saved);
+  }
+}
+
+void wx_backend::raise(window& w) {
+  wxWindow* n = native(w.handle());
+  if (!n) return;
+  n->Raise();
+  if (!n->IsTopLevel()) n->SetFocus();
+}
+
+rect wx_backend::work_area() {
+  const int at = wxDisplay::GetCount() > 0 ? 0 : wxNOT_FOUND;
+  return at == wxNOT_FOUND ? rect{} : to_rect(wxDisplay(static_cast<unsigned>(at)).GetClientArea());
+}
+
+point wx_backend::cursor_pos() {
+  const wxPoint at = wxGetMousePosition();
+  return point{at.x, at.y};
 }
 
 int wx_backend::run_modal(dialog& d) {

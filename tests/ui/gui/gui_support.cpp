@@ -66,12 +66,16 @@ void gui_script::next() {
   now.run();
 }
 
+void point_at(wxWindow* w) {
+  ASSERT_NE(nullptr, w);
+  const wxRect r = w->GetScreenRect();
+  wxUIActionSimulator().MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
+}
+
 void click_on(wxWindow* w) {
   ASSERT_NE(nullptr, w);
-  wxUIActionSimulator user;
-  const wxRect r = w->GetScreenRect();
-  user.MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
-  user.MouseClick();
+  point_at(w);
+  wxUIActionSimulator().MouseClick();
 }
 
 namespace {

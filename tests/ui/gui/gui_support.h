@@ -58,7 +58,8 @@ class gui_script {
   std::unique_ptr<wxTimer> timer_;
 };
 
-// Moves the pointer to the middle of the window and clicks there.
+// Moves the pointer to the middle of the window (and clicks there).
+void point_at(wxWindow* w);
 void click_on(wxWindow* w);
 
 // Writes what the window shows on the screen to <folder>/<name>.png, making
