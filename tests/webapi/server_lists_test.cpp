@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -91,13 +94,28 @@ class ServerLists : public ::testing::Test {
     qel_test::write_file("urlconfig.xml", api.urlconfig());
   }
 
+  // A controller kept by the fixture: the request thread may still be in a
+  // controller's callback when the test has seen the end it waited for, so
+  // controllers must outlive the server (declared before it, they go after it).
+  template <class Controller>
+  Controller& make(const std::string& path, std::wstring body, std::wstring cache) {
+    auto made = std::make_shared<Controller>(server, wide(api.url(path)), std::move(body), std::move(cache));
+    controllers_.push_back(made);
+    return *made;
+  }
+
   web_api api;
+
+ private:
+  std::vector<std::shared_ptr<void>> controllers_;
+
+ protected:
   qel::server server;
 };
 
 TEST_F(ServerLists, HotAlbumsComeBackAsRecordsWithTheirImagesInTheCache) {
-  albums_controller albums(server, wide(api.url(web_api::hot_albums_path)),
-                           L"client_id=9719575656&duration=week&format=xml", L"\\hotalbum");
+  albums_controller& albums = make<albums_controller>(
+      web_api::hot_albums_path, L"client_id=9719575656&duration=week&format=xml", L"\\hotalbum");
   ASSERT_TRUE(albums.ask());
   ASSERT_TRUE(albums.wait_for_chain_end());
 
@@ -129,8 +147,8 @@ TEST_F(ServerLists, VideoListsArePagedUntilTheLastPage) {
     videos.push_back(v);
   }
   api.set_videos(videos);
-  videos_controller recommended(server, wide(api.url(web_api::recommend_path)),
-                                L"client_id=9719575656&sort=desc&format=xml", L"\\todayrecommand");
+  videos_controller& recommended = make<videos_controller>(
+      web_api::recommend_path, L"client_id=9719575656&sort=desc&format=xml", L"\\todayrecommand");
   ASSERT_TRUE(recommended.ask());
   ASSERT_TRUE(recommended.wait_for_chain_end());
   EXPECT_EQ(recommended.list.results().size(), 20u);
@@ -148,8 +166,8 @@ TEST_F(ServerLists, VideoListsArePagedUntilTheLastPage) {
 
 TEST_F(ServerLists, AFailedImageEndsTheChainWithAnError) {
   api.http().on("GET", "/images/a1.jpg", fakesite::reply::hang_up());
-  albums_controller albums(server, wide(api.url(web_api::hot_albums_path)),
-                           L"client_id=9719575656&duration=week&format=xml", L"\\hotalbum");
+  albums_controller& albums = make<albums_controller>(
+      web_api::hot_albums_path, L"client_id=9719575656&duration=week&format=xml", L"\\hotalbum");
   ASSERT_TRUE(albums.ask());
   ASSERT_TRUE(albums.wait_for_chain_end());
   EXPECT_FALSE(albums.list.last_ready());

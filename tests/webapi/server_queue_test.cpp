@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <list>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -49,14 +50,24 @@ class ServerQueue : public ::testing::Test {
     server->add_command(command);
   }
 
+  // A command owner kept by the fixture. The request thread may still be in
+  // an owner's callback when the test has seen what it waited for, so owners
+  // must outlive the server: they are declared before it and go after it.
+  recording_command& owner() { return owners_.emplace_back(); }
+
   fakesite::web_api api;
+
+ private:
+  std::list<recording_command> owners_;
+
+ protected:
   std::unique_ptr<qel::server> server{new qel::server()};
 };
 
 TEST_F(ServerQueue, RequestsRunBeforeFetchesEachInOrder) {
   // Let the thread find both queues empty and go to sleep, then queue all five.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  recording_command owner;
+  recording_command& owner = this->owner();
   const fs::path cache = qel_test::fresh_dir("cache");
   server->add_command(new qel::http_command(&owner));  // every field empty: a fetch (of nothing)
   queue_fetch(owner, "v1.jpg", cache / "one.jpg");
@@ -82,7 +93,8 @@ TEST_F(ServerQueue, RequestsRunBeforeFetchesEachInOrder) {
 
 TEST_F(ServerQueue, FailuresReachTheCommandAndTheThreadGoesOn) {
   api.http().on("POST", "/json", fakesite::reply::text("{\"status\":\"success\"}"));
-  recording_command json, data, io, bad_alloc, regex, other, after;
+  recording_command &json = owner(), &data = owner(), &io = owner(), &bad_alloc = owner(), &regex = owner(),
+                    &other = owner(), &after = owner();
   data.on_execute([] { QEL_THROW(qel::data_error, 3, "bad data"); });
   io.on_execute([] { QEL_THROW(qel::io_error, 0, "execute(const std::string& str) 调用失败"); });
   bad_alloc.on_execute([] { throw std::bad_alloc(); });
@@ -108,7 +120,7 @@ TEST_F(ServerQueue, FailuresReachTheCommandAndTheThreadGoesOn) {
 }
 
 TEST_F(ServerQueue, TransportFailuresReachTheCommand) {
-  recording_command missing_image, refused;
+  recording_command &missing_image = owner(), &refused = owner();
   queue_fetch(missing_image, "nothing.jpg", qel_test::test_dir() / "no-such-folder" / "x.jpg");
   auto* command = new qel::http_command(&refused);
   command->set_request(L"http://127.0.0.1:" + std::to_wstring(fakesite::closed_port()) + L"/q", L"a=1", L"POST");
@@ -123,7 +135,7 @@ TEST_F(ServerQueue, DestroyingWaitsForTheRequestInProgressAndDropsTheRest) {
   fakesite::reply slow = fakesite::reply::text(ok_reply);
   slow.delay = std::chrono::milliseconds(700);
   api.http().on("POST", "/slow", slow);
-  recording_command running, queued;
+  recording_command &running = owner(), &queued = owner();
   queue_request(running, "/slow");
   queue_request(queued, "/q/1");
   ASSERT_TRUE(api.http().wait_for_requests(1, std::chrono::seconds(10)));
@@ -137,7 +149,7 @@ TEST_F(ServerQueue, InterruptionInsideACallbackEndsTheThread) {
   // A callback that waits at an interruption point when the server is
   // destroyed: the interruption must end the thread, not be swallowed.
   std::promise<void> entered;
-  recording_command waiting;
+  recording_command& waiting = owner();
   waiting.on_execute([&entered] {
     entered.set_value();
     boost::this_thread::sleep_for(boost::chrono::seconds(30));
