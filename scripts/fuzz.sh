@@ -7,12 +7,28 @@
 # the build uses QEL_FUZZ_JOBS (default 4) jobs. Corpora grow in
 # build-fuzz/corpus/<target>; logs go to build-fuzz/logs/<target>.log and a
 # crashing input to build-fuzz/artifacts/<target>/. Exits non-zero when any
-# target finds something.
+# target finds something or cannot run; a seconds value that is not a number
+# or a name that names no target is an error (exit 2), told before any build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+known=()
+for dir in fuzz/corpus/*/; do known+=("$(basename "$dir")"); done
+usage() {
+  echo "fuzz.sh: $1" >&2
+  echo "usage: scripts/fuzz.sh [seconds] [target...]; targets: ${known[*]}" >&2
+  exit 2
+}
+
 seconds="${1:-60}"
 shift || true
+[[ "$seconds" =~ ^[1-9][0-9]*$ ]] || usage "seconds must be a whole number above 0, not '$seconds'"
+for target in "$@"; do
+  is_known=0
+  for name in "${known[@]}"; do [ "$target" != "$name" ] || is_known=1; done
+  [ "$is_known" = 1 ] || usage "no fuzz target is named '$target'"
+done
+
 bash scripts/install-deps.sh fuzz
 
 build_dir=build-fuzz
@@ -20,9 +36,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInf
 cmake --build "$build_dir" -j "${QEL_FUZZ_JOBS:-4}" --target fuzzers
 
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then
-  for dir in fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
-fi
+[ ${#targets[@]} -gt 0 ] || targets=("${known[@]}")
 
 # The HTTP target talks to a server of its own on 127.0.0.1; where a network
 # namespace can be made, it runs in one that has nothing but loopback.
@@ -60,7 +74,17 @@ printf '%-16s %8s %12s %s\n' target seconds executions result
 for target in "${targets[@]}"; do
   result=ok
   log="$build_dir/logs/$target.log"
-  [ "$(cat "$build_dir/logs/$target.rc" 2>/dev/null)" = 0 ] || { result="FOUND (see $log)"; failed=1; }
+  rc="$(cat "$build_dir/logs/$target.rc" 2>/dev/null || echo none)"
+  if [ "$rc" != 0 ]; then
+    failed=1
+    # libFuzzer names the input it saved for a crash, a leak, a time-out or
+    # running out of memory; any other ending is the run's own failure.
+    if grep -q "Test unit written to" "$log" 2>/dev/null; then
+      result="FOUND (see $log)"
+    else
+      result="did not run to its end, exit $rc (see $log)"
+    fi
+  fi
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
   took="$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)"
   printf '%-16s %8s %12s %s\n' "$target" "${took:-?}" "${runs:-?}" "$result"
