@@ -31,17 +31,31 @@ const char kOffsetPastEnd[] = "文件偏移超出文件长度";
 const char kSubmitField[] = "submit=\xE4\xB8\x8A\xE4\xBC\xA0";
 const char kBoundaryLine[] = "-----------------------------7b4a6d158c9\r\n";
 
-// The text after the head line that starts with `name`, or null. The name is
-// matched as written (letter case included); the status line never matches.
+// The value of the first head line whose name is `name` (given with its
+// colon), past the blanks that may open it; null when there is none. Header
+// names are matched without regard to case, as HTTP has them; the status line
+// never matches.
 const char* FindHeadValue(const char* head, const char* name) {
-  const std::string lineStart = std::string("\r\n") + name;
-  const char* found = std::strstr(head, lineStart.c_str());
-  return found ? found + lineStart.size() : nullptr;
+  const std::size_t length = std::strlen(name);
+  for (const char* line = std::strstr(head, "\r\n"); line; line = std::strstr(line + 2, "\r\n")) {
+    if (strncasecmp(line + 2, name, length) != 0) continue;
+    const char* value = line + 2 + length;
+    while (*value == ' ' || *value == '\t') ++value;
+    return value;
+  }
+  return nullptr;
 }
 
 std::string LineFrom(const char* start) {
   const char* end = std::strstr(start, "\r\n");
   return end ? std::string(start, end) : std::string(start);
+}
+
+// A head value up to its line's end, without the blanks that may close it.
+std::string ValueFrom(const char* start) {
+  std::string value = LineFrom(start);
+  value.erase(value.find_last_not_of(" \t") + 1);
+  return value;
 }
 
 }  // namespace
@@ -74,8 +88,29 @@ int HttpClient::AddFormField(const std::string& name, const std::string& value) 
 }
 
 void HttpClient::Stop() {
-  stop_ = true;
+  {
+    // Under the pause lock, so that a pause about to begin sees the flag.
+    std::lock_guard<std::mutex> guard(pauseLock_);
+    stop_ = true;
+  }
+  pauseWake_.notify_all();
   channel_->Abort();
+}
+
+void HttpClient::SetRetryPause(int firstMs, int maxMs) {
+  firstRetryPauseMs_ = std::max(firstMs, 0);
+  maxRetryPauseMs_ = std::max(maxMs, firstRetryPauseMs_);
+}
+
+int HttpClient::RetryPauseMs(int failures) const {
+  std::int64_t pause = firstRetryPauseMs_;
+  for (int i = 1; i < failures && pause < maxRetryPauseMs_; ++i) pause *= 2;
+  return static_cast<int>(std::min<std::int64_t>(pause, maxRetryPauseMs_));
+}
+
+void HttpClient::PauseBeforeRetry(int ms) {
+  std::unique_lock<std::mutex> guard(pauseLock_);
+  pauseWake_.wait_for(guard, std::chrono::milliseconds(ms), [this] { return stop_.load(); });
 }
 
 // ---- steps of an attempt -------------------------------------------------
@@ -211,26 +246,22 @@ int HttpClient::ParseStatus() {
     return HttpStatusError;
   }
   if (statusCode_ == 302) {
-    // Without a Location line the same URL is asked again.
-    if (const char* location = FindHeadValue(head, "Location: ")) targetUrl_ = LineFrom(location);
+    // Without a Location line (or with an empty one) the same URL is asked again.
+    const char* location = FindHeadValue(head, "Location:");
+    const std::string target = location ? ValueFrom(location) : std::string();
+    if (!target.empty()) targetUrl_ = target;
   }
   const char* value = FindHeadValue(head, "Content-Length:");
   contentLength_ = -1;
   if (value) {
-    while (*value == ' ' || *value == '\t') ++value;
     char* end = nullptr;
     errno = 0;
     const long long length = std::strtoll(value, &end, 10);
     if (end == value || errno == ERANGE || length < 0) return LimitFailure(kBadLength);
     contentLength_ = length;
   }
-  chunked_ = false;
-  for (const char* line = std::strstr(head, "\r\n"); line; line = std::strstr(line + 2, "\r\n")) {
-    static const char name[] = "\r\nTransfer-Encoding:";
-    if (strncasecmp(line, name, sizeof name - 1) == 0) {
-      chunked_ = strcasestr(LineFrom(line + 2).c_str(), "chunked") != nullptr;
-    }
-  }
+  const char* coding = FindHeadValue(head, "Transfer-Encoding:");
+  chunked_ = coding && strcasestr(LineFrom(coding).c_str(), "chunked") != nullptr;
   return HttpOk;
 }
 
@@ -394,6 +425,7 @@ HttpClient::Next HttpClient::AfterBody(int result) const {
 int HttpClient::RunAttempts(const std::function<Next(int& result)>& attempt) {
   int attempts = retries_ + 1;
   int redirects = 0;
+  int networkFailures = 0;  // in a row, at the current target
   int result = HttpOk;
   while (!stop_ && attempts > 0) {
     --attempts;
@@ -406,6 +438,9 @@ int HttpClient::RunAttempts(const std::function<Next(int& result)>& attempt) {
         break;
       }
       attempts = retries_ + 1;
+      networkFailures = 0;
+    } else if (result == HttpNetworkError && attempts > 0) {
+      PauseBeforeRetry(RetryPauseMs(++networkFailures));
     }
   }
   channel_->Close(true);

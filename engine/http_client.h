@@ -9,6 +9,12 @@
 // as head lines with every request; form fields are sent by the next operation
 // only, in every attempt of it. Bodies read into memory must fit 65536 bytes
 // and reply heads 2047; file bodies stream through the channel's disk thread.
+// Header names of a reply are matched without regard to case.
+//
+// After a network failure the next attempt waits a little, so that the retries
+// outlast a short outage: 50 ms after the first failure of an exchange,
+// doubling with each further one, at most 1 s (SetRetryPause changes both). A
+// stop ends the pause at once.
 //
 // Results: HttpOk, HttpBadUrl (no "/" after the host, or a head too long for
 // its buffer), HttpNetworkError (the channel's text), HttpFileError (the
@@ -21,10 +27,12 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +62,8 @@ class HttpClient {
   static constexpr int BodyBufferSize = 65536;
   static constexpr int MaxRedirects = 10;
   static constexpr int ProgressPeriodMs = 2000;
+  static constexpr int FirstRetryPauseMs = 50;
+  static constexpr int MaxRetryPauseMs = 1000;
 
   // owner may be null. reserved is carried to the channel and not used.
   HttpClient(IHttpWatch* owner, int socketBuffer, int timeoutMs, int retries, int reserved);
@@ -67,6 +77,12 @@ class HttpClient {
 
   // Any thread: ends the running operation with HttpStopped.
   void Stop();
+
+  // The pause after the first network failure of an exchange and the longest
+  // one (milliseconds; each further failure doubles the pause up to maxMs).
+  void SetRetryPause(int firstMs, int maxMs);
+  // The pause after the given count of network failures in a row (from 1).
+  int RetryPauseMs(int failures) const;
 
   // GET; the body (at most length bytes of it) into buffer, not terminated;
   // length becomes the count copied.
@@ -95,6 +111,8 @@ class HttpClient {
   // Runs attempts until one is Done, the budget is spent or a stop comes;
   // a Redirect renews the budget. Closes the channel; HttpStopped after a stop.
   int RunAttempts(const std::function<Next(int& result)>& attempt);
+  // Waits ms milliseconds, or until a stop.
+  void PauseBeforeRetry(int ms);
   // Clears the stop flag and readies the request body (the form fields, once).
   void BeginOperation(const std::string& url, bool sendsForm);
   // Connect, request and reply head, to the target URL.
@@ -135,6 +153,10 @@ class HttpClient {
   std::map<std::string, std::string> headers_;
   std::map<std::string, std::string> formFields_;
   std::atomic<bool> stop_{false};
+  std::mutex pauseLock_;  // with pauseWake_, lets Stop end a pause
+  std::condition_variable pauseWake_;
+  int firstRetryPauseMs_ = FirstRetryPauseMs;
+  int maxRetryPauseMs_ = MaxRetryPauseMs;
   std::string errorText_;
 
   std::string head_;         // the request head of the current attempt

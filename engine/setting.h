@@ -30,6 +30,8 @@ class Setting {
   int Timeout = 60000;          // ms, for every HTTP client
   int SocketBuffer = 0x80000;   // bytes, socket send and receive buffers
   int Retries = 3;              // retry budget of a task for failed parts
+  int RetryPause = 50;          // ms, an HTTP client's pause after a network failure,
+  int RetryPauseMax = 1000;     // doubling with each further one up to this
   int ParallelParts = 2;        // part transfers of one task at a time
   int PartLimit = 50;           // most parts a file is split into
   std::int64_t PartSize = 20000000;

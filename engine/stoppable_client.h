@@ -19,12 +19,15 @@ namespace tarvex {
 class IHttpWatch;
 
 // The options a worker's client is made with: socket buffer size, time-out in
-// milliseconds, retry count and the unused fourth word.
+// milliseconds, retry count, the unused fourth word, and the pauses between
+// attempts after network failures.
 struct ClientOptions {
   int socketBuffer = 0;
   int timeout = 0;
   int retries = 0;
   int reserved = 0;
+  int retryPause = HttpClient::FirstRetryPauseMs;
+  int retryPauseMax = HttpClient::MaxRetryPauseMs;
 
   // From the engine's settings, the time-out divided by timeoutDivisor.
   static ClientOptions FromSettings(int timeoutDivisor);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -281,6 +283,45 @@ TEST_F(Download, StopDuringTheProbes) {
   ASSERT_TRUE(watch_.WaitForEnd());
   EXPECT_EQ(1, watch_.End().task.Status);
   EXPECT_EQ((std::vector<int>{0, 6, 2, 1}), watch_.Numbers());
+}
+
+TEST_F(Download, StopDuringAPauseBetweenAttempts) {
+  // A part whose body is cut every time waits between its attempts; a stop
+  // in such a pause (ten minutes here) ends the task at once.
+  tarvex::Setting::Instance().RetryPause = 600000;
+  tarvex::TaskInfo task = DownloadTask("v1");
+  for (const video_part& part : Segments("seg", 1)) task.VideoList.push_back({0, part.url});
+  task.PartNum = 1;
+  site_.fault_segment("seg0.flv", transfer_fault::cut, 100);
+  Begin(task);
+  ASSERT_TRUE(site_.http().wait_for_requests(1, std::chrono::seconds(10)));
+  exec_->Stop();
+  if (!watch_.WaitForEnd()) {
+    // The stop did not reach the pause: end the process rather than wait ten minutes.
+    std::fprintf(stderr, "the stop did not end the pause\n");
+    std::_Exit(1);
+  }
+  EXPECT_EQ(1, watch_.End().task.Status);
+  EXPECT_EQ(1u, site_.http().request_count()) << "no attempt after the stop";
+}
+
+TEST_F(Download, HeadsWithLowerCaseNames) {
+  // The address query, a redirected part and the part bodies from a server
+  // that names its head lines in lower case.
+  site_.http().lower_case_head_names(true);
+  video_streams video;
+  video.title = "lower";
+  video.sd = Segments("sd", 2);
+  video.sd[1].url = site_.add_redirect("moved.flv", video.sd[1].url);
+  site_.add_video("v1", video);
+  const tarvex::TaskInfo task = DownloadTask("v1");
+  Run(task);
+  ASSERT_EQ(0, watch_.End().task.Status) << watch_.End().error_text;
+  EXPECT_EQ(bytes_["sd0.flv"], PartFile(task, 0));
+  EXPECT_EQ(bytes_["sd1.flv"], PartFile(task, 1));
+  EXPECT_EQ(site_.segment_url("sd1.flv"), watch_.End().task.VideoList.at(1).Url);
+  EXPECT_EQ(static_cast<std::int64_t>(bytes_["sd0.flv"].size() + bytes_["sd1.flv"].size()),
+            watch_.End().task.FileSize);
 }
 
 TEST_F(Download, SeveralSegmentsArriveWhole) {

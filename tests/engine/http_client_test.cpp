@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -403,6 +406,90 @@ TEST(HttpClient, StopFromAnotherThreadEndsTheOperation) {
   fs::server site;
   site.on_any(fs::reply::text("again"));
   EXPECT_EQ(get(client, site.url("/")).body, "again");
+}
+
+TEST(HttpClient, HeaderNamesAreReadWithoutRegardToCase) {
+  // A server that names its head lines in lower case, as HTTP allows.
+  fs::server site;
+  site.lower_case_head_names(true);
+  site.on("GET", "/from", fs::reply::redirect(site.url("/to")));
+  site.on("GET", "/to", fs::reply::text("landed"));
+  site.on("GET", "/file", fs::reply::of_size(100000));
+  site.on("POST", "/form", fs::reply::text("<Result/>"));
+  recording_watch watch;
+  HttpClient client = make_client(5000, &watch);
+
+  EXPECT_EQ(get(client, site.url("/from")).body, "landed");
+  EXPECT_EQ(site.requests().at(1).target, "/to");
+  char buffer[256];
+  int length = sizeof buffer;
+  ASSERT_EQ(client.PostForm(site.url("/form"), buffer, length), 0);
+  EXPECT_EQ(std::string(buffer, length), "<Result/>");
+  length = sizeof buffer;
+  std::int64_t size = 0;
+  ASSERT_EQ(client.Probe(site.url("/from"), buffer, length, size), 0);
+  EXPECT_EQ(std::string(buffer, length), site.url("/to"));
+  EXPECT_EQ(size, 6);
+  const auto path = qel_test::test_dir() / "part";
+  ASSERT_EQ(client.GetToFile(path.string(), site.url("/file")), 0);
+  EXPECT_TRUE(qel_test::slurp(path) == fs::pattern(100000));
+  EXPECT_EQ(watch.lengths, std::vector<std::int64_t>{100000});
+
+  // Other spellings: mixed case, no blank or a tab after the colon, blanks
+  // after the value.
+  fs::raw_server server;
+  server.add_script(fs::answer(fs::reply_head("302 Found", {"LOCATION:" + server.url("/b") + "  "})));
+  server.add_script(fs::answer(fs::reply_head("200 OK", {"CoNtEnT-lEnGtH:\t5"}) + "hello"));
+  EXPECT_EQ(get(client, server.url("/a")).body, "hello");
+  ASSERT_EQ(server.received().size(), 2u);
+  EXPECT_EQ(server.received()[1].rfind("GET /b HTTP/1.1\r\n", 0), 0u);
+}
+
+TEST(HttpClient, NetworkFailuresArePausedBeforeTheNextAttempt) {
+  // A peer that cuts every body: each attempt waits longer before it
+  // connects, 50 ms, then doubling up to 1 s; the attempts stay retries + 1.
+  fs::raw_server server;
+  server.add_script({fs::read_request(), fs::send(fs::reply_head("200 OK", {"Content-Length: 100"}) + "abc"),
+                     fs::close()});
+  HttpClient client(nullptr, 0x80000, 5000, 6, 0);
+  EXPECT_EQ(get(client, server.url("/x")).result, 2);
+  const auto accepted = server.accepted_at();
+  ASSERT_EQ(accepted.size(), 7u);
+  const int pauses[] = {50, 100, 200, 400, 800, 1000};
+  for (std::size_t i = 0; i + 1 < accepted.size(); ++i) {
+    EXPECT_EQ(client.RetryPauseMs(static_cast<int>(i) + 1), pauses[i]);
+    EXPECT_GE(accepted[i + 1] - accepted[i], std::chrono::milliseconds(pauses[i])) << i;
+  }
+  EXPECT_EQ(client.RetryPauseMs(200), 1000);
+
+  // A refused status is not a network failure: no pause, no retry.
+  fs::server site;
+  site.on_any(fs::reply::text("nope", 503));
+  EXPECT_EQ(get(client, site.url("/")).result, 4);
+  EXPECT_EQ(site.connection_count(), 1u);
+}
+
+TEST(HttpClient, StopEndsAPauseAtOnce) {
+  fs::raw_server server;
+  server.add_script({fs::read_request(), fs::reset()});
+  HttpClient client = make_client();
+  client.SetRetryPause(600000, 600000);  // ten minutes
+  std::thread stopper([&] {
+    // The pause begins once the client has seen the reset.
+    server.wait_for_ended(1, 10000);
+    client.Stop();
+  });
+  std::future<int> result =
+      std::async(std::launch::async, [&] { return get(client, server.url("/")).result; });
+  const bool ended = result.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  stopper.join();
+  if (!ended) {
+    // The stop did not reach the pause: end the process rather than wait ten minutes.
+    std::fprintf(stderr, "the stop did not end the pause\n");
+    std::_Exit(1);
+  }
+  EXPECT_EQ(result.get(), 5);
+  EXPECT_EQ(server.connections(), 1);
 }
 
 TEST(HttpClient, ProbeReadsTheHeadOnlyAndFollowsRedirects) {

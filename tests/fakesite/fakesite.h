@@ -89,6 +89,7 @@ struct reply {
   std::optional<std::size_t> cut_after;  // close after this many bytes of the reply
   std::optional<std::string> raw;      // send these bytes instead of a built reply
   bool drop = false;                   // close at once without any reply
+  bool lower_case_names = false;       // head line names in lower case, as some servers send them
 
   // A 200 (or the given status) reply with a text body.
   static reply text(std::string body, int status = 200);
@@ -153,6 +154,9 @@ class server {
   // each read, through a small receive buffer, so that a client's sending
   // trickles; zero bytes reads at full speed again.
   void pace_reading(std::size_t bytes, std::chrono::milliseconds pause);
+  // Later replies (raw ones excepted) name their head lines in lower case
+  // ("content-length", "location"), as HTTP allows and some servers do.
+  void lower_case_head_names(bool lower);
 
   // Connections accepted so far (a refused or broken request counts too).
   std::size_t connection_count() const;

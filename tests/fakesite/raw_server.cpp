@@ -94,6 +94,11 @@ std::vector<std::string> raw_server::received() const {
   return received_;
 }
 
+std::vector<std::chrono::steady_clock::time_point> raw_server::accepted_at() const {
+  std::lock_guard<std::mutex> hold_lock(lock_);
+  return accepted_at_;
+}
+
 bool raw_server::wait_for_ended(int count, int timeout_ms) const {
   std::unique_lock<std::mutex> hold_lock(lock_);
   return changed_.wait_for(hold_lock, std::chrono::milliseconds(timeout_ms),
@@ -109,6 +114,7 @@ void raw_server::accept_loop() {
     const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     std::lock_guard<std::mutex> hold_lock(lock_);
+    accepted_at_.push_back(std::chrono::steady_clock::now());
     raw_script script = {read_request(), close()};
     if (!scripts_.empty()) {
       script = scripts_[next_script_];

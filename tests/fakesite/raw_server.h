@@ -11,6 +11,7 @@
 // ends every connection thread (a hold or a pause ends at once).
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -71,6 +72,8 @@ class raw_server {
 
   // Connections accepted so far.
   int connections() const;
+  // When each connection was accepted, in the order of acceptance.
+  std::vector<std::chrono::steady_clock::time_point> accepted_at() const;
   // What each connection received, in the order of acceptance.
   std::vector<std::string> received() const;
   // Waits up to timeout_ms until `count` connections have ended; false on time-out.
@@ -90,6 +93,7 @@ class raw_server {
   std::vector<raw_script> scripts_;
   std::size_t next_script_ = 0;
   std::vector<std::string> received_;
+  std::vector<std::chrono::steady_clock::time_point> accepted_at_;
   int ended_ = 0;
   std::vector<std::thread> workers_;
   std::thread acceptor_;

@@ -79,6 +79,7 @@ struct server::impl {
   std::size_t body_record_limit = std::string::npos;
   std::size_t pace_bytes = 0;
   std::chrono::milliseconds pace_pause{0};
+  bool lower_case_names = false;
   std::list<connection> connections;
   std::size_t accepted = 0;
 
@@ -137,7 +138,11 @@ void server::impl::serve(connection& c) {
           r->body = std::move(body);
         }
         changed.notify_all();
-        const reply answer_given = answer(*r);
+        reply answer_given = answer(*r);
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          answer_given.lower_case_names = answer_given.lower_case_names || lower_case_names;
+        }
         send(io, answer_given, r->method == "HEAD");
       }
     }
@@ -308,6 +313,11 @@ void server::pace_reading(std::size_t bytes, std::chrono::milliseconds pause) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->pace_bytes = bytes;
   impl_->pace_pause = pause;
+}
+
+void server::lower_case_head_names(bool lower) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->lower_case_names = lower;
 }
 
 void server::clear_requests() {

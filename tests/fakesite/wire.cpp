@@ -212,13 +212,20 @@ std::vector<std::string> reply_pieces(const reply& r, bool head_only) {
   };
   std::string head = "HTTP/1.1 " + std::to_string(r.status) + " " +
                      (r.reason.empty() ? reason_phrase(r.status) : r.reason) + "\r\n";
-  for (const header& h : r.headers) head += h.name + ": " + h.value + "\r\n";
+  const auto line = [&r](std::string name, const std::string& value) {
+    if (r.lower_case_names) {
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    }
+    return name + ": " + value + "\r\n";
+  };
+  for (const header& h : r.headers) head += line(h.name, h.value);
   if (r.frame == reply::framing::length && !has("Content-Length")) {
-    head += "Content-Length: " + std::to_string(r.content().size()) + "\r\n";
+    head += line("Content-Length", std::to_string(r.content().size()));
   } else if (r.frame == reply::framing::chunked && !has("Transfer-Encoding")) {
-    head += "Transfer-Encoding: chunked\r\n";
+    head += line("Transfer-Encoding", "chunked");
   }
-  if (!has("Connection")) head += "Connection: close\r\n";
+  if (!has("Connection")) head += line("Connection", "close");
   head += "\r\n";
 
   std::vector<std::string> pieces{head};
