@@ -60,13 +60,26 @@ struct track {
   bool flushed = false;
 };
 
-codec_ptr open_encoder(AVCodecID id, AVFormatContext* file, const std::function<void(AVCodecContext&)>& set) {
-  const AVCodec* encoder = avcodec_find_encoder(id);
-  if (!encoder) throw std::runtime_error(std::string("no encoder ") + avcodec_get_name(id));
+const AVCodec* find_encoder(const std::string& name, AVCodecID fallback) {
+  const AVCodec* encoder =
+      name.empty() ? avcodec_find_encoder(fallback) : avcodec_find_encoder_by_name(name.c_str());
+  if (!encoder) {
+    throw std::runtime_error("no encoder " + (name.empty() ? std::string(avcodec_get_name(fallback)) : name));
+  }
+  return encoder;
+}
+
+codec_ptr open_encoder(const AVCodec* encoder, AVFormatContext* file,
+                       const std::function<void(AVCodecContext&)>& set) {
   codec_ptr codec(avcodec_alloc_context3(encoder));
   set(*codec);
   if (file->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  check(avcodec_open2(codec.get(), encoder, nullptr), "open encoder");
+  AVDictionary* options = nullptr;
+  // x264 at its fastest; libvpx and the others take no such option.
+  if (std::string(encoder->name) == "libx264") av_dict_set(&options, "preset", "ultrafast", 0);
+  const int opened = avcodec_open2(codec.get(), encoder, &options);
+  av_dict_free(&options);
+  check(opened, std::string("open encoder ") + encoder->name);
   return codec;
 }
 
@@ -121,7 +134,7 @@ void write_media(const boost::filesystem::path& file_name, const media_spec& spe
   std::vector<track> tracks(spec.audio ? 2 : 1);
   track& video = tracks[0];
   const AVCodecID video_codec = spec.container == "flv" ? AV_CODEC_ID_FLV1 : AV_CODEC_ID_MPEG4;
-  video.codec = open_encoder(video_codec, file.get(), [&](AVCodecContext& c) {
+  video.codec = open_encoder(find_encoder(spec.video_encoder, video_codec), file.get(), [&](AVCodecContext& c) {
     c.width = spec.width;
     c.height = spec.height;
     c.pix_fmt = AV_PIX_FMT_YUV420P;
@@ -137,22 +150,37 @@ void write_media(const boost::filesystem::path& file_name, const media_spec& spe
   check(av_frame_get_buffer(video.frame.get(), 0), "picture buffer");
   video.end_pts = spec.seconds * 10;
 
+  int rate = 22050;
+  AVSampleFormat format = AV_SAMPLE_FMT_FLTP;
   if (spec.audio) {
     track& audio = tracks[1];
-    audio.codec = open_encoder(AV_CODEC_ID_AAC, file.get(), [](AVCodecContext& c) {
-      c.sample_fmt = AV_SAMPLE_FMT_FLTP;
-      c.sample_rate = 22050;
-      c.time_base = AVRational{1, 22050};
+    const AVCodec* encoder = find_encoder(spec.audio_encoder, AV_CODEC_ID_AAC);
+    // Opus takes 48 kHz only.
+    rate = std::string(encoder->name).find("opus") != std::string::npos ? 48000 : 22050;
+    // One channel of floats: planar or packed is the same buffer.
+    bool planar = false, packed = false;
+    for (const AVSampleFormat* f = encoder->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f) {
+      planar = planar || *f == AV_SAMPLE_FMT_FLTP;
+      packed = packed || *f == AV_SAMPLE_FMT_FLT;
+    }
+    format = planar || !packed ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_FLT;
+    if (encoder->sample_fmts && !planar && !packed) {
+      throw std::runtime_error(std::string("encoder ") + encoder->name + " takes no float samples");
+    }
+    audio.codec = open_encoder(encoder, file.get(), [&](AVCodecContext& c) {
+      c.sample_fmt = format;
+      c.sample_rate = rate;
+      c.time_base = AVRational{1, rate};
       c.bit_rate = 32000;
       av_channel_layout_default(&c.ch_layout, 1);
     });
     add_stream(file.get(), audio);
-    audio.frame->format = AV_SAMPLE_FMT_FLTP;
-    audio.frame->sample_rate = 22050;
+    audio.frame->format = format;
+    audio.frame->sample_rate = rate;
     audio.frame->nb_samples = audio.codec->frame_size;
     av_channel_layout_copy(&audio.frame->ch_layout, &audio.codec->ch_layout);
     check(av_frame_get_buffer(audio.frame.get(), 0), "sample buffer");
-    audio.end_pts = spec.seconds * 22050;
+    audio.end_pts = spec.seconds * rate;
   }
 
   check(avio_open(&file->pb, ("file:" + file_name.string()).c_str(), AVIO_FLAG_WRITE), "open " + file_name.string());

@@ -1,6 +1,8 @@
-// Small media files for the joining tests, made with libavformat and
-// libavcodec's own encoders (MPEG-4 part 2 or FLV1 video, AAC audio), a probe
-// that reads a file's streams back, and what the tests look at in a folder.
+// Small media files made with libavformat and libavcodec: by default
+// libavcodec's own encoders (MPEG-4 part 2 or FLV1 video, AAC audio) for the
+// joining tests, or named encoders (libx264, libvpx, libvorbis, libopus...)
+// for clips a browser plays; a probe that reads a file's streams back, and
+// what the tests look at in a folder.
 //
 // Thread safety: reentrant; no state.
 #pragma once
@@ -13,7 +15,10 @@
 namespace transfer_test {
 
 struct media_spec {
-  std::string container = "mp4";  // "mp4" or "flv"
+  std::string container = "mp4";  // "mp4", "flv", "webm"...
+  // Encoder names; empty: MPEG-4 part 2 (FLV1 in "flv") and AAC.
+  std::string video_encoder;
+  std::string audio_encoder;
   int seconds = 2;
   bool audio = true;
   int width = 96;
@@ -21,7 +26,8 @@ struct media_spec {
 };
 
 // Writes a clip of moving pictures (10 frames a second) and a tone into
-// `file`, whatever its name; throws std::runtime_error on failure.
+// `file`, whatever its name; throws std::runtime_error on failure (an
+// encoder the library lacks is named in the message).
 void write_media(const boost::filesystem::path& file, const media_spec& spec);
 
 struct media_probe {

@@ -11,4 +11,6 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 # Tests that need a bare X server (no tray, no desktop) know it by this.
 export QEL_OWN_DISPLAY=1
+# Xvfb has no GL: WebKit draws pages without its compositor, or not at all.
+export WEBKIT_DISABLE_COMPOSITING_MODE=1
 exec xvfb-run -a -s "-screen 0 1024x768x24" "$@"
