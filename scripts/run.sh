@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds everything and starts the main job in
-# the foreground. The client program does not exist yet, so the main job is the
-# binding-check service on 127.0.0.1:25800 (Ctrl-C or SIGTERM stops it).
+# Sets up a fresh Debian machine, builds the client and starts the main job:
+# the demo (scripts/demo.sh), the client on a local demo site. With a display
+# the client's window opens; without one the demo tour runs on a virtual
+# display and leaves its screenshots in build/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
-exec build/service/checksvc --service
+exec bash scripts/demo.sh "$@"

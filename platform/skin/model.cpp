@@ -100,6 +100,12 @@ std::vector<HWND> windows_of(const std::shared_ptr<skin_core>& core) {
   return out;
 }
 
+std::vector<std::pair<HWND, std::shared_ptr<node>>> attached_roots() {
+  auto& r = windows();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return {r.entries.begin(), r.entries.end()};
+}
+
 std::shared_ptr<node> instantiate(const node& source, const std::shared_ptr<skin_core>& core,
                                   const std::wstring& suffix, std::uintptr_t owner_list) {
   auto copy = std::make_shared<node>();

@@ -59,6 +59,8 @@ std::shared_ptr<loaded_skin> unregister_skin(skin_handle handle);
 void set_window_root(HWND window, std::shared_ptr<node> root);
 std::shared_ptr<node> take_window_root(HWND window);
 std::vector<HWND> windows_of(const std::shared_ptr<skin_core>& core);
+// Every attached window with its tree's root, in no order.
+std::vector<std::pair<HWND, std::shared_ptr<node>>> attached_roots();
 
 // A live copy of a prototype or node subtree in core, with fresh handles,
 // each name followed by suffix; every node of it gets owner_list. Skin lock held.

@@ -8,6 +8,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
 
+#include <algorithm>
 #include <boost/filesystem/operations.hpp>
 #include <functional>
 #include <mutex>
@@ -114,6 +115,17 @@ int WindowManager_Attach(skin_handle skin, HWND window, const wchar_t* window_na
     return 0;
   }
   return 1;
+}
+
+std::vector<HWND> FindSkinWindows(const wchar_t* window_name) {
+  std::vector<HWND> found;
+  if (!window_name) return found;
+  for (const auto& [window, root] : detail::attached_roots()) {
+    std::lock_guard<std::recursive_mutex> lock(root->core->mutex);
+    if (root->alive && root->props.name == window_name && ui::is_window(window)) found.push_back(window);
+  }
+  std::sort(found.rbegin(), found.rend());
+  return found;
 }
 
 control GetPluginByName(HWND window, const wchar_t* name) {

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform::skin {
 
@@ -66,6 +67,11 @@ void ReleaseStyle(skin_handle skin);
 // log line) for an unknown skin, window or name. Attaching again replaces
 // the window's controls; destroying the window detaches it.
 int WindowManager_Attach(skin_handle skin, HWND window, const wchar_t* window_name);
+
+// The live windows attached to the skin window of that name, the most
+// recently made first (handles grow), so a driver or a test can find a
+// window by its skin name.
+std::vector<HWND> FindSkinWindows(const wchar_t* window_name);
 
 // The first control of that name in the window (depth first), or a null handle.
 control GetPluginByName(HWND window, const wchar_t* name);

@@ -1,0 +1,19 @@
+// The client's speed and size figures for its log: the time from the start
+// of the program to its first frame shown, and the process's peak memory.
+// They are figures to read, never checked against a limit.
+//
+// Thread safety: any thread; mark_start once, first thing in main.
+#pragma once
+
+#include <cstdint>
+
+namespace qel::figures {
+
+// Notes the program's start; the elapsed time counts from here.
+void mark_start();
+// Milliseconds since mark_start (or since the first call, when never marked).
+std::int64_t elapsed_ms();
+// The process's peak resident memory in KiB (VmHWM), 0 when unknown.
+std::int64_t peak_memory_kib();
+
+}  // namespace qel::figures

@@ -1,0 +1,344 @@
+#include "client/ui/tour/driver.h"
+
+#include "client/core/log.h"
+#include "client/ui/tour/log_watch.h"
+#include "platform/codepage/codepage.h"
+#include "platform/process/process.h"
+#include "platform/skin/toolkit.h"
+#include "platform/skin/wx/wx_presenter.h"
+#include "platform/ui/application.h"
+#include "platform/ui/wx/wx_backend.h"
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/display.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+
+#include <unistd.h>
+
+#include <iostream>
+#include <map>
+
+namespace qel::tour {
+namespace fs = boost::filesystem;
+using clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto tick_period = 50ms;
+// How long a click looks for its control before it fails.
+constexpr auto find_limit = 5000ms;
+// How long input is given to take effect before the step's screenshot.
+constexpr auto settle_time = 300ms;
+
+void log_line(qel::log::severity_level level, const std::string& text) {
+  BOOST_LOG_SEV(qel::log::instance(), level) << "tour--->" << text;
+}
+
+std::wstring wide(const std::string& text) { return platform::ansi_to_wide(text); }
+
+// The newest shown window drawn as that skin window, or 0.
+platform::ui::HWND find_window(const std::string& name) {
+  for (platform::ui::HWND w : platform::skin::FindSkinWindows(wide(name).c_str())) {
+    wxWindow* native = platform::ui::wx_backend::native(w);
+    if (native && native->IsShownOnScreen()) return w;
+  }
+  return 0;
+}
+
+platform::skin::control find_control(const std::string& window, const std::string& name) {
+  const platform::ui::HWND w = find_window(window);
+  return w ? platform::skin::GetPluginByName(w, wide(name).c_str()) : platform::skin::control();
+}
+
+int shown_items(platform::skin::control list) {
+  int count = 0;
+  for (auto c = list.first_child(); c; c = c.next_sibling()) {
+    if (c.props().visible) ++count;
+  }
+  return count;
+}
+
+// A key's code and modifiers from "Ctrl+Shift+A", "Enter", "F5" or "x";
+// false for a name it does not know.
+bool parse_key(std::string name, int& code, int& modifiers) {
+  static const std::map<std::string, int> named = {
+      {"Enter", WXK_RETURN}, {"Escape", WXK_ESCAPE}, {"Tab", WXK_TAB},     {"Back", WXK_BACK},
+      {"Delete", WXK_DELETE}, {"Up", WXK_UP},        {"Down", WXK_DOWN},   {"Left", WXK_LEFT},
+      {"Right", WXK_RIGHT},  {"Home", WXK_HOME},     {"End", WXK_END},     {"Space", WXK_SPACE},
+      {"PageUp", WXK_PAGEUP}, {"PageDown", WXK_PAGEDOWN}};
+  static const std::map<std::string, int> prefixes = {
+      {"Ctrl+", wxMOD_CONTROL}, {"Alt+", wxMOD_ALT}, {"Shift+", wxMOD_SHIFT}};
+  modifiers = wxMOD_NONE;
+  for (bool again = true; again;) {
+    again = false;
+    for (const auto& [prefix, mod] : prefixes) {
+      if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) {
+        modifiers |= mod;
+        name.erase(0, prefix.size());
+        again = true;
+      }
+    }
+  }
+  if (auto it = named.find(name); it != named.end()) {
+    code = it->second;
+    return true;
+  }
+  if (name.size() >= 2 && name[0] == 'F') {
+    const int n = std::atoi(name.c_str() + 1);
+    if (n >= 1 && n <= 12) {
+      code = WXK_F1 + n - 1;
+      return true;
+    }
+  }
+  if (name.size() == 1 && static_cast<unsigned char>(name[0]) < 0x80) {
+    code = static_cast<unsigned char>(name[0]);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool screenshot(const fs::path& file) {
+  wxRect area;
+  for (wxWindow* top : wxTopLevelWindows) {
+    if (!top->IsShownOnScreen()) continue;
+    top->Update();
+    area = area.IsEmpty() ? top->GetScreenRect() : area.Union(top->GetScreenRect());
+  }
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  area = area.IsEmpty() ? screen : area.Intersect(screen);
+  if (area.IsEmpty()) return false;
+  wxBitmap picture(area.GetSize());
+  {
+    wxMemoryDC into(picture);
+    wxScreenDC from;
+    into.Blit(0, 0, area.GetWidth(), area.GetHeight(), &from, area.GetLeft(), area.GetTop());
+  }
+  return picture.SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
+}
+
+driver::driver(options o, std::vector<step> steps, std::shared_ptr<platform::skin::wx_presenter> presenter)
+    : options_(std::move(o)),
+      steps_(std::move(steps)),
+      presenter_(std::move(presenter)),
+      gallery_(options_.out),
+      timer_(std::make_unique<wxTimer>()) {
+  timer_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { tick(); });
+  if (options_.from == 0) gallery_.reset();
+}
+
+driver::~driver() {
+  timer_->Stop();
+  if (copy_.joinable()) copy_.join();
+}
+
+std::vector<std::string> driver::tour_arguments(std::size_t from) const {
+  return {"--tour", options_.file.string(), "--tour-out", options_.out.string(), "--tour-from",
+          std::to_string(from)};
+}
+
+void driver::add_figures(const std::string& line) { gallery_.add_figures(line); }
+
+void driver::start() {
+  index_ = options_.from;
+  log_line(qel::log::info, "running " + options_.file.string() + " from step " + std::to_string(index_ + 1) +
+                               " of " + std::to_string(steps_.size()));
+  timer_->StartOnce(static_cast<int>(tick_period.count()));
+}
+
+std::chrono::milliseconds driver::elapsed() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - step_start_);
+}
+
+void driver::tick() {
+  if (ended_) return;
+  if (index_ >= steps_.size()) {
+    end(0);
+    return;
+  }
+  const step& s = steps_[index_];
+  if (!begun_) {
+    begun_ = true;
+    acted_ = false;
+    step_start_ = clock::now();
+    log_line(qel::log::info, "step " + s.name + ": " + s.text());
+  }
+  const result r = attempt(s);
+  if (ended_) return;
+  if (r.state == result::failed) {
+    fail_step(s, r.detail);
+    return;
+  }
+  if (r.state == result::done) finish_step(s);
+  if (!ended_ && s.action != "second") timer_->StartOnce(static_cast<int>(tick_period.count()));
+}
+
+driver::result driver::attempt(const step& s) {
+  const auto settled = [&] { return acted_ && clock::now() - acted_at_ >= settle_time; };
+  const auto act = [&](const std::function<void()>& input) {
+    if (!acted_) {
+      input();
+      acted_ = true;
+      acted_at_ = clock::now();
+    }
+    return result{settled() ? result::done : result::waiting, ""};
+  };
+  if (s.action == "click") return click_step(s);
+  if (s.action == "type") {
+    return act([&] { wxUIActionSimulator().Text(s.args[0].c_str()); });
+  }
+  if (s.action == "key") {
+    int code = 0;
+    int modifiers = 0;
+    if (!parse_key(s.args[0], code, modifiers)) return {result::failed, "a key named " + s.args[0]};
+    return act([&] { wxUIActionSimulator().Char(code, modifiers); });
+  }
+  if (s.action == "wait") return wait_step(s);
+  if (s.action == "pause") {
+    return {elapsed() >= parse_limit(s.args[0]) ? result::done : result::waiting, ""};
+  }
+  if (s.action == "shot") return {result::done, ""};
+  if (s.action == "restart") {
+    shoot(s, false);
+    gallery_.add({gallery_.picture_name(index_, s.name, false), s.name + ": " + s.text(), false, ""});
+    gallery_.save_progress({index_ + 1, false, 0});
+    restart_ = tour_arguments(index_ + 1);
+    log_line(qel::log::info, "restarting the client; the tour goes on in the new process");
+    ended_ = true;
+    if (auto* app = platform::ui::application::instance()) app->quit(0);
+    return {result::waiting, ""};
+  }
+  if (s.action == "second") return second_step(s);
+  // menu, choose, cancel: answered by the desktop services' doubles.
+  return {result::failed, "the desktop services' doubles, which this build does not have"};
+}
+
+driver::result driver::click_step(const step& s) {
+  if (acted_) return {clock::now() - acted_at_ >= settle_time ? result::done : result::waiting, ""};
+  const platform::skin::control c = find_control(s.args[0], s.args[1]);
+  wxWindow* native = c ? presenter_->native(c) : nullptr;
+  if (!native || !native->IsShownOnScreen() || !native->IsEnabled()) {
+    if (elapsed() < find_limit) return {result::waiting, ""};
+    std::string why = !find_window(s.args[0])  ? "the window " + s.args[0] + " to be open"
+                      : !c                     ? "a control named " + s.args[1] + " in the window " + s.args[0]
+                                               : "the control " + s.args[1] + " of " + s.args[0] + " to be shown and enabled";
+    return {result::failed, why + " (" + std::to_string(find_limit.count()) + " ms) to click it"};
+  }
+  const wxRect r = native->GetScreenRect();
+  wxUIActionSimulator user;
+  user.MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
+  user.MouseClick();
+  acted_ = true;
+  acted_at_ = clock::now();
+  return {result::waiting, ""};
+}
+
+driver::result driver::wait_step(const step& s) {
+  const std::string& kind = s.args[1];
+  bool holds = false;
+  if (kind == "window") {
+    holds = find_window(s.args[2]) != 0;
+  } else if (kind == "shown" || kind == "hidden") {
+    const platform::skin::control c = find_control(s.args[2], s.args[3]);
+    wxWindow* native = c ? presenter_->native(c) : nullptr;
+    const bool shown = c && platform::skin::Plugin_IsVisible(c) && native && native->IsShownOnScreen();
+    holds = kind == "shown" ? shown : !shown;
+  } else if (kind == "items") {
+    const platform::skin::control c = find_control(s.args[2], s.args[3]);
+    holds = c && shown_items(c) == std::stoi(s.args[4]);
+  } else if (kind == "text") {
+    const platform::skin::control c = find_control(s.args[2], s.args[3]);
+    holds = c && c.text() == wide(s.args[4]);
+  } else if (kind == "log") {
+    holds = log_seen(s.args[2]);
+  }
+  if (holds) return {result::done, ""};
+  const std::chrono::milliseconds limit = parse_limit(s.args[0]);
+  if (elapsed() < limit) return {result::waiting, ""};
+  step condition = s;
+  condition.action = kind;
+  condition.args.erase(condition.args.begin(), condition.args.begin() + 2);
+  return {result::failed, condition.text() + " (" + std::to_string(limit.count()) + " ms)"};
+}
+
+driver::result driver::second_step(const step& s) {
+  if (acted_) return {result::waiting, ""};
+  acted_ = true;
+  shoot(s, false);
+  gallery_.add({gallery_.picture_name(index_, s.name, false), s.name + ": " + s.text(), false, ""});
+  gallery_.save_progress({index_ + 1, false, 0});
+  std::vector<std::string> arguments = s.args;
+  for (std::string& a : tour_arguments(index_ + 1)) arguments.push_back(std::move(a));
+  log_line(qel::log::info, "starting a second copy; the tour goes on in it");
+  const fs::path program = options_.program;
+  copy_ = std::thread([this, program, arguments] {
+    const platform::process_outcome o = platform::run_process(program, arguments, 65536);
+    const int code = o.started ? (o.exited ? o.exit_code : 128 + o.signal) : -1;
+    wxTheApp->CallAfter([this, code, output = o.output_tail] { copy_ended(code, output); });
+  });
+  return {result::waiting, ""};
+}
+
+void driver::copy_ended(int exit_code, const std::string& output) {
+  if (copy_.joinable()) copy_.join();
+  std::cerr << output;
+  const std::optional<progress> p = gallery_.load_progress();
+  if (p && p->done) {
+    log_line(qel::log::info, "the second copy ended the tour with " + std::to_string(p->code));
+    ended_ = true;
+    if (auto* app = platform::ui::application::instance()) app->quit(p->code);
+    return;
+  }
+  const step& s = steps_[index_];
+  if (exit_code != 0 || !p || p->next <= index_) {
+    fail_step(s, "the second copy to run the tour or end well (it ended with " + std::to_string(exit_code) + ")");
+    return;
+  }
+  log_line(qel::log::info, "the second copy ended without the tour; it goes on here");
+  index_ = p->next;
+  begun_ = false;
+  timer_->StartOnce(static_cast<int>(tick_period.count()));
+}
+
+std::string driver::shoot(const step& s, bool failed) {
+  const std::string name = gallery_.picture_name(index_, s.name, failed);
+  if (!screenshot(gallery_.folder() / name)) log_line(qel::log::warning, "no screenshot for " + name);
+  return name;
+}
+
+void driver::finish_step(const step& s) {
+  const std::string file = shoot(s, false);
+  gallery_.add({file, s.name + ": " + s.text(), false, ""});
+  ++index_;
+  begun_ = false;
+  gallery_.save_progress({index_, false, 0});
+}
+
+void driver::fail_step(const step& s, const std::string& detail) {
+  const std::string file = shoot(s, true);
+  gallery_.add({file, s.name + ": " + s.text(), true, "waited for " + detail});
+  const std::string message = "step " + s.name + " (" + options_.file.filename().string() + " line " +
+                              std::to_string(s.line) + ": " + s.text() + ") failed: waited for " + detail;
+  std::cerr << "tour: " << message << "\ntour: screenshot " << (gallery_.folder() / file).string() << std::endl;
+  log_line(qel::log::error, message);
+  end(1);
+}
+
+void driver::end(int code) {
+  ended_ = true;
+  timer_->Stop();
+  gallery_.save_progress({index_, true, code});
+  if (code == 0) log_line(qel::log::info, "all " + std::to_string(steps_.size()) + " steps done");
+  std::cerr << "tour: " << (code == 0 ? "done" : "failed") << "; gallery "
+            << (gallery_.folder() / "index.html").string() << std::endl;
+  if (auto* app = platform::ui::application::instance()) app->quit(code);
+}
+
+}  // namespace qel::tour

@@ -1,0 +1,68 @@
+// A tour: the steps of a scripted walk through the client, read from a tour
+// file with one step a line:
+//
+//   NAME ACTION ARGUMENTS...
+//
+// Words are separated by blanks; a word holding blanks is written in double
+// quotes (\" and \\ inside). Empty lines and lines starting with '#' are
+// skipped. Actions and their arguments:
+//
+//   click WINDOW CONTROL       a real click on the control of the skin window
+//   type TEXT                  types the text (ASCII) into the focused control
+//   key KEY                    presses a key: Enter, Escape, Tab, Back, Delete,
+//                              Up, Down, Left, Right, Home, End, Space, F1..F12
+//                              or one character, after Ctrl+, Alt+, Shift+
+//   wait LIMIT CONDITION...    waits until the condition holds, at most LIMIT
+//                              (milliseconds, or seconds with an "s"):
+//                                window WINDOW            a skin window shown
+//                                shown WINDOW CONTROL     a control shown
+//                                hidden WINDOW CONTROL    a control not shown
+//                                items WINDOW LIST N      a list holding N shown items
+//                                text WINDOW CONTROL TEXT a control's text
+//                                log TEXT                 a log line holding TEXT
+//   pause MS                   waits that long
+//   shot                       only the screenshot every step takes
+//   menu CHOICE                the next context menu answers CHOICE (a number
+//                              from 1, or the item's text)
+//   choose PATH...             the next file or folder chooser answers the paths
+//   cancel                     the next menu or chooser is cancelled
+//   restart                    ends the client and starts it again; the tour
+//                              goes on in the new process
+//   second ARGUMENTS...        starts a second copy with the arguments (a
+//                              protocol link); the tour goes on in it, or here
+//                              when it ends without taking it up
+//
+// Thread safety: reentrant.
+#pragma once
+
+#include <boost/filesystem/path.hpp>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace qel::tour {
+
+struct step {
+  int line = 0;
+  std::string name;
+  std::string action;
+  std::vector<std::string> args;
+
+  // The action and its arguments as written, for messages and captions.
+  std::string text() const;
+};
+
+// The steps of a tour file. Throws std::runtime_error "FILE:LINE: reason" for
+// a file that cannot be read, an unknown action or condition, or a step with
+// the wrong arguments.
+std::vector<step> read_tour(const boost::filesystem::path& file);
+
+// The steps of a tour text (tests); `origin` names it in errors.
+std::vector<step> parse_tour(const std::string& text, const std::string& origin);
+
+// A wait's limit: "250" or "250ms" milliseconds, "5s" seconds. Throws
+// std::invalid_argument for anything else.
+std::chrono::milliseconds parse_limit(const std::string& word);
+
+}  // namespace qel::tour

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The demo: sets up, builds, starts the demo site on 127.0.0.1 and the client
+# on it. With a display the client's window opens for you (close it to end the
+# demo); without one, or with --tour, the client runs the demo tour
+# (tests/demo/demo.tour) under xvfb-run and writes a screenshot per step, the
+# gallery build/demo/index.html and the figures (time to the first frame,
+# peak memory) to build/demo/. Exits with the client's code.
+#   scripts/demo.sh [--tour]
+# The client is installed into build/demo/app/bin with its skins and a URL
+# table naming the demo site; its log and data go to build/demo/home/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+began=$(date +%s)
+
+tour=0
+[ "${1:-}" = "--tour" ] && tour=1
+[ -n "${DISPLAY:-}" ] || tour=1
+
+bash scripts/install-deps.sh
+build_dir="${BUILD_DIR:-build}"
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build_dir" -j "$(nproc)" --target orvane-demo
+
+build_abs="$(realpath "$build_dir")"
+demo="$build_abs/demo"
+app="$demo/app"
+home="$demo/home"
+rm -rf "$app" "$home"
+mkdir -p "$demo" "$home"
+cmake --install "$build_dir" --prefix "$app" --component client >/dev/null
+
+# The site writes the URL table beside the installed program, so the client
+# talks to it and to nothing else.
+site_out="$demo/site.out"
+"$build_dir/tests/demo/orvane-demo-site" --urlconfig "$app/bin/urlconfig.xml" --clips "$build_abs/clips" \
+  >"$site_out" 2>&1 &
+site_pid=$!
+trap 'kill "$site_pid" 2>/dev/null; wait "$site_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+  grep -q '^ready$' "$site_out" && break
+  kill -0 "$site_pid" 2>/dev/null || { cat "$site_out"; echo "demo: the demo site did not start" >&2; exit 1; }
+  sleep 0.1
+done
+grep -q '^ready$' "$site_out" || { cat "$site_out"; echo "demo: the demo site did not get ready" >&2; exit 1; }
+grep -v '^ready$' "$site_out"
+
+# The client's data folder, settings and documents stay inside the demo.
+export TMPDIR="$home" XDG_CONFIG_HOME="$home/config" XDG_DOCUMENTS_DIR="$home/Documents"
+
+code=0
+if [ "$tour" = 1 ]; then
+  echo "demo: running the tour tests/demo/demo.tour"
+  run=("$app/bin/orvane" --tour "$(pwd)/tests/demo/demo.tour" --tour-out "$demo")
+  if [ -n "${DISPLAY:-}" ]; then
+    "${run[@]}" || code=$?
+  else
+    xvfb-run -a -s "-screen 0 1024x768x24" "${run[@]}" || code=$?
+  fi
+  echo "demo: figures"
+  sed 's/^/  /' "$demo/figures.txt" 2>/dev/null || echo "  (none written)"
+  echo "demo: screenshots and gallery in $demo/index.html"
+else
+  echo "demo: the client runs on the demo site; close its window to end the demo"
+  "$app/bin/orvane" || code=$?
+fi
+echo "demo: the client's log lines of the figures:"
+cat "$home"/Orvane/*.log "$home"/Orvane/logs/*.log 2>/dev/null | grep -E 'first frame shown|peak memory' | sed 's/^/  /' || true
+echo "demo: took $(( $(date +%s) - began )) s, exit code $code"
+exit "$code"
