@@ -2,7 +2,7 @@
 
 #include "client/core/log.h"
 #include "client/ui/app_skin.h"
-#include "client/ui/ui_text.h"
+#include "client/core/ui_text.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/application.h"
 

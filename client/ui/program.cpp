@@ -8,7 +8,8 @@
 #include "client/ui/tour/driver.h"
 #include "client/ui/tour/log_watch.h"
 #include "client/ui/tour/tour_script.h"
-#include "client/ui/ui_text.h"
+#include "client/core/ui_text.h"
+#include "platform/desktop/wx/wx_desktop.h"
 #include "platform/folders/folders.h"
 #include "platform/process/process.h"
 #include "platform/skin/toolkit.h"
@@ -120,6 +121,8 @@ int run_windows(const command_line& line, const std::vector<tour::step>& steps,
     platform::ui::message_box(0, ui_text[6]);
   }
   set_app_skin(skin);
+  // A tour's driver puts its own desktop in place of this one while it runs.
+  platform::desktop::install(std::make_unique<platform::desktop::wx_desktop>());
 
   int code = 1;
   {
@@ -152,6 +155,7 @@ int run_windows(const command_line& line, const std::vector<tour::step>& steps,
       restart = driver->restart_command();
     }
   }
+  platform::desktop::install(nullptr);
   set_app_skin(0);
   if (skin) platform::skin::ReleaseStyle(skin);
   platform::skin::set_presenter(nullptr);

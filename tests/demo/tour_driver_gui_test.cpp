@@ -3,6 +3,7 @@
 // screenshot and a non-zero end.
 #include "client/ui/tour/driver.h"
 
+#include "platform/desktop/desktop.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/window.h"
 #include "tests/platform/skin_fixture.h"
@@ -16,14 +17,26 @@ namespace {
 namespace fs = boost::filesystem;
 using namespace platform::skin;
 
+// Records the controls clicked; with menus on, a click pops a menu up
+// through the desktop services and records the choice.
 class click_frame : public platform::ui::window {
  public:
   std::vector<std::wstring> clicked_controls;
+  bool menus = false;
+  std::vector<std::optional<int>> chosen;
 
  protected:
   platform::ui::LRESULT on_message(platform::ui::message& m) override {
     if (m.id == UM_DULIB_EVENT && reinterpret_cast<const event_record*>(m.lparam)->code == clicked) {
       clicked_controls.push_back(control::from_word(m.wparam).name());
+      if (menus) {
+        platform::desktop::menu_model menu;
+        menu.add(1, L"打开");
+        platform::desktop::menu_model more;
+        more.add(2, L"Delete");
+        menu.add_submenu(L"More", more);
+        chosen.push_back(platform::desktop::current().popup_menu(handle(), menu, std::nullopt));
+      }
     }
     return 0;
   }
@@ -79,6 +92,20 @@ TEST_F(TourDriver, AClickStepReachesTheNamedButtonAsARealClick) {
   EXPECT_TRUE(qel::tour::gallery(out).load_progress()->done);
 }
 
+TEST_F(TourDriver, MenuStepsAreAnsweredByTheDesktopDouble) {
+  frame.menus = true;
+  ASSERT_EQ(0, run("pick menu Delete\n"
+                   "press click test_window test_button\n"
+                   "taken wait 2s answered\n"
+                   "by-id menu #1\n"
+                   "again click test_window test_button\n"
+                   "taken-again wait 2s answered\n"
+                   "none cancel\n"
+                   "last click test_window test_button\n"
+                   "all-taken wait 2s answered\n"));
+  EXPECT_EQ((std::vector<std::optional<int>>{2, 1, std::nullopt}), frame.chosen);
+}
+
 TEST_F(TourDriver, StepsThatCannotBeDoneFailWithTheirNameAndAScreenshot) {
   struct fail_case {
     std::string step;
@@ -92,10 +119,11 @@ TEST_F(TourDriver, StepsThatCannotBeDoneFailWithTheirNameAndAScreenshot) {
        "waited for a control named no_such_control in the window test_window"},
       {"elsewhere click other_window test_button", "02-elsewhere-failed.png",
        "waited for the window other_window to be open"},
+      {"unanswered wait 300ms answered", "02-unanswered-failed.png", "waited for answered (300 ms)"},
   };
   for (const fail_case& c : cases) {
     SCOPED_TRACE(c.step);
-    EXPECT_EQ(1, run("first shot\n" + c.step + "\nnever shot\n"));
+    EXPECT_EQ(1, run("first menu never\n" + c.step + "\nnever shot\n"));
     const auto shots = pictures();
     ASSERT_EQ(2u, shots.size());
     EXPECT_TRUE(shots[1].failed);

@@ -43,6 +43,8 @@ TEST(TourScript, NamesTheLineOfEachMalformedStep) {
       {"a wait 5s items W list many", "t:2: not a count: \"many\""},
       {"a type \"unclosed", "t:2: a quote is not closed"},
       {"a shot extra", "t:2: wrong number of arguments for shot"},
+      {"a tray poke", "t:2: tray takes click, double or right"},
+      {"a wait 1s answered now", "t:2: wrong number of arguments for wait answered"},
   };
   for (const auto& [line, says] : cases) {
     try {

@@ -2,6 +2,7 @@
 
 #include "client/core/log.h"
 #include "client/ui/tour/log_watch.h"
+#include "client/ui/tour/tour_desktop.h"
 #include "platform/codepage/codepage.h"
 #include "platform/process/process.h"
 #include "platform/skin/toolkit.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/wx/wx_backend.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -128,6 +130,8 @@ driver::driver(options o, std::vector<step> steps, std::shared_ptr<platform::ski
     : options_(std::move(o)),
       steps_(std::move(steps)),
       presenter_(std::move(presenter)),
+      desktop_(new tour_desktop),
+      replaced_desktop_(platform::desktop::install(std::unique_ptr<platform::desktop::desktop>(desktop_))),
       gallery_(options_.out),
       timer_(std::make_unique<wxTimer>()) {
   timer_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { tick(); });
@@ -137,6 +141,7 @@ driver::driver(options o, std::vector<step> steps, std::shared_ptr<platform::ski
 driver::~driver() {
   timer_->Stop();
   if (copy_.joinable()) copy_.join();
+  platform::desktop::install(std::move(replaced_desktop_));
 }
 
 std::vector<std::string> driver::tour_arguments(std::size_t from) const {
@@ -216,8 +221,51 @@ driver::result driver::attempt(const step& s) {
     return {result::waiting, ""};
   }
   if (s.action == "second") return second_step(s);
-  // menu, choose, cancel: answered by the desktop services' doubles.
-  return {result::failed, "the desktop services' doubles, which this build does not have"};
+  return desktop_step(s);
+}
+
+driver::result driver::desktop_step(const step& s) {
+  if (s.action == "menu") {
+    desktop_->arm_menu(s.args[0]);
+  } else if (s.action == "choose") {
+    std::vector<fs::path> paths;
+    for (const std::string& p : s.args) paths.push_back(fs::absolute(p, options_.file.parent_path()));
+    desktop_->arm_paths(paths);
+  } else if (s.action == "cancel") {
+    desktop_->arm_cancel();
+  } else if (s.action == "tray") {
+    if (!desktop_->tray()) {
+      if (elapsed() < find_limit) return {result::waiting, ""};
+      return {result::failed, "a tray icon (" + std::to_string(find_limit.count()) + " ms) to " + s.text()};
+    }
+    if (s.args[0] == "click") {
+      desktop_->click();
+    } else if (s.args[0] == "double") {
+      desktop_->double_click();
+    } else {
+      desktop_->right_click();
+    }
+  }
+  return {result::done, ""};
+}
+
+bool driver::desktop_condition(const step& s) const {
+  const std::string& kind = s.args[1];
+  if (kind == "answered") return desktop_->waiting_answers() == 0;
+  const std::string& text = s.args[2];
+  if (kind == "opened") {
+    for (const std::string& address : desktop_->opened()) {
+      if (address.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  const std::wstring wanted = wide(text);
+  for (const auto* notices : {&desktop_->notifications(), &desktop_->balloons()}) {
+    for (const auto& n : *notices) {
+      if (n.title.find(wanted) != std::wstring::npos || n.text.find(wanted) != std::wstring::npos) return true;
+    }
+  }
+  return false;
 }
 
 driver::result driver::click_step(const step& s) {
@@ -258,6 +306,8 @@ driver::result driver::wait_step(const step& s) {
     holds = c && c.text() == wide(s.args[4]);
   } else if (kind == "log") {
     holds = log_seen(s.args[2]);
+  } else {
+    holds = desktop_condition(s);
   }
   if (holds) return {result::done, ""};
   const std::chrono::milliseconds limit = parse_limit(s.args[0]);

@@ -11,6 +11,8 @@
 // leaves the command of the new process in restart_command(); a second-copy
 // step starts the program again with the step's arguments and waits for it:
 // the tour goes on there, or here when the copy ends without taking it up.
+// While it exists the driver's tour_desktop stands in for the desktop
+// services, answering menus and choosers as the steps arm it.
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -29,6 +31,10 @@
 #include <vector>
 
 class wxTimer;
+
+namespace platform::desktop {
+class desktop;
+}
 class wxWindow;
 
 namespace platform::skin {
@@ -36,6 +42,8 @@ class wx_presenter;
 }
 
 namespace qel::tour {
+
+class tour_desktop;
 
 struct options {
   boost::filesystem::path file;  // the tour file
@@ -75,6 +83,8 @@ class driver {
   result click_step(const step& s);
   result wait_step(const step& s);
   result second_step(const step& s);
+  result desktop_step(const step& s);
+  bool desktop_condition(const step& s) const;
   void finish_step(const step& s);
   void fail_step(const step& s, const std::string& detail);
   void end(int code);
@@ -85,6 +95,8 @@ class driver {
   options options_;
   std::vector<step> steps_;
   std::shared_ptr<platform::skin::wx_presenter> presenter_;
+  tour_desktop* desktop_;  // installed by the constructor
+  std::unique_ptr<platform::desktop::desktop> replaced_desktop_;
   gallery gallery_;
   std::unique_ptr<wxTimer> timer_;
   std::size_t index_ = 0;

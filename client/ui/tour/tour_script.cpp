@@ -19,14 +19,15 @@ const std::map<std::string, arity>& actions() {
   static const std::map<std::string, arity> table = {
       {"click", {2, 2}},  {"type", {1, 1}},   {"key", {1, 1}},    {"wait", {2, -1}},
       {"pause", {1, 1}},  {"shot", {0, 0}},   {"menu", {1, 1}},   {"choose", {1, -1}},
-      {"cancel", {0, 0}}, {"restart", {0, 0}}, {"second", {0, -1}}};
+      {"cancel", {0, 0}}, {"tray", {1, 1}},   {"restart", {0, 0}}, {"second", {0, -1}}};
   return table;
 }
 
 // Arguments after the condition's name.
 const std::map<std::string, int>& conditions() {
   static const std::map<std::string, int> table = {{"window", 1}, {"shown", 2}, {"hidden", 2},
-                                                   {"items", 3},  {"text", 3},  {"log", 1}};
+                                                   {"items", 3},  {"text", 3},  {"log", 1},
+                                                   {"answered", 0}, {"opened", 1}, {"notified", 1}};
   return table;
 }
 
@@ -84,6 +85,9 @@ void check(const step& s) {
     }
   }
   if (s.action == "pause") parse_limit(s.args[0]);
+  if (s.action == "tray" && s.args[0] != "click" && s.args[0] != "double" && s.args[0] != "right") {
+    throw std::runtime_error("tray takes click, double or right");
+  }
 }
 
 }  // namespace

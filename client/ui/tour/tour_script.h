@@ -20,12 +20,23 @@
 //                                items WINDOW LIST N      a list holding N shown items
 //                                text WINDOW CONTROL TEXT a control's text
 //                                log TEXT                 a log line holding TEXT
+//                                answered                 every armed menu and
+//                                                         chooser answer taken
+//                                opened TEXT              an address holding TEXT
+//                                                         opened in the browser
+//                                notified TEXT            a notification or tray
+//                                                         balloon holding TEXT
 //   pause MS                   waits that long
 //   shot                       only the screenshot every step takes
-//   menu CHOICE                the next context menu answers CHOICE (a number
-//                              from 1, or the item's text)
-//   choose PATH...             the next file or folder chooser answers the paths
+//   menu CHOICE                the next pop-up menu chooses the command whose
+//                              text is CHOICE, or whose id is the number after
+//                              "#" (the tour answers the desktop's menus,
+//                              choosers, tray and browser: tour_desktop.h)
+//   choose PATH...             the next file or folder chooser answers the
+//                              paths (relative ones from the tour file's folder)
 //   cancel                     the next menu or chooser is cancelled
+//   tray ACTION                click, double (click) or right (click) on the
+//                              tray icon
 //   restart                    ends the client and starts it again; the tour
 //                              goes on in the new process
 //   second ARGUMENTS...        starts a second copy with the arguments (a
