@@ -30,9 +30,11 @@ mkdir -p "$demo" "$home"
 cmake --install "$build_dir" --prefix "$app" --component client >/dev/null
 
 # The site writes the URL table beside the installed program, so the client
-# talks to it and to nothing else.
+# talks to it and to nothing else, and the authority of its TLS certificate
+# (trusted.pem), which the client then trusts instead of the system's.
 site_out="$demo/site.out"
 "$build_dir/tests/demo/orvane-demo-site" --urlconfig "$app/bin/urlconfig.xml" --clips "$build_abs/clips" \
+  --ca "$app/bin/trusted.pem" \
   >"$site_out" 2>&1 &
 site_pid=$!
 trap 'kill "$site_pid" 2>/dev/null; wait "$site_pid" 2>/dev/null || true' EXIT

@@ -16,6 +16,7 @@
 #include "platform/skin/wx/wx_presenter.h"
 #include "platform/ui/application.h"
 #include "platform/ui/wx/wx_backend.h"
+#include "platform/winhttp/winhttp.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/app.h>
@@ -185,6 +186,12 @@ int run_client(int argc, char** argv) {
     return 1;
   }
   startup();
+  // A site of its own (the demo's) comes with the authority of its
+  // certificates beside the program; without that file the system's are used.
+  if (const fs::path trusted = platform::program_folder() / "trusted.pem"; fs::is_regular_file(trusted)) {
+    platform::winhttp::set_trusted_certificates(trusted.string());
+    log_info("run_client()--->trusting the authorities of " + trusted.string());
+  }
   log_info("run_client()--->started" + (line.link.empty() ? std::string() : " with the link " + line.link));
 
   std::optional<std::vector<std::string>> restart;

@@ -5,7 +5,9 @@
 //
 //   orvane [LINK] [--tour FILE [--tour-out FOLDER]]
 //
-// LINK is a protocol link handed over by the desktop. The tour's screenshots
+// LINK is a protocol link handed over by the desktop. A trusted.pem beside
+// the program replaces the system's certificate authorities (a site of its
+// own, such as the demo's). The tour's screenshots
 // and gallery go to FOLDER (default: "demo" in the folder the program was
 // started from). The log gets the time from the start to the first frame and
 // the peak memory.

@@ -1,10 +1,11 @@
 // orvane-demo-site: serves the demo catalogue (demo_site.h) on 127.0.0.1
 // until SIGINT or SIGTERM.
 //
-//   orvane-demo-site --urlconfig FILE [--clips FOLDER]
+//   orvane-demo-site --urlconfig FILE [--clips FOLDER] [--ca FILE]
 //
 // Writes the URL table naming its addresses to FILE (whole, by renaming a
-// finished copy, so a reader never sees half of it), then prints "ready".
+// finished copy, so a reader never sees half of it) and the authority of its
+// TLS listener's certificate to the --ca FILE, then prints "ready".
 // The clips are the *.mp4 and *.webm files of FOLDER.
 #include "tests/demo/demo_site.h"
 
@@ -42,16 +43,19 @@ std::vector<demo::clip> read_clips(const fs::path& folder) {
 int main(int argc, char** argv) {
   fs::path urlconfig;
   fs::path clips;
+  fs::path ca;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--urlconfig") {
       urlconfig = argv[i + 1];
     } else if (option == "--clips") {
       clips = argv[i + 1];
+    } else if (option == "--ca") {
+      ca = argv[i + 1];
     }
   }
   if (urlconfig.empty()) {
-    std::cerr << "usage: orvane-demo-site --urlconfig FILE [--clips FOLDER]\n";
+    std::cerr << "usage: orvane-demo-site --urlconfig FILE [--clips FOLDER] [--ca FILE]\n";
     return 2;
   }
 
@@ -71,6 +75,7 @@ int main(int argc, char** argv) {
       if (!out.flush()) throw std::runtime_error("cannot write " + part.string());
     }
     fs::rename(part, urlconfig);
+    if (!ca.empty()) fs::copy_file(fakesite::ca_file(), ca, fs::copy_options::overwrite_existing);
     std::cout << "demo site: web API " << site.api().url("/") << ", sign-in https://" << site.api().signin_host()
               << ", transfers " << site.transfers().base_url() << "\n"
               << "demo site: " << site.videos().size() << " videos, " << site.albums().size() << " albums, "

@@ -1,6 +1,7 @@
 // The installed client: `cmake --install` puts the program, both skin
 // folders and the URL table side by side, and the installed program opens
-// its frame (a one-step tour on the test's display).
+// its frame (a short tour on the test's display), trusting the authorities
+// of a trusted.pem beside it.
 #include "platform/process/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,8 +24,12 @@ TEST(InstalledClient, HasItsFilesBesideItAndOpensItsFrame) {
     EXPECT_TRUE(fs::is_regular_file(bin / file)) << file;
   }
 
+  // A site of its own comes with its certificates' authority beside the program.
+  qel_test::write_file(bin / "trusted.pem", "-----BEGIN CERTIFICATE-----\n");
   const fs::path out = qel_test::fresh_dir("tour");
-  qel_test::write_file(out / "frame.tour", "frame wait 20s window MainFrame_Window\n");
+  qel_test::write_file(out / "frame.tour",
+                       "frame wait 20s window MainFrame_Window\n"
+                       "trusted wait 1s log \"trusting the authorities of " + (bin / "trusted.pem").string() + "\"\n");
   const platform::process_outcome run = platform::run_process(
       bin / "orvane", {"--tour", (out / "frame.tour").string(), "--tour-out", out.string()}, 65536);
   EXPECT_TRUE(run.succeeded()) << run.output_tail;
