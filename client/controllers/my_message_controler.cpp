@@ -22,9 +22,11 @@ const int comments_per_page = 20;
 
 my_message_controler::my_message_controler(server* server, view* view) : server_(server), view_(view) {}
 
-void my_message_controler::next_page(const user& signed_in) {
+bool my_message_controler::next_page(const user& signed_in) {
   ++page_;
-  if (page_ <= page_count_) get_my_comment(signed_in);
+  if (page_ > page_count_) return false;
+  get_my_comment(signed_in);
+  return true;
 }
 
 void my_message_controler::get_my_comment(const user& signed_in) {

@@ -39,8 +39,14 @@ class my_message_controler : public controler {
   // Reads the current page of the user's comments (the sign-in name is the
   // site's key for them) and hands it to the view.
   void get_my_comment(const user& signed_in);
-  // Moves to the next page and reads it, when it is within the page count.
-  void next_page(const user& signed_in);
+  // Moves to the next page and reads it, when it is within the page count;
+  // whether it asked for it.
+  bool next_page(const user& signed_in);
+
+  // The current page (1 at first) and the page count of the last reply (1
+  // before any): the comment page asks for more while page() < page_count().
+  int page() const { return page_; }
+  int page_count() const { return page_count_; }
 
   // No queued work: these are never called.
   void on_results(command*) override {}

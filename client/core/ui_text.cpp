@@ -16,8 +16,8 @@ struct entry {
 
 // Index, Chinese text, English text.
 const entry table[ui_text_table::size] = {
-    /*   0 */ {L"\\VelmoraSkin\\none.jpg", L"\\skin_EN\\none.jpg"},
-    /*   1 */ {L"\\VelmoraSkin\\reject.jpg", L"\\skin_EN\\reject.jpg"},
+    /*   0 */ {L"\\VelmoraSkin\\none.jpg", L"\\Skin_EN\\none.jpg"},
+    /*   1 */ {L"\\VelmoraSkin\\reject.jpg", L"\\Skin_EN\\reject.jpg"},
     /*   2 */ {L"请选择输出路径!", L"Please select the output path!"},
     /*   3 */ {L"请选择输入路径!", L"Please select the input file!"},
     /*   4 */ {L"Velmora客户端", L"Orvane Client"},

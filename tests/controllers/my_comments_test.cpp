@@ -40,7 +40,13 @@ class MyComments : public qel_test::content_site {
 TEST_F(MyComments, ATotalOf40GivesThreePagesThenNothing) {
   set_comments(40);
   controller.get_my_comment(user);
-  for (int i = 0; i < 4; ++i) controller.next_page(user);
+  EXPECT_EQ(1, controller.page());
+  EXPECT_EQ(3, controller.page_count());
+  EXPECT_TRUE(controller.next_page(user));
+  EXPECT_TRUE(controller.next_page(user));
+  EXPECT_EQ(3, controller.page());
+  EXPECT_FALSE(controller.next_page(user));
+  EXPECT_FALSE(controller.next_page(user));
 
   EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), pages_sent());
   const std::vector<view_call> calls = view.calls();

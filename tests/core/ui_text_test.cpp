@@ -16,7 +16,7 @@ struct sample {
 // First, last, the two query bodies, texts with quotes and backslashes, and
 // the entry that has no English text.
 const sample samples[] = {
-    {0, L"\\VelmoraSkin\\none.jpg", L"\\skin_EN\\none.jpg"},
+    {0, L"\\VelmoraSkin\\none.jpg", L"\\Skin_EN\\none.jpg"},
     {4, L"Velmora客户端", L"Orvane Client"},
     {24, L"搜索\"", L"Search \" "},
     {25, L"\"的结果", L"\" Result "},

@@ -1,0 +1,37 @@
+#include "client/ui/views/row_texts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cwchar>
+
+namespace qel {
+
+std::wstring row_size_text(std::int64_t bytes) {
+  wchar_t text[64];
+  std::swprintf(text, 64, L"%.2fM", static_cast<double>(bytes / 1024000));
+  return text;
+}
+
+std::wstring row_speed_text(std::int64_t kib_per_second) {
+  return std::to_wstring(kib_per_second < 0 ? -static_cast<std::uint64_t>(kib_per_second)
+                                            : static_cast<std::uint64_t>(kib_per_second)) +
+         L"kb/s";
+}
+
+std::wstring row_remaining_text(std::int64_t total_bytes, int percent, std::int64_t kib_per_second) {
+  if (kib_per_second == 0) return std::wstring();
+  const double speed = std::fabs(static_cast<double>(kib_per_second));
+  const double left = (100 - std::clamp(percent, 0, 100)) / 100.0;
+  const float seconds = static_cast<float>(static_cast<double>(std::max<std::int64_t>(total_bytes, 0)) * left /
+                                           speed / 1000.0);
+  const long whole = seconds >= 359999.0f ? 359999L : static_cast<long>(seconds);
+  const long h = whole / 3600;
+  const long m = (whole - 3600 * h) / 60;
+  const long s = whole - 3600 * h - 60 * m;
+  wchar_t text[32];
+  std::swprintf(text, 32, L"%.2ld:%.2ld:%.2ld", h, m, s);
+  return text;
+}
+
+}  // namespace qel
