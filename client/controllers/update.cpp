@@ -6,6 +6,7 @@
 #include "client/core/log.h"
 #include "client/core/text.h"
 #include "client/webapi/http_session.h"
+#include "client/webapi/reply_frame.h"
 #include "client/webapi/update_parser.h"
 #include "client/webapi/url_parser.h"
 #include "platform/folders/folders.h"
@@ -191,6 +192,9 @@ bool update::is_force() {
     else if (folder)
       download_path = platform::from_path(*folder / platform::to_path(name + L".part"));
     return parsed.upgrade == 2;
+  } catch (const reply_form_error& e) {
+    BOOST_LOG_SEV(log::instance(), log::error) << "update::is_force-->exception";
+    BOOST_LOG_SEV(log::instance(), log::error) << "update::is_force--->" << e.what();
   } catch (const xercesc::XMLException&) {
     BOOST_LOG_SEV(log::instance(), log::error) << "update::is_force-->exception";
   } catch (const io_error& e) {

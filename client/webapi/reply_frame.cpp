@@ -1,9 +1,16 @@
 #include "client/webapi/reply_frame.h"
 
+#include "client/core/text.h"
 #include "client/records/number_text.h"
 #include "client/records/status_text.h"
+#include "platform/codepage/utf16.h"
 
+#include <xercesc/dom/DOMConfiguration.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMError.hpp>
+#include <xercesc/dom/DOMErrorHandler.hpp>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/util/XMLUni.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/Wrapper4InputSource.hpp>
 
@@ -19,7 +26,52 @@ struct parser_release {
   void operator()(x::DOMLSParser* parser) const { parser->release(); }
 };
 
+// Keeps the first fatal error of a parse: the text is not well-formed XML.
+// (The parser's other errors say that no grammar was found, and do not count.)
+class fatal_error_record : public x::DOMErrorHandler {
+ public:
+  bool handleError(const x::DOMError& error) override {
+    if (error.getSeverity() != x::DOMError::DOM_SEVERITY_FATAL_ERROR) return true;
+    if (message.empty()) message = wide_to_utf8(platform::utf16_to_wide(error.getMessage()));
+    if (message.empty()) message = "fatal parse error";
+    return false;
+  }
+  std::string message;
+};
+
 }  // namespace
+
+void read_whole_reply(const std::string& text, const std::wstring& top, const reply_reading& read) {
+  x::DOMImplementation* implementation = nullptr;
+  x::DOMLSParser* made = nullptr;
+  create_dom_parser(implementation, made);
+  const std::unique_ptr<x::DOMLSParser, parser_release> parser(made);
+  fatal_error_record errors;
+  parser->getDomConfig()->setParameter(x::XMLUni::fgDOMErrorHandler, static_cast<x::DOMErrorHandler*>(&errors));
+  const x::DOMElement* root = nullptr;
+  try {
+    x::Wrapper4InputSource input(
+        new x::MemBufInputSource(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "mystr(in)"),
+        true);
+    const x::DOMDocument* document = parser->parse(&input);
+    root = document ? document->getDocumentElement() : nullptr;
+  } catch (const x::XMLException& e) {
+    throw reply_form_error("not XML: " + wide_to_utf8(platform::utf16_to_wide(e.getMessage())));
+  } catch (const x::DOMException& e) {
+    throw reply_form_error("not XML: " + wide_to_utf8(platform::utf16_to_wide(e.getMessage())));
+  }
+  if (!errors.message.empty()) throw reply_form_error("not XML: " + errors.message);
+  if (!root) throw reply_form_error("not XML: no element");
+  const std::wstring name = platform::utf16_to_wide(root->getTagName());
+  if (name != top) {
+    throw reply_form_error("the top element is \"" + wide_to_utf8(name) + "\", not \"" + wide_to_utf8(top) + "\"");
+  }
+  try {
+    read(*root, *implementation);
+  } catch (...) {
+    // What was read before the error stays, as read_reply keeps it.
+  }
+}
 
 void read_reply(const std::string& text, const reply_reading& read) {
   x::DOMImplementation* implementation = nullptr;

@@ -13,6 +13,7 @@
 #include <boost/shared_ptr.hpp>
 #include <functional>
 #include <list>
+#include <stdexcept>
 #include <string>
 
 namespace qel {
@@ -26,6 +27,18 @@ using reply_reading =
 // the text holds none. Errors of the XML library and of `read` are dropped.
 // Only an error in making the parser reaches the caller.
 void read_reply(const std::string& text, const reply_reading& read);
+
+// A reply that is not a well-formed XML document, or whose top element is not
+// the one expected; what() says which, with the parser's message.
+class reply_form_error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// As read_reply, for a reader that must tell a broken reply from an empty
+// one: a text that is not a well-formed XML document, or whose top element is
+// not named `top`, throws reply_form_error; errors of `read` are dropped.
+void read_whole_reply(const std::string& text, const std::wstring& top, const reply_reading& read);
 
 // Reads "status" under `root` into `status` (qel::is_success_status) and
 // returns it: a reader reads nothing further when it is false.

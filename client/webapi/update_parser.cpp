@@ -10,7 +10,7 @@ namespace qel {
 namespace x = xercesc;
 
 update_parser::update_parser(const std::string& reply) {
-  read_reply(reply, [this](const x::DOMElement& root, x::DOMImplementation&) {
+  read_whole_reply(reply, L"root", [this](const x::DOMElement& root, x::DOMImplementation&) {
     if (!read_status(root, status)) return;
     const x::DOMElement* data = first_element(&root, L"data");
     if (!data) return;

@@ -2,9 +2,12 @@
 // the newest version, the installer's address and MD5, a message and the
 // upgrade code.
 //
-// The constructor never throws for a bad reply: what could not be read keeps
-// its initial value (status false, appVersion 0.0, upgrade -1, texts empty).
-// A false status or a reply without "data" reads nothing further.
+// A reply that is not XML, or XML whose top element is not "root", throws
+// qel::reply_form_error (reply_frame.h), so that the update check can tell a
+// broken reply from a refusal. Within a "root" document, what could not be
+// read keeps its initial value (status false, appVersion 0.0, upgrade -1,
+// texts empty); a false status or a reply without "data" reads nothing
+// further.
 //
 // "appVersion" is read with the point as decimal separator whatever the
 // user's locale: the site writes it so, and reading "2.001" as 2001 under a
@@ -20,6 +23,7 @@ namespace qel {
 
 class update_parser {
  public:
+  // Throws qel::reply_form_error for a reply of another form.
   explicit update_parser(const std::string& reply);
   virtual ~update_parser() = default;
 

@@ -174,6 +174,31 @@ TEST_F(Update, OnlyARequiredNewerVerifiedInstallerIsKept) {
     }
 }
 
+TEST_F(Update, ABrokenReplyIsLoggedAsAnError) {
+  // The reply of another form leaves its line in the log, once per query; a
+  // refusal (status false) is no failure and leaves none.
+  const std::string line = "<error> - update::is_force-->exception";
+  const auto count = [&line] {
+    const std::string log = qel_test::client_log();
+    std::size_t n = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+  };
+  const fakesite::reply replies[] = {
+      fakesite::reply::text("<html>busy</html"),
+      fakesite::reply::text("<?xml version=\"1.0\"?><html><body>502 Bad Gateway</body></html>"),
+      fakesite::reply::text(fakesite::update_document("false", "2.001", api.file_url("setup.exe"), 2, "")),
+  };
+  const std::size_t expected[] = {1, 2, 2};
+  for (std::size_t i = 0; i < 3; ++i) {
+    api.set_update_reply(replies[i]);
+    qel::update u;
+    EXPECT_FALSE(u.is_force()) << i;
+    EXPECT_FALSE(u.has_new_version()) << i;
+    EXPECT_EQ(count(), expected[i]) << i;
+  }
+}
+
 TEST_F(Update, NoServerMeansNoUpdate) {
   fs::current_path(qel_test::fresh_dir("program elsewhere"));
   std::string table = api.urlconfig();

@@ -2,6 +2,7 @@
 #include "client/records/number_text.h"
 #include "client/webapi/my_comments_parser.h"
 #include "client/webapi/my_videos_parser.h"
+#include "client/webapi/reply_frame.h"
 #include "client/webapi/update_parser.h"
 #include "tests/support/comma_locale.h"
 #include "tests/support/temp_dir.h"
@@ -48,13 +49,24 @@ TEST(UpdateParser, MissingPartsKeepTheirInitialValues) {
   EXPECT_EQ(-1, no_upgrade.upgrade);  // not 0
   EXPECT_EQ(0.0f, no_upgrade.appVersion);
 
-  for (const std::string& text : {reply("<status>false</status>" + update_data("2.001", "<upgrade>2</upgrade>")),
-                                  std::string("garbage")}) {
-    const qel::update_parser failed(text);
-    EXPECT_FALSE(failed.status);
-    EXPECT_EQ(0.0f, failed.appVersion);
-    EXPECT_EQ(-1, failed.upgrade);
-    EXPECT_TRUE(failed.upgradeUrl.empty());
+  const qel::update_parser refused(reply("<status>false</status>" + update_data("2.001", "<upgrade>2</upgrade>")));
+  EXPECT_FALSE(refused.status);
+  EXPECT_EQ(0.0f, refused.appVersion);
+  EXPECT_EQ(-1, refused.upgrade);
+  EXPECT_TRUE(refused.upgradeUrl.empty());
+}
+
+TEST(UpdateParser, AReplyOfAnotherFormIsRefused) {
+  const std::string other_forms[] = {
+      "garbage",
+      "",
+      "<html>busy</html",
+      reply("<status>success</status>").substr(0, 60),  // cut short
+      declaration + "<html><body>502 Bad Gateway</body></html>",
+      declaration + "<update><status>success</status>" + update_data("2.001", "<upgrade>2</upgrade>") + "</update>",
+  };
+  for (const std::string& text : other_forms) {
+    EXPECT_THROW(qel::update_parser{text}, qel::reply_form_error) << text;
   }
 }
 
