@@ -68,9 +68,14 @@ void CCombineStrategy::update_xml_file(const std::wstring& user_name) {
 void CCombineStrategy::process() {
   if (!qel::is_plain_format(format_)) fail("the format \"" + format_ + "\" cannot name a file", {});
   if (folder_.empty()) fail("the download has no folder", {});
-  for (const fs::path& step : fs::path(folder_)) {
-    if (step == "." || step == "..") fail("the folder \"" + folder_ + "\" is not a plain path", {});
-  }
+  // The folder comes from the user's settings: its "." and ".." steps and
+  // links are resolved as the file system resolved them when the engine
+  // wrote the parts there, and the joined file and download.xml name the
+  // folder so resolved.
+  boost::system::error_code resolve_error;
+  const fs::path resolved = fs::canonical(fs::path(folder_), resolve_error);
+  if (resolve_error) fail("the folder \"" + folder_ + "\" cannot be found: " + resolve_error.message(), {});
+  folder_ = resolved.string();
   if (count_ <= 0) fail("the download has no parts", {});
 
   const std::vector<fs::path> parts = rename_parts();

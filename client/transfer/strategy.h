@@ -22,8 +22,11 @@
 //     deleted. Otherwise every part stays, their names and the program's last
 //     output go to the log, and qel::io_error code 3 is thrown with the video
 //     id under qel::tag_extrinfo. A format that is not 1 to 8 ASCII letters
-//     and digits, or a folder that is empty or has a "." or ".." step, fails
-//     the same way before any file is touched.
+//     and digits, or a folder that is empty or cannot be found, fails the
+//     same way before any file is touched.
+// The folder is the user's: its "." and ".." steps and symbolic links are
+// resolved as the file system resolves them (where the engine wrote the
+// parts), and the joined file and its list entry name the resolved folder.
 //
 // Thread safety: an object is used by one thread.
 #pragma once

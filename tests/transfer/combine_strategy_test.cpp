@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <future>
 
 namespace fs = boost::filesystem;
@@ -163,8 +164,8 @@ TEST(CombineStrategy, FailedJoinsKeepTheParts) {
 TEST(CombineStrategy, ServerTextsThatWouldLeaveTheFolderAreRefusedUntouched) {
   // The download's path is the download folder + task id + "." + the format
   // the engine got from the server.
-  for (const std::string& tail : {task_id + ".../x", task_id + ".mp4/..", task_id + ".", task_id + ".mp4\n",
-                                  "sub/../" + task_id + ".mp4", "./" + task_id + ".mp4"}) {
+  for (const std::string& tail :
+       {task_id + ".../x", task_id + ".mp4/..", task_id + ".", task_id + ".mp4\n", task_id + ".mp4/../x"}) {
     SCOPED_TRACE(tail);
     const fs::path folder = qel_test::fresh_dir("Videos");
     fs::create_directory(folder / "sub");
@@ -187,6 +188,55 @@ TEST(CombineStrategy, ServerTextsThatWouldLeaveTheFolderAreRefusedUntouched) {
   downloads list;
   CCombineStrategy strategy(&list, {1}, nowhere);
   expect_join_failure(strategy);
+}
+
+TEST(CombineStrategy, TheUsersFolderIsResolvedAsTheFileSystemDoes) {
+  // Download folders with "." and ".." steps and symbolic links, as a
+  // hand-edited config.xml may hold them: the engine wrote the parts where
+  // the file system resolved the folder, and the join happens there.
+  const fs::path real = qel_test::fresh_dir("Videos");
+  fs::create_directory(real / "sub");
+  const fs::path links = qel_test::fresh_dir("links");
+  fs::create_directory_symlink(real / "sub", links / "to-sub");
+  const struct {
+    fs::path folder;  // as the settings name it
+    fs::path parts;   // where the parts are
+  } cases[] = {
+      {real / ".", real},
+      {real / "sub" / "..", real},
+      {real / ".." / real.filename() / "sub", real / "sub"},
+      {links / "to-sub", real / "sub"},
+      {links / "to-sub" / "..", real},  // ".." after a link: the link target's parent, not `links`
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder.string());
+    engine_parts(c.parts, media_spec(), 2);
+    downloads list;
+    CCombineStrategy strategy(&list, {1000, 1000}, finished_download(c.folder, L"clip", "mp4", 2));
+
+    strategy.process();
+    EXPECT_EQ(strategy.joined_file(), fs::canonical(c.parts) / "clip.mp4");
+    std::vector<std::string> left = names_in(c.parts);
+    left.erase(std::remove(left.begin(), left.end(), "sub"), left.end());
+    EXPECT_EQ(left, std::vector<std::string>{"clip.mp4"}) << "joined beside the parts, which are gone";
+    strategy.update_xml_file(L"ann");
+    ASSERT_EQ(list.downloaded().size(), 1u);
+    EXPECT_EQ(list.downloaded()[0].path(), fs::canonical(c.parts).string()) << "the list names the resolved folder";
+    fs::remove(c.parts / "clip.mp4");
+  }
+
+  // A folder that does not exist, and an empty one, are refused with what
+  // the engine wrote kept.
+  engine_parts(real, media_spec(), 2);
+  for (const fs::path& folder : {real / "missing" / "..", fs::path()}) {
+    SCOPED_TRACE(folder.string());
+    qel::view::down_video video = finished_download(folder, L"clip", "mp4", 2);
+    if (folder.empty()) video.path = task_id + ".mp4";
+    downloads list;
+    CCombineStrategy strategy(&list, {1, 1}, video);
+    expect_join_failure(strategy);
+    EXPECT_EQ(names_in(real), (std::vector<std::string>{task_id + "_0", task_id + "_1", "sub"}));
+  }
 }
 
 TEST(CombineStrategy, AToolEndedMidJoinLeavesThePartsAndNoOutput) {
