@@ -27,7 +27,15 @@ std::string read_file(const std::wstring& path) {
     return std::string();
   }
   if (!in) return std::string();
-  std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string raw;
+  try {
+    raw.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    // Opened but not readable, such as a folder: the stream throws from its
+    // buffer whatever its exception mask says.
+    BOOST_LOG(log::instance()) << platform::to_path(path).string() << "读取错误";
+    return std::string();
+  }
 
   // Text-mode read: CR LF becomes LF.
   std::string text;

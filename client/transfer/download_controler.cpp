@@ -113,21 +113,16 @@ void download_controler::end_tasks(const std::vector<view::down_video>& videos) 
 
 void download_controler::query_complete_tasks(std::vector<view::down_video>& videos) {
   videos.clear();
+  const bool signed_in = user_.load() != nullptr;
   const std::wstring username = __username();
-  std::unique_ptr<download_xml::downloads> read;
-  try {
-    if (user_.load()) read = read_download_list(username);
-  } catch (const xml_schema::exception& e) {
-    BOOST_LOG_SEV(log::instance(), log::error) << "download_controler::query_complete_tasks--->" << e;
-    std::lock_guard<std::mutex> hold(lock_);
-    downloads_.downloaded().clear();
-    QEL_THROW(io_error, 0, "查询已完成任务失败,返回码无意义");
-  }
-
   std::lock_guard<std::mutex> hold(lock_);
-  downloads_.downloaded().clear();
-  if (!read) return;
-  for (const download_xml::downloaded& entry : read->downloaded()) {
+  if (!signed_in) {
+    downloads_.downloaded().clear();
+    list_owner_.reset();
+    return;
+  }
+  if (!__load_list(username)) QEL_THROW(io_error, 0, "查询已完成任务失败,返回码无意义");
+  for (const download_xml::downloaded& entry : downloads_.downloaded()) {
     view::down_video video;
     video.set_path(utf8_to_wide(entry.path() + "/" + entry.title() + "." + entry.format()));
     video.set_quality(utf8_to_wide(entry.quality()));
@@ -136,8 +131,29 @@ void download_controler::query_complete_tasks(std::vector<view::down_video>& vid
     video.title = utf8_to_wide(entry.title());
     video.id = utf8_to_wide(entry.uuid());
     videos.push_back(video);
-    downloads_.downloaded().push_back(entry);
   }
+}
+
+bool download_controler::__use_list_of(const std::wstring& name) {
+  return list_owner_ == name || __load_list(name);
+}
+
+bool download_controler::__load_list(const std::wstring& name) {
+  // Nothing of an earlier read, or of another user, may stay: it would be
+  // written into this user's file.
+  downloads_.downloaded().clear();
+  list_owner_.reset();
+  std::unique_ptr<download_xml::downloads> read;
+  try {
+    read = read_download_list(name);
+  } catch (const xml_schema::exception& e) {
+    BOOST_LOG_SEV(log::instance(), log::error) << "download_controler::query_complete_tasks--->" << e;
+    list_owner_ = name;
+    return false;
+  }
+  downloads_.downloaded() = read->downloaded();
+  list_owner_ = name;
+  return true;
 }
 
 void download_controler::query_uncomplete_tasks(std::vector<view::down_video>& videos) {
@@ -152,7 +168,10 @@ void download_controler::query_uncomplete_tasks(std::vector<view::down_video>& v
 }
 
 void download_controler::delete_complete_tasks(const std::vector<view::down_video>& videos) {
+  const qel::user* user = user_;
+  if (!user) return;
   std::lock_guard<std::mutex> hold(lock_);
+  if (!__use_list_of(user->username)) return;  // unreadable: nothing listed to take out
   for (const view::down_video& video : videos) {
     const auto found = find_entry(downloads_, video.id);
     if (found != downloads_.downloaded().end()) downloads_.downloaded().erase(found);
@@ -161,7 +180,9 @@ void download_controler::delete_complete_tasks(const std::vector<view::down_vide
 }
 
 download_xml::downloaded download_controler::query_play_item(const std::wstring& video_id) {
+  const std::wstring username = __username();
   std::lock_guard<std::mutex> hold(lock_);
+  if (!username.empty()) __use_list_of(username);
   const auto found = find_entry(downloads_, video_id);
   if (found == downloads_.downloaded().end())
     throw std::runtime_error("download_controler::query_play_item--->逻辑错误,没有找到已下载的播放项");
@@ -235,7 +256,9 @@ void download_controler::VekTaskEndHandler(const ITS::VekTaskResult& result) {
 // the list records it.
 void download_controler::__finish(const ITS::VekTask& task) {
   view::down_video video = __task_to_video(task);
-  const qel::user* user = user_;
+  // The list of the user who added the download; of the one signed in now
+  // for a task that names nobody.
+  const std::wstring owner = task.User.empty() ? __username() : task.User;
   std::exception_ptr write_error;
   {
     std::lock_guard<std::mutex> hold(lock_);
@@ -244,8 +267,10 @@ void download_controler::__finish(const ITS::VekTask& task) {
     video.path = strategy.joined_file();
     video.title = utf8_to_wide(strategy.title());
     try {
-      if (user) {
-        strategy.update_xml_file(user->username);
+      if (!owner.empty()) {
+        // An unreadable file is kept aside and the list starts afresh.
+        __use_list_of(owner);
+        strategy.update_xml_file(owner);
       } else {
         BOOST_LOG_SEV(log::instance(), log::warning)
             << "download_controler::VekTaskEndHandler--->no user: the download is not listed";
@@ -324,7 +349,7 @@ view::down_video download_controler::__task_to_video(const ITS::VekTask& task) {
 
 void download_controler::__update_stroage() {
   const qel::user* user = user_;
-  if (!user) return;
+  if (!user || list_owner_ != user->username) return;
   write_download_list(downloads_, user->username);
 }
 

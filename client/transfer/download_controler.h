@@ -39,6 +39,13 @@
 // the settings. `lock_` guards the finished list and download.xml (the join of
 // a finished download runs under it); the task list locks itself; the two are
 // never held together.
+//
+// The finished list in memory always belongs to one named user's file: it is
+// read before an entry is added or removed when it holds another user's file
+// or none yet, so a download that ends before the UI asked for the list keeps
+// the entries already there, and a user switch never writes one user's
+// entries into another's file. A finished download is listed in the file of
+// the user who added it (the task's User), as the upload side does.
 #pragma once
 
 #include "client/core/observer.h"
@@ -50,6 +57,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +110,11 @@ class download_controler : public ITS::IVekTaskCallBack, public Observer {
   static view::down_video __task_to_video(const ITS::VekTask& task);
   void __filter_queued(std::vector<view::down_video>& videos);
   void __finish(const ITS::VekTask& task);
+  // Makes downloads_ hold the download.xml of `name`, read afresh unless it
+  // holds it already; under lock_. False when the file does not parse (the
+  // list is then empty, the text kept aside by read_download_list).
+  bool __use_list_of(const std::wstring& name);
+  bool __load_list(const std::wstring& name);
   void __update_stroage();
   void __schedule();
   void __show_row(const ITS::VekTask& task, int state);
@@ -114,6 +127,7 @@ class download_controler : public ITS::IVekTaskCallBack, public Observer {
   const bool owns_engine_;
   std::mutex lock_;  // the finished list and download.xml
   download_xml::downloads downloads_;
+  std::optional<std::wstring> list_owner_;  // whose download.xml downloads_ holds; none before a read
   view::down_video scratch_;  // callback thread only
   task_list tasks_;
   mutable std::mutex settings_lock_;

@@ -27,6 +27,12 @@ TEST(ReadFile, ReadsTextWithLineEndsTranslated) {
   EXPECT_FALSE(fs::exists(qel_test::test_dir() / "Orvane"));
 }
 
+TEST(ReadFile, AFolderReadsAsNothing) {
+  // A folder opens but cannot be read: no exception, an empty text.
+  const fs::path dir = qel_test::fresh_dir("read folder");
+  EXPECT_EQ("", qel::read_file(platform::from_path(dir)));
+}
+
 TEST(AppDataFolder, LivesUnderTmpdirAndIsStable) {
   const std::wstring first = qel::app_data_folder();
   EXPECT_EQ(platform::from_path(qel_test::test_dir() / "Orvane"), first);

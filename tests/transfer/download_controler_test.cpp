@@ -410,6 +410,57 @@ TEST_F(Downloads, FinishedListsAreReadAfreshForEachUser) {
   EXPECT_EQ("查询已完成任务失败,返回码无意义", refused.second);
 }
 
+TEST_F(Downloads, FinishedDownloadsJoinTheirOwnUsersListWhateverWasReadBefore) {
+  // Lists written before this run: the UI has not asked for either yet.
+  const auto write_list = [&](const std::wstring& user_name, std::vector<std::string> ids) {
+    qel::download_xml::downloads list;
+    for (const std::string& id : ids) {
+      qel::download_xml::downloaded entry(folder.string(), "mp4", "高清", 1000, "T " + id, 2, id);
+      entry.files().push_back(qel::download_xml::files("T " + id + ".mp4", 2000));
+      list.downloaded().push_back(entry);
+    }
+    qel::write_download_list(list, user_name);
+  };
+  const auto listed = [](const std::wstring& user_name) {
+    std::vector<std::string> ids;
+    const auto list = qel::read_download_list(user_name);
+    for (const auto& entry : list->downloaded()) ids.push_back(entry.uuid());
+    return ids;
+  };
+  write_list(L"ann", {"a1", "a2"});
+  write_list(L"bob", {"b1"});
+  serve_video("va", "Clip A");
+  serve_video("vb", "Clip B");
+  serve_video("vs", "Slow", 2, 1, 2000);
+  qel::download_controler& downloads = open();
+
+  // A download that ends before the list was read keeps what the file held.
+  std::vector<view::down_video> videos{wanted("va")};
+  downloads.add_tasks(videos);
+  ASSERT_TRUE(wait_calls(view_call::item, 1));
+  EXPECT_EQ((std::vector<std::string>{"a1", "a2", "va"}), listed(L"ann"));
+
+  // Ann starts a slow one, then bob signs in without a re-read: bob's
+  // download joins bob's file, ann's joins ann's when it ends.
+  videos = {wanted("vs")};
+  downloads.add_tasks(videos);
+  user->username = L"bob";
+  videos = {wanted("vb")};
+  downloads.add_tasks(videos);
+  ASSERT_TRUE(wait_calls(view_call::item, 3));
+  EXPECT_EQ((std::vector<std::string>{"b1", "vb"}), listed(L"bob"));
+  EXPECT_EQ((std::vector<std::string>{"a1", "a2", "va", "vs"}), listed(L"ann"));
+
+  // Taking entries out works on the signed-in user's own file only.
+  downloads.delete_complete_tasks({wanted("b1"), wanted("a1")});
+  EXPECT_EQ((std::vector<std::string>{"vb"}), listed(L"bob"));
+  user->username = L"ann";
+  downloads.delete_complete_tasks({wanted("a1")});
+  EXPECT_EQ((std::vector<std::string>{"a2", "va", "vs"}), listed(L"ann"));
+  EXPECT_EQ((std::vector<std::string>{"vb"}), listed(L"bob"));
+  EXPECT_EQ("T a2", downloads.query_play_item(L"a2").title());
+}
+
 TEST_F(Downloads, WithoutAUserNothingIsWritten) {
   controller.reset(new qel::download_controler(server.get(), view.get(), nullptr));
   controller->delete_complete_tasks({wanted("v1")});
