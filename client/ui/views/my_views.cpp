@@ -128,6 +128,11 @@ void my_message_view::show_list(const std::vector<record>& records, int kind) {
   });
 }
 
+void my_message_view::load_data(const std::wstring& text, platform::web::web_view* page) {
+  web_page_.AttachDocument(page);
+  web_page_.CallScript("loadData", text);
+}
+
 void my_message_view::show_item(const record& item, int) {
   const auto* counts = dynamic_cast<const message_counts*>(item.get());
   if (!frame_ || !counts) return;

@@ -14,6 +14,7 @@
 
 #include "client/records/content.h"
 #include "client/ui/views/frame_view.h"
+#include "client/ui/views/web_page.h"
 
 namespace qel {
 
@@ -48,10 +49,19 @@ class my_message_view : public frame_view {
   void set_count(int count) override;
   void error(const exception_base& e) override;
 
+  // Hands the comment page the text through its script function "loadData"
+  // (the frame's LoadComments); a page without it shows nothing new. UI
+  // thread.
+  void load_data(const std::wstring& text, platform::web::web_view* page);
+  const CWebPage& web_page() const { return web_page_; }
+
   // The comment document of the records: one entry per comment, every text
   // in it as given (escaped as XML requires). Throws what the serializer
   // throws.
   static std::wstring comment_document(const std::vector<record>& records);
+
+ private:
+  CWebPage web_page_;
 };
 
 }  // namespace qel
