@@ -3,6 +3,7 @@
 #include "platform/log/log.h"
 #include "platform/codepage/codepage.h"
 #include "platform/skin/model.h"
+#include "platform/skin/toolkit.h"
 #include "platform/ui/window.h"
 
 #include <algorithm>
@@ -72,18 +73,41 @@ int control::width() const {
 int control::height() const {
   return read<int>(id_, [](const node& n) { return n.props.bounds.height(); });
 }
+namespace {
+// Headless, a list whose size changed reports it as the wx presenter does
+// (event 37 with the new width and height), once its lock is released.
+void report_resize(control list, const rect& before, const rect& after, bool is_list) {
+  if (!is_list || detail::current_presenter() || (before.width() == after.width() && before.height() == after.height())) {
+    return;
+  }
+  raise_event(list, layout_resized, after.width(), after.height());
+}
+}  // namespace
+
 void control::set_rect(const rect& where) const {
+  rect before, after;
+  bool is_list = false;
   change(id_, [&](node& n) {
     int x = 0, y = 0;
     window_origin(n, x, y);
+    before = n.props.bounds;
     n.props.bounds = rect{where.left - x, where.top - y, where.right - x, where.bottom - y};
+    after = n.props.bounds;
+    is_list = n.props.kind == L"wxScrolledWindow";
   });
+  report_resize(*this, before, after, is_list);
 }
 void control::set_size(int width, int height) const {
+  rect before, after;
+  bool is_list = false;
   change(id_, [&](node& n) {
+    before = n.props.bounds;
     n.props.bounds.right = n.props.bounds.left + std::max(0, width);
     n.props.bounds.bottom = n.props.bounds.top + std::max(0, height);
+    after = n.props.bounds;
+    is_list = n.props.kind == L"wxScrolledWindow";
   });
+  report_resize(*this, before, after, is_list);
 }
 
 control control::first_child() const {
@@ -174,6 +198,67 @@ bool control::host_window(HWND native) const {
   at.n->props.hosted = native;
   detail::notify(*at.n);
   return true;
+}
+
+int control::add_item(const std::wstring& text, std::uintptr_t data) const {
+  int index = -1;
+  change(id_, [&](node& n) {
+    n.props.items.push_back({text, data});
+    index = static_cast<int>(n.props.items.size()) - 1;
+  });
+  return index;
+}
+void control::clear_items() const {
+  change(id_, [](node& n) {
+    n.props.items.clear();
+    n.props.chosen = -1;
+  });
+}
+int control::item_total() const {
+  return read<int>(id_, [](const node& n) { return static_cast<int>(n.props.items.size()); });
+}
+
+namespace {
+// Chooses the first item that matches; false (and no change) when none does.
+template <class Match>
+bool choose_where(std::uintptr_t id, Match match) {
+  bool found = false;
+  change(id, [&](node& n) {
+    for (std::size_t i = 0; i < n.props.items.size(); ++i) {
+      if (match(static_cast<int>(i), n.props.items[i])) {
+        n.props.chosen = static_cast<int>(i);
+        found = true;
+        return;
+      }
+    }
+  });
+  return found;
+}
+}  // namespace
+
+bool control::select_item(int index) const {
+  return choose_where(id_, [&](int i, const choice_item&) { return i == index; });
+}
+bool control::select_text(const std::wstring& text) const {
+  return choose_where(id_, [&](int, const choice_item& item) { return item.text == text; });
+}
+bool control::select_data(std::uintptr_t data) const {
+  return choose_where(id_, [&](int, const choice_item& item) { return item.data == data; });
+}
+int control::chosen_item() const {
+  return read<int>(id_, [](const node& n) { return n.props.chosen; }, -1);
+}
+std::wstring control::chosen_text() const {
+  return read<std::wstring>(id_, [](const node& n) {
+    const int at = n.props.chosen;
+    return at >= 0 && at < static_cast<int>(n.props.items.size()) ? n.props.items[at].text : std::wstring();
+  });
+}
+std::uintptr_t control::chosen_data() const {
+  return read<std::uintptr_t>(id_, [](const node& n) {
+    const int at = n.props.chosen;
+    return at >= 0 && at < static_cast<int>(n.props.items.size()) ? n.props.items[at].data : 0;
+  });
 }
 
 int control::scroll_pos() const {

@@ -22,11 +22,19 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace platform::skin {
 
 using ui::HWND;
 using ui::rect;
+
+// One item of a choice list: its text and a data word.
+struct choice_item {
+  std::wstring text;
+  std::uintptr_t data = 0;
+  bool operator==(const choice_item& other) const { return text == other.text && data == other.data; }
+};
 
 // Everything the model keeps of a control.
 struct properties {
@@ -54,6 +62,12 @@ struct properties {
   std::wstring animation;  // the animated picture's file, from the skin
   bool animating = false;
   int redraws = 0;
+  std::vector<choice_item> items;  // a choice list's items
+  int chosen = -1;                 // the chosen item's index, -1 for none
+  std::wstring page;               // a tab's page (a control's name)
+  bool tree_node = false;          // toggles as a tree node (event 17)
+  std::wstring scrollbar;          // a list's scroll bar, which the wheel over it moves
+  int gesture_from = -1;           // a scroll bar's position when the gesture began
 };
 
 class control {
@@ -107,6 +121,19 @@ class control {
   // Places a native window over this control and keeps it there; only
   // controls of kind "unknown" (placeholders) host. False when refused.
   bool host_window(HWND native) const;
+
+  // A choice list's items. add_item gives the new item's index; the select
+  // functions choose an item (by index, text or data) and say whether one
+  // matched; chosen_* give -1, "" and 0 while none is chosen.
+  int add_item(const std::wstring& text, std::uintptr_t data) const;
+  void clear_items() const;
+  int item_total() const;
+  bool select_item(int index) const;
+  bool select_text(const std::wstring& text) const;
+  bool select_data(std::uintptr_t data) const;
+  int chosen_item() const;
+  std::wstring chosen_text() const;
+  std::uintptr_t chosen_data() const;
 
   int scroll_pos() const;
   void set_scroll_pos(int pos) const;  // kept within 0 .. range

@@ -231,6 +231,10 @@ class prototype_builder {
         std::shared_ptr<node> child = build(c, folder, depth);
         child->parent = n.get();
         n->children.push_back(child);
+      } else if (tag == L"content") {
+        for (const X::DOMElement* item : child_elements(c)) {
+          if (local_name(item) == L"item") n->props.items.push_back({wide(item->getTextContent()), 0});
+        }
       } else if (tag == L"sizeritem" || tag == L"spacer") {
         throw skin_error("sizers are not supported: place controls by pos and size");
       } else {
@@ -246,7 +250,9 @@ class prototype_builder {
     if (tag == L"label") {
       p.text = decode_label(value);
     } else if (tag == L"value") {
-      if (is_scroller(p.kind)) {
+      if (p.kind == L"wxRadioButton") {
+        p.check = to_int(value, what) != 0 ? 1 : 0;
+      } else if (is_scroller(p.kind)) {
         p.scroll_pos = to_int(value, what);
       } else {
         p.text = value;
@@ -274,6 +280,14 @@ class prototype_builder {
       p.animation = platform::from_path(folder / platform::to_path(value));
     } else if (tag == L"skinstyle") {
       p.style = value;
+    } else if (tag == L"selection") {
+      p.chosen = to_int(value, what);
+    } else if (tag == L"scrollbar") {
+      p.scrollbar = value;
+    } else if (tag == L"page") {
+      p.page = value;
+    } else if (tag == L"treenode") {
+      p.tree_node = to_int(value, what) != 0;
     }
   }
 

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <boost/filesystem/operations.hpp>
+#include <algorithm>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace platform::skin {
 namespace {
@@ -235,19 +237,162 @@ ui::LRESULT raise_event(control source, int code, std::intptr_t arg1, std::intpt
   return ui::send(window, UM_DULIB_EVENT, source.word(), reinterpret_cast<ui::LPARAM>(&record));
 }
 
-ui::LRESULT click(control c) {
-  int code = clicked;
+namespace {
+
+bool is_button(const std::wstring& kind) { return kind == L"wxButton" || kind == L"wxBitmapButton"; }
+bool is_toggle(const std::wstring& kind) { return kind == L"wxCheckBox" || kind == L"wxToggleButton"; }
+
+// The item of the node's list that holds the node, or null.
+node* item_of(node& n) {
+  if (!n.owner_list) return nullptr;
+  node* at = &n;
+  while (at && !(at->parent && at->parent->id == n.owner_list)) at = at->parent;
+  return at;
+}
+
+// Takes a click where the user can; false when it is ignored.
+bool clickable(const locked_node& at) { return at.n && at.n->props.enabled && effectively_visible(*at.n); }
+
+}  // namespace
+
+ui::LRESULT select_tab(control tab) {
   {
-    locked_node at(c.word());
-    if (!at.n || !at.n->props.enabled || !effectively_visible(*at.n)) return 0;
-    const std::wstring& kind = at.n->props.kind;
-    if (kind == L"wxCheckBox" || kind == L"wxToggleButton") {
-      at.n->props.check = at.n->props.check ? 0 : 1;
-      detail::notify(*at.n);
-      code = check_toggled;
+    locked_node at(tab.word());
+    if (!at.n || at.n->props.page.empty()) return 0;
+    std::vector<std::wstring> hide;
+    if (node* set = at.n->parent) {
+      for (auto& sibling : set->children) {
+        if (sibling.get() == at.n.get() || sibling->props.page.empty()) continue;
+        sibling->props.check = 0;
+        sibling->props.state = 0;
+        sibling->props.selected = false;
+        detail::notify(*sibling);
+        hide.push_back(sibling->props.page);
+      }
+    }
+    at.n->props.check = 1;
+    at.n->props.state = 8;
+    at.n->props.selected = true;
+    detail::notify(*at.n);
+    node* root = at.n.get();
+    while (root->parent) root = root->parent;
+    for (const std::wstring& name : hide) {
+      if (node* page = find_by_name(*root, name)) {
+        page->props.visible = false;
+        detail::notify(*page);
+      }
+    }
+    if (node* page = find_by_name(*root, at.n->props.page)) {
+      page->props.visible = true;
+      detail::notify(*page);
     }
   }
-  return raise_event(c, code);
+  return raise_event(tab, tab_selected);
+}
+
+ui::LRESULT click(control c) {
+  control source = c;
+  int code = 0;
+  std::intptr_t arg1 = 0, arg2 = 0;
+  {
+    locked_node at(c.word());
+    if (!clickable(at)) return 0;
+    properties& p = at.n->props;
+    if (!p.page.empty()) return select_tab(c);
+    if (p.tree_node || is_toggle(p.kind)) {
+      p.check = p.check ? 0 : 1;
+      detail::notify(*at.n);
+      code = p.tree_node ? tree_toggled : check_toggled;
+      if (p.tree_node) arg1 = p.check;
+    } else if (p.kind == L"wxRadioButton") {
+      for (auto& sibling : at.n->parent ? at.n->parent->children : std::vector<std::shared_ptr<node>>{}) {
+        if (sibling.get() != at.n.get() && sibling->props.kind == L"wxRadioButton" && sibling->props.check) {
+          sibling->props.check = 0;
+          detail::notify(*sibling);
+        }
+      }
+      p.check = 1;
+      detail::notify(*at.n);
+      code = radio_chosen;
+    } else if (is_button(p.kind)) {
+      code = clicked;
+    } else if (p.kind == L"wxTextCtrl") {
+      code = text_click;
+    } else if (node* item = item_of(*at.n)) {
+      source = control::from_word(at.n->owner_list);
+      code = item_chosen;
+      arg2 = static_cast<std::intptr_t>(item->id);
+    } else {
+      return 0;
+    }
+  }
+  return raise_event(source, code, arg1, arg2);
+}
+
+ui::LRESULT double_click(control c) {
+  std::intptr_t item_word = 0;
+  control list;
+  {
+    locked_node at(c.word());
+    if (!clickable(at)) return 0;
+    const std::wstring& kind = at.n->props.kind;
+    node* item = item_of(*at.n);
+    if (!item || is_button(kind) || is_toggle(kind) || at.n->props.tree_node) return 0;
+    item_word = static_cast<std::intptr_t>(item->id);
+    list = control::from_word(at.n->owner_list);
+  }
+  return raise_event(list, item_activated, 0, item_word);
+}
+
+int scroll_page(control bar) { return std::max(1, bar.scroll_range() / 10); }
+
+ui::LRESULT user_scroll(control bar, int action, int pos, bool gesture_end) {
+  bool report_end = false;
+  {
+    locked_node at(bar.word());
+    if (!at.n) return 0;
+    properties& p = at.n->props;
+    if (p.gesture_from < 0) p.gesture_from = p.scroll_pos;
+    p.scroll_pos = std::clamp(pos, 0, std::max(0, p.scroll_range));
+    detail::notify(*at.n);
+    if (gesture_end) {
+      report_end = action != to_end && action != page_down && p.scroll_range > 0 &&
+                   p.scroll_pos == p.scroll_range && p.gesture_from != p.scroll_range;
+      p.gesture_from = -1;
+    }
+  }
+  const ui::LRESULT result = raise_event(bar, scrolled, action);
+  return report_end ? raise_event(bar, scrolled, to_end) : result;
+}
+
+ui::LRESULT scroll(control bar, int action) {
+  const int pos = bar.scroll_pos(), page = scroll_page(bar);
+  const int to = action == line_up ? pos - 1 : action == line_down ? pos + 1 : action == page_up ? pos - page
+               : action == page_down ? pos + page : action == to_top ? 0 : action == to_end ? bar.scroll_range() : pos;
+  return user_scroll(bar, action, to, true);
+}
+
+ui::LRESULT drag_thumb(control bar, int pos) {
+  user_scroll(bar, thumb_track, pos, false);
+  return user_scroll(bar, thumb_release, pos, true);
+}
+
+ui::LRESULT choose(control c, int index) {
+  {
+    locked_node at(c.word());
+    if (!clickable(at) || index < 0 || index >= static_cast<int>(at.n->props.items.size())) return 0;
+  }
+  if (!c.select_item(index)) return 0;
+  return raise_event(c, choice_made, index);
+}
+
+ui::LRESULT edit_text(control c, const std::wstring& text) {
+  {
+    locked_node at(c.word());
+    if (!clickable(at)) return 0;
+  }
+  c.set_text(text);
+  return raise_event(c, text_changed);
 }
 
 }  // namespace platform::skin

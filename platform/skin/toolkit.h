@@ -40,14 +40,17 @@ enum event_code : int {
   pointer_move = 9,
   clicked = 13,
   check_toggled = 15,
-  tree_toggled = 17,
+  choice_made = 16,      // arg1: the chosen item's index
+  tree_toggled = 17,     // arg1: non-zero when expanded
   item_chosen = 22,      // arg2: the item control's word
   item_activated = 23,   // arg2: the item control's word
   list_pointer_enter = 24,
+  radio_chosen = 27,
   scrolled = 28,         // arg1: the scroll action (3 a page down, 7 to the end)
   tab_selected = 30,
   slider_moved = 32,     // arg1: the position
-  layout_resized = 37,
+  layout_resized = 37,   // arg1, arg2: the new width and height
+  text_changed = 38,
 };
 
 // What a toolkit event carries. The arguments are pointer-sized, as some
@@ -105,9 +108,57 @@ bool add_image(skin_handle skin, const std::wstring& name, const std::wstring& f
 // 0 when the control is dead or its window gone.
 ui::LRESULT raise_event(control source, int code, std::intptr_t arg1 = 0, std::intptr_t arg2 = 0);
 
-// A user's click: a check box or toggle button flips its check and reports
-// check_toggled, any other control reports clicked. Disabled or hidden
-// controls ignore it (0).
+// What the user does, as the wx presenter reports it (tests use these
+// headless). Disabled or hidden controls ignore them (0); each returns the
+// handler's result.
+//
+// click: a button gives clicked; a check box or toggle button flips its
+// check and gives check_toggled; a tree node (<treenode>1</treenode>) flips
+// and gives tree_toggled with the new check; a radio button is checked, the
+// other radio buttons of its parent cleared, and gives radio_chosen; a tab
+// is selected (select_tab); a text field gives text_click. Elsewhere inside a cloned item (its background,
+// a label, a picture) the click gives item_chosen on the item's list with
+// the item; a button, check box or toggle inside an item gives only its own
+// event. A click on anything else gives nothing.
 ui::LRESULT click(control c);
+// A double click inside a cloned item (not on its buttons): item_activated.
+ui::LRESULT double_click(control c);
+// A choice list's item chosen: choice_made with its index.
+ui::LRESULT choose(control c, int index);
+// An edit box's whole text typed anew: text_changed.
+ui::LRESULT edit_text(control c, const std::wstring& text);
+
+// Scroll actions of event 28.
+enum scroll_action : int {
+  line_up = 0,
+  line_down = 1,
+  page_up = 2,
+  page_down = 3,
+  thumb_release = 4,
+  thumb_track = 5,
+  to_top = 6,
+  to_end = 7,
+};
+
+// The user scrolled a scroll bar to pos by action; gesture_end marks the
+// last event of a gesture (a release, a single step, one turn of the
+// wheel). The bar takes pos and reports event 28 with the action; at a
+// gesture's end that leaves the thumb at its range, having begun elsewhere,
+// it also reports to_end, once (a page step reports page_down alone).
+ui::LRESULT user_scroll(control bar, int action, int pos, bool gesture_end);
+// Headless steps of the user: one action (a line, a page, top or end), or a
+// drag of the thumb to pos (thumb_track, then thumb_release).
+ui::LRESULT scroll(control bar, int action);
+ui::LRESULT drag_thumb(control bar, int pos);
+// The page step of a scroll bar.
+int scroll_page(control bar);
+
+// A tab set is a panel of tabs: wxToggleButton objects carrying
+// <page>name</page>, the control each tab shows. Selecting a tab checks it
+// and gives it state 8, clears the other tabs of its parent (state 0) and
+// hides their pages, shows its own page, and reports tab_selected on the
+// tab (again when it was selected already). The program selects one the
+// same way; 0 when the control is no tab.
+ui::LRESULT select_tab(control tab);
 
 }  // namespace platform::skin

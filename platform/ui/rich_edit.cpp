@@ -35,14 +35,39 @@ void rich_edit::select(int start, int end) {
 void rich_edit::replace_selection(const std::wstring& text) {
   text_.replace(sel_start_, sel_end_ - sel_start_, text);
   sel_start_ = sel_end_ = sel_start_ + text.size();
+  if (limit_ > 0 && text_.size() > limit_) {
+    text_.resize(limit_);
+    sel_start_ = sel_end_ = std::min(sel_end_, limit_);
+  }
+  update();
+}
+
+void rich_edit::set_limit(std::size_t chars) {
+  limit_ = chars;
+  if (limit_ > 0 && text_.size() > limit_) text_.resize(limit_);
+  select(-1, -1);
   update();
 }
 
 bool rich_edit::user_typed(const std::wstring& typed) {
   if (has_style(read_only)) return false;
-  text_ += typed;
-  sel_start_ = sel_end_ = text_.size();
+  user_edited(text_ + typed);
   return true;
+}
+
+void rich_edit::user_edited(const std::wstring& whole) {
+  text_ = limit_ > 0 && whole.size() > limit_ ? whole.substr(0, limit_) : whole;
+  sel_start_ = sel_end_ = text_.size();
+}
+
+void rich_edit::user_pressed_enter() { notify_parent(enter_pressed); }
+
+void rich_edit::user_focused() { notify_parent(focus_gained); }
+
+void rich_edit::notify_parent(notification code) {
+  if (!handle() || !parent()) return;
+  const WPARAM word = (static_cast<WPARAM>(code) << 16) | (static_cast<WPARAM>(id()) & 0xFFFF);
+  ui::send(parent()->handle(), WM_COMMAND, word, static_cast<LPARAM>(handle()));
 }
 
 void rich_edit::update() {

@@ -3,7 +3,10 @@
 //
 // The control keeps its content and settings itself; the back end shows them
 // (a native text control, or nothing when headless). A back end reports what
-// the user types with user_typed, which a read-only box refuses.
+// the user does with the user_* calls (a read-only box refuses typing; the
+// limit cuts what does not fit). Without multi_line the box is one line.
+// The parent hears of Enter and of the box getting the keyboard as
+// WM_COMMAND with wparam (code << 16) | id and lparam the box's handle.
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -22,6 +25,12 @@ class rich_edit : public window {
     read_only = 2,
     vertical_scroll = 4,
     auto_vscroll = 8,
+  };
+
+  // The notification codes of WM_COMMAND.
+  enum notification : unsigned {
+    focus_gained = 0x0100,
+    enter_pressed = 0x0700,
   };
 
   struct char_format {
@@ -52,12 +61,21 @@ class rich_edit : public window {
   void replace_selection(const std::wstring& text);
   const std::wstring& text() const { return text_; }
 
+  // At most this many characters (0: no limit); a longer text is cut.
+  void set_limit(std::size_t chars);
+  std::size_t limit() const { return limit_; }
+
   // Typed by the user at the end of the text; false (nothing changed) when
-  // the box is read-only.
+  // the box is read-only. What goes past the limit is dropped.
   bool user_typed(const std::wstring& typed);
+  // The whole text after the user's edit (wx reports it so).
+  void user_edited(const std::wstring& whole);
+  void user_pressed_enter();
+  void user_focused();
 
  private:
   void update();
+  void notify_parent(notification code);
 
   unsigned styles_ = 0;
   COLORREF background_ = rgb(255, 255, 255);
@@ -65,6 +83,7 @@ class rich_edit : public window {
   std::wstring text_;
   std::size_t sel_start_ = 0;
   std::size_t sel_end_ = 0;
+  std::size_t limit_ = 0;
 };
 
 }  // namespace platform::ui

@@ -20,6 +20,7 @@ using LRESULT = std::intptr_t;
 
 // Messages the layer itself delivers to a window's handler; a window's own
 // messages are numbered from WM_USER up.
+constexpr UINT WM_COMMAND = 0x0111;  // a child's notification: LOWORD id, HIWORD code; lparam its handle
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_USER = 0x0400;
 

@@ -9,6 +9,8 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
 #include <wx/scrolbar.h>
@@ -18,6 +20,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+#include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
@@ -40,16 +43,27 @@ control item_of(control c) {
 }
 
 // The scroll action of a scroll bar event, numbered as the toolkit reports it.
-int scroll_action(const wxEventType type) {
-  if (type == wxEVT_SCROLL_LINEUP) return 0;
-  if (type == wxEVT_SCROLL_LINEDOWN) return 1;
-  if (type == wxEVT_SCROLL_PAGEUP) return 2;
-  if (type == wxEVT_SCROLL_PAGEDOWN) return 3;
-  if (type == wxEVT_SCROLL_THUMBRELEASE) return 4;
-  if (type == wxEVT_SCROLL_THUMBTRACK) return 5;
-  if (type == wxEVT_SCROLL_TOP) return 6;
-  if (type == wxEVT_SCROLL_BOTTOM) return 7;
+int action_of(const wxEventType type) {
+  if (type == wxEVT_SCROLL_LINEUP) return line_up;
+  if (type == wxEVT_SCROLL_LINEDOWN) return line_down;
+  if (type == wxEVT_SCROLL_PAGEUP) return page_up;
+  if (type == wxEVT_SCROLL_PAGEDOWN) return page_down;
+  if (type == wxEVT_SCROLL_THUMBRELEASE) return thumb_release;
+  if (type == wxEVT_SCROLL_THUMBTRACK) return thumb_track;
+  if (type == wxEVT_SCROLL_TOP) return to_top;
+  if (type == wxEVT_SCROLL_BOTTOM) return to_end;
   return 8;
+}
+
+// The scroll bar the wheel over a list moves: the window's focused control
+// when it is a scroll bar (the windows focus a list's bar while the pointer
+// is over its items), else the list's own <scrollbar>.
+control wheel_bar(control list) {
+  const HWND window = window_of(list);
+  const control focused = GetFocusPlugin(window);
+  if (focused && focused.kind() == L"wxScrollBar") return focused;
+  const std::wstring name = list.props().scrollbar;
+  return name.empty() ? control() : GetPluginByName(window, name.c_str());
 }
 
 void collect(wxWindow* w, std::set<wxWindow*>& out) {
@@ -248,12 +262,23 @@ void wx_presenter::apply(control c, shown& s) {
   if (auto* toggle = dynamic_cast<wxToggleButton*>(w); toggle && toggle->GetValue() != (p.check != 0)) {
     toggle->SetValue(p.check != 0);
   }
+  if (auto* radio = dynamic_cast<wxRadioButton*>(w); radio && p.check && !radio->GetValue()) radio->SetValue(true);
+  if (auto* choice = dynamic_cast<wxChoice*>(w)) {
+    bool same = choice->GetCount() == p.items.size();
+    for (unsigned i = 0; same && i < p.items.size(); ++i) same = choice->GetString(i) == wxString(p.items[i].text);
+    if (!same) {
+      choice->Clear();
+      for (const choice_item& item : p.items) choice->Append(wxString(item.text));
+    }
+    const int chosen = p.chosen < static_cast<int>(p.items.size()) ? p.chosen : -1;
+    if (choice->GetSelection() != chosen) choice->SetSelection(chosen);
+  }
   const wxRect bounds(p.bounds.left, p.bounds.top, p.bounds.width(), p.bounds.height());
   if (w->GetRect() != bounds) w->SetSize(bounds);
 
   if (auto* bar = dynamic_cast<wxScrollBar*>(w)) {
     if (bar->GetThumbPosition() != p.scroll_pos || bar->GetRange() != p.scroll_range + 1) {
-      bar->SetScrollbar(p.scroll_pos, 1, p.scroll_range + 1, std::max(1, p.scroll_range / 10));
+      bar->SetScrollbar(p.scroll_pos, 1, p.scroll_range + 1, scroll_page(c));
     }
   } else if (auto* slider = dynamic_cast<wxSlider*>(w)) {
     if (slider->GetMax() != p.scroll_range) slider->SetRange(0, p.scroll_range);
@@ -316,19 +341,35 @@ void wx_presenter::apply(control c, shown& s) {
 }
 
 void wx_presenter::bind_events(wxWindow* w, control c, const std::wstring& kind) {
+  const properties p = c.props();
   if (dynamic_cast<wxAnyButton*>(w) && !dynamic_cast<wxToggleButton*>(w)) {
     w->Bind(wxEVT_BUTTON, [c](wxCommandEvent&) { raise_event(c, clicked); });
   }
-  if (dynamic_cast<wxCheckBox*>(w)) {
-    w->Bind(wxEVT_CHECKBOX, [c](wxCommandEvent& e) {
+  if (dynamic_cast<wxCheckBox*>(w) || dynamic_cast<wxToggleButton*>(w)) {
+    const bool tab = !p.page.empty(), node = p.tree_node;
+    auto toggled = [c, tab, node](wxCommandEvent& e) {
+      if (tab) {
+        select_tab(c);  // a selected tab stays selected
+        return;
+      }
       c.set_check(e.IsChecked() ? 1 : 0);
-      raise_event(c, check_toggled);
-    });
+      if (node) {
+        raise_event(c, tree_toggled, e.IsChecked() ? 1 : 0);
+      } else {
+        raise_event(c, check_toggled);
+      }
+    };
+    w->Bind(wxEVT_CHECKBOX, toggled);
+    w->Bind(wxEVT_TOGGLEBUTTON, toggled);
   }
-  if (dynamic_cast<wxToggleButton*>(w)) {
-    w->Bind(wxEVT_TOGGLEBUTTON, [c](wxCommandEvent& e) {
-      c.set_check(e.IsChecked() ? 1 : 0);
-      raise_event(c, check_toggled);
+  if (dynamic_cast<wxRadioButton*>(w)) {
+    w->Bind(wxEVT_RADIOBUTTON, [c](wxCommandEvent&) { click(c); });
+  }
+  if (auto* choice = dynamic_cast<wxChoice*>(w)) {
+    w->Bind(wxEVT_CHOICE, [c, choice](wxCommandEvent&) {
+      const int index = choice->GetSelection();
+      c.select_item(index);
+      raise_event(c, choice_made, index);
     });
   }
   if (auto* edit = dynamic_cast<wxTextCtrl*>(w)) {
@@ -336,7 +377,10 @@ void wx_presenter::bind_events(wxWindow* w, control c, const std::wstring& kind)
       e.Skip();
       raise_event(c, text_click);
     });
-    w->Bind(wxEVT_TEXT, [c, edit](wxCommandEvent&) { c.set_text(edit->GetValue().ToStdWstring()); });
+    w->Bind(wxEVT_TEXT, [c, edit](wxCommandEvent&) {
+      c.set_text(edit->GetValue().ToStdWstring());
+      raise_event(c, text_changed);
+    });
   }
   if (auto* bar = dynamic_cast<wxScrollBar*>(w)) {
     const wxEventTypeTag<wxScrollEvent> types[] = {
@@ -344,8 +388,10 @@ void wx_presenter::bind_events(wxWindow* w, control c, const std::wstring& kind)
         wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_TOP,    wxEVT_SCROLL_BOTTOM};
     for (const auto& type : types) {
       w->Bind(type, [c, bar](wxScrollEvent& e) {
-        c.set_scroll_pos(bar->GetThumbPosition());
-        raise_event(c, scrolled, scroll_action(e.GetEventType()));
+        const int action = action_of(e.GetEventType());
+        // GTK moves the thumb by the wheel as a track without a release.
+        const bool gesture_end = action != thumb_track || !wxGetMouseState().LeftIsDown();
+        user_scroll(c, action, bar->GetThumbPosition(), gesture_end);
       });
     }
   }
@@ -356,6 +402,16 @@ void wx_presenter::bind_events(wxWindow* w, control c, const std::wstring& kind)
     });
   }
   const bool list = kind == L"wxScrolledWindow";
+  if (list) {
+    // A list's new size (from the model, as there are no sizers).
+    w->Bind(wxEVT_SIZE, [c, size = p.bounds](wxSizeEvent& e) mutable {
+      e.Skip();
+      const wxSize now = e.GetSize();
+      if (now.GetWidth() == size.width() && now.GetHeight() == size.height()) return;
+      size = rect{0, 0, now.GetWidth(), now.GetHeight()};
+      raise_event(c, layout_resized, now.GetWidth(), now.GetHeight());
+    });
+  }
   w->Bind(wxEVT_ENTER_WINDOW, [c, list](wxMouseEvent& e) {
     e.Skip();
     raise_event(c, list ? list_pointer_enter : pointer_enter);
@@ -368,7 +424,24 @@ void wx_presenter::bind_events(wxWindow* w, control c, const std::wstring& kind)
     e.Skip();
     raise_event(c, pointer_move);
   });
-  if (c.owner_list()) {
+  if (list || c.owner_list()) {
+    w->Bind(wxEVT_MOUSEWHEEL, [c, list](wxMouseEvent& e) {
+      const control bar = wheel_bar(list ? c : c.owner_list());
+      if (!bar || e.GetWheelRotation() == 0) {
+        e.Skip();
+        return;
+      }
+      const bool down = e.GetWheelRotation() < 0;
+      const int lines = std::max(1, e.GetLinesPerAction());
+      user_scroll(bar, down ? line_down : line_up, bar.scroll_pos() + (down ? lines : -lines), true);
+    });
+  }
+  // Inside a cloned item a press on the background, a label or a picture
+  // chooses the item; buttons, boxes, choices and text fields keep theirs.
+  const bool own_clicks = dynamic_cast<wxAnyButton*>(w) || dynamic_cast<wxCheckBox*>(w) ||
+                          dynamic_cast<wxRadioButton*>(w) || dynamic_cast<wxChoice*>(w) ||
+                          dynamic_cast<wxTextCtrl*>(w) || p.tree_node;
+  if (c.owner_list() && !own_clicks) {
     auto report_item = [c](int event) {
       return [c, event](wxMouseEvent& e) {
         e.Skip();

@@ -185,6 +185,13 @@ wx_backend::wx_backend() {
     throw std::runtime_error("wx_backend: wxWidgets could not start (no display?)");
   }
   delete wxLog::SetActiveTarget(new log_to_client);
+  // A failed wx assertion is logged; its default dialog would stop the program.
+  wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
+                        const wxString& text) {
+    platform::log_line(platform::log_level::error)
+        << "wxWidgets--->assertion " << condition.utf8_string() << " failed in " << function.utf8_string() << " ("
+        << file.utf8_string() << ":" << line << "): " << text.utf8_string();
+  });
   wxTheApp->CallOnInit();
   wxTheApp->SetExitOnFrameDelete(false);
   wxInitAllImageHandlers();
@@ -238,7 +245,7 @@ wxWindow* wx_backend::make_native(window& w, wxWindow* parent) {
       auto* box = dynamic_cast<rich_edit*>(&w);
       if (!box) return new wxPanel(parent, w.id());
       long style = wxTE_RICH2;
-      if (box->has_style(rich_edit::multi_line)) style |= wxTE_MULTILINE;
+      style |= box->has_style(rich_edit::multi_line) ? wxTE_MULTILINE : wxTE_PROCESS_ENTER;
       if (box->has_style(rich_edit::read_only)) style |= wxTE_READONLY;
       if (box->has_style(rich_edit::vertical_scroll)) style |= wxVSCROLL;
       return new wxTextCtrl(parent, box->id(), wxEmptyString, wxDefaultPosition, wxDefaultSize,
@@ -262,6 +269,7 @@ bool wx_backend::create_native(window& w) {
     if (event.GetEventObject() != made) return;
     forget(handle, made);
   });
+  if (auto* text = dynamic_cast<wxTextCtrl*>(made); text && dynamic_cast<rich_edit*>(&w)) bind_text(text, handle);
   if (made->IsTopLevel()) {
     made->Bind(wxEVT_CLOSE_WINDOW, [handle](wxCloseEvent& event) {
       window* target = window_registry::find(handle);
@@ -286,6 +294,23 @@ bool wx_backend::create_native(window& w) {
     });
   }
   return true;
+}
+
+// What the user does in a rich-edit box reaches the control.
+void wx_backend::bind_text(wxTextCtrl* text, HWND handle) {
+  auto box = [handle] { return dynamic_cast<rich_edit*>(window_registry::find(handle)); };
+  text->Bind(wxEVT_TEXT, [box, text](wxCommandEvent&) {
+    if (rich_edit* b = box()) b->user_edited(text->GetValue().ToStdWstring());
+  });
+  if (!text->IsMultiLine()) {
+    text->Bind(wxEVT_TEXT_ENTER, [box](wxCommandEvent&) {
+      if (rich_edit* b = box()) b->user_pressed_enter();
+    });
+  }
+  text->Bind(wxEVT_SET_FOCUS, [box](wxFocusEvent& event) {
+    event.Skip();
+    if (rich_edit* b = box()) b->user_focused();
+  });
 }
 
 void wx_backend::forget(HWND handle, wxWindow* native) {
@@ -440,6 +465,7 @@ void wx_backend::update_rich_edit(rich_edit& box) {
   wxTextAttr look(*wxBLACK, background, wxFont(info));
   text->SetBackgroundColour(background);
   text->SetDefaultStyle(look);
+  text->SetMaxLength(static_cast<unsigned long>(box.limit()));
   const wxString content(box.text());
   if (text->GetValue() != content) text->ChangeValue(content);
   text->SetStyle(0, text->GetLastPosition(), look);

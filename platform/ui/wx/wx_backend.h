@@ -26,6 +26,7 @@
 
 class wxWindow;
 class wxTimer;
+class wxTextCtrl;
 class wxEvtHandler;
 class wxEventFilter;
 
@@ -68,6 +69,7 @@ class wx_backend : public backend {
  private:
   wxWindow* make_native(window& w, wxWindow* parent);
   void forget(HWND handle, wxWindow* native);
+  static void bind_text(wxTextCtrl* text, HWND handle);
 
   std::unique_ptr<wxEventFilter> filter_;
   std::unique_ptr<wxEvtHandler> sink_;

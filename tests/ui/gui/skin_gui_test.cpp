@@ -89,20 +89,18 @@ TEST_F(SkinGui, ModelChangesShowAndRealClicksComeBack) {
               EXPECT_TRUE(qel_test::save_screenshot(platform::ui::wx_backend::native(frame.handle()), QEL_SCREENSHOT_DIR, "skin_test_window"));
               qel_test::click_on(presenter->native(items[2].first_child()));
             })
-      .when([&] { return frame.events.size() >= 2; },
+      .when([&] { return frame.events.size() >= 1; },
             [&] { qel_test::click_on(presenter->native(GetPluginByName(frame.handle(), L"test_check"))); })
-      .when([&] { return frame.events.size() >= 3; }, [&] { app().quit(0); });
+      .when([&] { return frame.events.size() >= 2; }, [&] { app().quit(0); });
   script.start();
   app().run();
 
-  ASSERT_EQ(3u, frame.events.size());
-  EXPECT_EQ(L"test_list", frame.events[0].first);
-  EXPECT_EQ(item_chosen, frame.events[0].second.code);
-  EXPECT_EQ(items[2], control::from_word(static_cast<std::uintptr_t>(frame.events[0].second.arg2)));
-  EXPECT_EQ(L"test_item_button_2", frame.events[1].first);
-  EXPECT_EQ(clicked, frame.events[1].second.code);
-  EXPECT_EQ(L"test_check", frame.events[2].first);
-  EXPECT_EQ(check_toggled, frame.events[2].second.code);
+  // A button inside an item gives its own click only.
+  ASSERT_EQ(2u, frame.events.size());
+  EXPECT_EQ(L"test_item_button_2", frame.events[0].first);
+  EXPECT_EQ(clicked, frame.events[0].second.code);
+  EXPECT_EQ(L"test_check", frame.events[1].first);
+  EXPECT_EQ(check_toggled, frame.events[1].second.code);
   EXPECT_EQ(0, GetPluginByName(frame.handle(), L"test_check").check());
 
   hosted.destroy();

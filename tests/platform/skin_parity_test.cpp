@@ -1,0 +1,123 @@
+// The headless half of the back ends' parity table (the other half drives
+// real widgets in gui/parity_gui_test.cpp): each user action on a control
+// gives the same toolkit events, in the same order.
+#include "platform/skin/toolkit.h"
+#include "tests/platform/drag_frame.h"
+#include "tests/platform/parity_cases.h"
+#include "tests/platform/skin_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform::skin;
+using qel_test::user_action;
+
+class SkinParity : public qel_test::headless_ui {
+ protected:
+  void SetUp() override {
+    skin = LoadStyleW(qel_test::test_skin_config().c_str());
+    ASSERT_NE(0u, skin);
+    ASSERT_TRUE(frame.create_frame(L"parity"));
+    ASSERT_EQ(1, WindowManager_Attach(skin, frame.handle(), L"parity_window"));
+    item = qel_test::fill_parity_window(frame.handle());
+  }
+  void TearDown() override {
+    frame.destroy();
+    ReleaseStyle(skin);
+  }
+  control find(const wchar_t* name) { return GetPluginByName(frame.handle(), name); }
+
+  skin_handle skin = 0;
+  qel_test::drag_frame frame;
+  control item;
+};
+
+TEST_F(SkinParity, EachActionGivesItsEventsInOrder) {
+  for (const qel_test::parity_case& c : qel_test::parity_cases()) {
+    frame.events.clear();
+    const control target = find(c.control);
+    ASSERT_TRUE(target) << c.control;
+    switch (c.action) {
+      case user_action::click:
+        click(target);
+        break;
+      case user_action::double_click:
+        click(target);  // as the first press of a double click
+        double_click(target);
+        break;
+      case user_action::choose_second:
+        choose(target, 1);
+        break;
+      case user_action::type_x:
+        click(target);
+        edit_text(target, target.text() + L"x");
+        break;
+      case user_action::resize_list:
+        target.set_size(300, 150);
+        break;
+    }
+    ASSERT_EQ(c.events.size(), frame.events.size()) << c.control;
+    for (std::size_t i = 0; i < c.events.size(); ++i) {
+      EXPECT_EQ(c.events[i].source, frame.events[i].name) << c.control;
+      EXPECT_EQ(c.events[i].code, frame.events[i].code) << c.control;
+      EXPECT_EQ(c.events[i].arg1, frame.events[i].arg1) << c.control;
+      if (c.events[i].item_as_arg2) {
+        EXPECT_EQ(static_cast<std::intptr_t>(item.word()), frame.events[i].arg2);
+      }
+    }
+  }
+  // What the actions left in the model.
+  EXPECT_EQ(30u, find(L"parity_choice").chosen_data());
+  EXPECT_EQ(L"thirty", find(L"parity_choice").chosen_text());
+  EXPECT_EQ(0, find(L"parity_radio_a").check());
+  EXPECT_EQ(1, find(L"parity_radio_b").check());
+  EXPECT_EQ(L"x", find(L"parity_edit").text());
+  EXPECT_EQ(8u, find(L"parity_tab_b").state());
+  EXPECT_EQ(0u, find(L"parity_tab_a").state());
+  EXPECT_EQ(1, Plugin_IsVisible(find(L"parity_page_b")));
+  EXPECT_EQ(0, Plugin_IsVisible(find(L"parity_page_a")));
+  EXPECT_EQ(1, find(L"parity_item_check_1").check());
+}
+
+TEST_F(SkinParity, ChoiceItemsKeepTextAndData) {
+  const control choice = find(L"parity_choice");
+  EXPECT_EQ(2, choice.item_total());  // one from the skin file, one added
+  EXPECT_EQ(-1, choice.chosen_item());
+  EXPECT_EQ(0u, choice.chosen_data());
+  EXPECT_TRUE(choice.select_data(30));
+  EXPECT_EQ(1, choice.chosen_item());
+  EXPECT_TRUE(choice.select_text(L"fifteen"));
+  EXPECT_EQ(L"fifteen", choice.chosen_text());
+  EXPECT_FALSE(choice.select_text(L"none"));
+  EXPECT_FALSE(choice.select_item(7));
+  EXPECT_EQ(0, choice.chosen_item());
+  EXPECT_EQ(0, choose(choice, 5));  // no such item: nothing raised
+  choice.clear_items();
+  EXPECT_EQ(0, choice.item_total());
+  EXPECT_EQ(L"", choice.chosen_text());
+  EXPECT_TRUE(frame.events.empty());
+}
+
+TEST_F(SkinParity, ScrollingToTheEndReportsItOncePerGesture) {
+  const control bar = find(L"parity_scrollbar");  // range 100, page 10
+  auto actions = [&] {
+    std::vector<std::intptr_t> out;
+    for (const auto& e : frame.events) out.push_back(e.arg1);
+    frame.events.clear();
+    return out;
+  };
+  drag_thumb(bar, 100);
+  EXPECT_EQ((std::vector<std::intptr_t>{thumb_track, thumb_release, to_end}), actions());
+  scroll(bar, line_down);  // already at the end: nothing new
+  EXPECT_EQ((std::vector<std::intptr_t>{line_down}), actions());
+  scroll(bar, to_top);
+  scroll(bar, page_down);
+  EXPECT_EQ((std::vector<std::intptr_t>{to_top, page_down}), actions());
+  EXPECT_EQ(10, bar.scroll_pos());
+  drag_thumb(bar, 99);
+  scroll(bar, line_down);  // one line reaches the end
+  EXPECT_EQ((std::vector<std::intptr_t>{thumb_track, thumb_release, line_down, to_end}), actions());
+}
+
+}  // namespace
