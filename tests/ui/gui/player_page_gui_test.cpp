@@ -1,0 +1,177 @@
+// The client's player page in a real web view under its movie host: what
+// each call and each of its controls (clicked with real input) reports, and
+// clips of the test site's formats playing through a play list.
+#include "platform/movie/web_movie_host.h"
+#include "platform/ui/wx/wx_backend.h"
+#include "platform/web/wx/wx_web_view.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/gui/gui_support.h"
+
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
+#include <boost/filesystem/path.hpp>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using platform::ui::wx_backend;
+
+std::string request(const std::string& name, const std::string& arguments = "") {
+  return "<invoke name=\"" + name + "\"><arguments>" + arguments + "</arguments></invoke>";
+}
+
+std::string encoded(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '.' || c == '-' || c == '_') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// video.xml with the clips as the standard stream's chapters.
+std::string play_list(const std::vector<std::string>& clips) {
+  std::string chapters;
+  for (const std::string& clip : clips)
+    chapters += "<chapter><url>" + (fs::path(QEL_TEST_CLIPS) / clip).string() + "</url><duration>3</duration></chapter>";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><video><ack/><videoId/><isLive>false</isLive>"
+         "<isRtmp>false</isRtmp><duration>0</duration><relation/><defaultStream>STD</defaultStream><imagePath/>"
+         "<chapters>" + chapters + "</chapters><chapters2/><chapters3/><inner_code/><outer_code/><podcastName/>"
+         "<userIP/><title>clips</title></video>";
+}
+
+class PlayerPageGui : public qel_test::wx_ui {
+ protected:
+  void SetUp() override {
+    qel_test::wx_ui::SetUp();
+    list = qel_test::fresh_dir("data") / "video.xml";
+    ASSERT_TRUE(frame.create_frame(L"player"));
+    ASSERT_TRUE(view.create_child(frame, 1));
+    wx_backend::native(frame.handle())->SetClientSize(480, 320);
+    wx_backend::native(view.handle())->SetSize(0, 0, 480, 320);
+    frame.show(true);
+    ASSERT_TRUE(host.create(&view));
+    host.on_fs_command = [this](const std::string& c, const std::string& a) {
+      if (c != "play_time_change" && c != "videoPlayPro") heard.push_back(a.empty() ? c : c + " " + a);
+    };
+    host.on_flash_call = [this](const std::string& r) { heard.push_back(r); };
+    host.set_flash_vars("languageConfig=player\\languageConfig.xml&vodPath=" + encoded(list.string()));
+  }
+  void TearDown() override {
+    view.destroy();
+    frame.destroy();
+    qel_test::wx_ui::TearDown();
+  }
+
+  bool heard_text(const std::string& text) const {
+    for (const std::string& h : heard)
+      if (h == text) return true;
+    return false;
+  }
+
+  // A real click on the page's control of that id.
+  void click(const std::string& id) {
+    const auto where = view.run_script("(function(){var r=document.getElementById('" + id +
+                                       "').getBoundingClientRect();return Math.round(r.left+r.width/2)+' '+"
+                                       "Math.round(r.top+r.height/2);})()");
+    ASSERT_TRUE(where) << view.last_error();
+    const std::size_t blank = where->find(' ');
+    const wxRect r = wx_backend::native(view.handle())->GetScreenRect();
+    wxUIActionSimulator user;
+    user.MouseMove(r.GetLeft() + std::stoi(where->substr(0, blank)), r.GetTop() + std::stoi(where->substr(blank + 1)));
+    user.MouseClick();
+  }
+
+  void load_page() { host.load_movie(0, (fs::path(QEL_PLAYER_PAGE)).string()); }
+
+  fs::path list;
+  platform::ui::window frame;
+  platform::web::wx_web_view view;
+  platform::movie::web_movie_host host;
+  std::vector<std::string> heard;
+};
+
+TEST_F(PlayerPageGui, CallsAndControlsReportWhatTheClientHandles) {
+  qel_test::write_file(list, play_list({"h264_aac.mp4"}));
+  // Before the page has loaded: kept, and sent in order once it has.
+  load_page();
+  EXPECT_EQ("<number>1</number>", host.call_function(request("getVolume")));
+  host.call_function(request("userLogin", "<string>ann</string>"));
+  host.call_function(request("changeVideo"));
+
+  std::string volume;
+  std::size_t mark = 0;
+  const auto heard_since = [&](const std::string& text) {
+    for (std::size_t i = mark; i < heard.size(); ++i)
+      if (heard[i] == text) return true;
+    return false;
+  };
+  const auto step = [&](std::function<void()> act) {
+    return [&, act] {
+      mark = heard.size();
+      act();
+    };
+  };
+  qel_test::gui_script script;
+  script.when([&] { return heard_text("run"); }, step([&] { host.call_function(request("playOrPause")); }))
+      .when([&] { return heard_since("pause"); }, step([&] { host.call_function(request("playOrPause")); }))
+      .when([&] { return heard_since("run"); },
+            [&] {
+              host.call_function(request("setVolume", "<number>0.35</number>"));
+              volume = host.call_function(request("getVolume"));
+              EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(frame.handle()), QEL_SCREENSHOT_DIR,
+                                                    "player_page_playing"));
+              mark = heard.size();
+              click("compact");
+            })
+      .when([&] { return heard_since("hideBorader"); }, step([&] { click("close"); }))
+      .when([&] { return heard_since("quitComple"); }, step([&] { click("fullscreen"); }))
+      .when([&] { return heard_since("FullSrceen"); }, step([&] { click("ontop"); }))
+      .when([&] { return heard_since("onTopest"); }, step([&] { click("shutdown"); }))
+      .when([&] { return heard_since("shutdownByTime"); }, step([&] { click("mute"); }))
+      .when([&] { return heard_since("volumeChange 0"); },
+            step([&] { host.call_function(request("closePcClient")); }))
+      .when([&] { return heard_since("quitcomplete"); }, [&] { app().quit(0); });
+  script.start();
+  app().run();
+
+  EXPECT_EQ("<number>0.35</number>", volume);
+  for (const char* expected : {"run", "pause", "hideBorader", "quitComple", "FullSrceen", "onTopest",
+                               "shutdownByTime", "volumeChange 0", "quitcomplete"})
+    EXPECT_TRUE(heard_text(expected)) << expected << " in " << testing::PrintToString(heard);
+}
+
+// Both formats play, one after the other; the end of the last asks for the
+// next video.
+TEST_F(PlayerPageGui, ATwoChapterListPlaysBothClipsAndAsksForTheNext) {
+  qel_test::write_file(list, play_list({"vp8_vorbis.webm", "h264_aac.mp4"}));
+  load_page();
+  const std::string next = "<invoke name=\"video_playNext\" returntype=\"xml\"><arguments></arguments></invoke>";
+  qel_test::gui_script script;
+  script.when([&] { return view.native_view() && host.page_loaded(); }, [] {})
+      .when([&] { return heard_text("run"); },
+            [&] {
+              EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(frame.handle()), QEL_SCREENSHOT_DIR,
+                                                    "player_page_webm"));
+            })
+      .then(4000, [] {})
+      .when([&] { return heard_text(next); }, [] {})
+      .when([&] { return heard_text(next); }, [&] { app().quit(0); });
+  script.start();
+  app().run();
+  EXPECT_TRUE(heard_text("stop"));
+  EXPECT_TRUE(heard_text(next));
+}
+
+}  // namespace
