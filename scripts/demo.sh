@@ -66,6 +66,6 @@ else
   "$app/bin/orvane" || code=$?
 fi
 echo "demo: the client's log lines of the figures:"
-cat "$home"/Orvane/*.log "$home"/Orvane/logs/*.log 2>/dev/null | grep -E 'first frame shown|peak memory' | sed 's/^/  /' || true
+cat "$home"/Orvane/*.log "$home"/Orvane/logs/*.log 2>/dev/null | grep -aE 'first frame shown|peak memory' | sed 's/^/  /' || true
 echo "demo: took $(( $(date +%s) - began )) s, exit code $code"
 exit "$code"

@@ -39,7 +39,11 @@ void set_up_file_sink() {
   auto backend = boost::make_shared<sinks::text_file_backend>(
       keywords::file_name = (data / "%Y%m%d_%H%M%S_%5N.log").string(),
       keywords::rotation_size = kRotationSize,
-      keywords::auto_flush = true);
+      keywords::auto_flush = true,
+      // Appended, never truncated: two copies of the program started in the
+      // same second name the same file, and truncating would put a hole of
+      // NUL bytes over the lines of the first.
+      keywords::open_mode = std::ios_base::out | std::ios_base::app);
   backend->set_file_collector(sinks::file::make_collector(
       keywords::target = (data / "logs").string(),
       keywords::max_size = kCollectedMaxSize,

@@ -9,6 +9,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -83,6 +84,28 @@ TEST(Log, GoesOnAfterHighestCollectedNumber) {
   ASSERT_EQ(1u, active.size());
   EXPECT_TRUE(std::regex_match(active[0].filename().string(), std::regex(R"(\d{8}_\d{6}_00043\.log)")))
       << active[0];
+}
+
+// Another copy of the program that started in the same second has already
+// written the file this one names: its lines stay, and this one's follow.
+TEST(Log, AFileOfAnotherCopyIsAppendedTo) {
+  fs::create_directories(data_folder());
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t t = now; t <= now + 2; ++t) {
+    char name[32];
+    std::strftime(name, sizeof name, "%Y%m%d_%H%M%S_00000.log", std::localtime(&t));
+    qel_test::write_file(data_folder() / name, "other copy\n");
+  }
+  BOOST_LOG(qel::log::instance()) << "this copy";
+
+  std::string text;
+  for (const fs::path& file : log_files(data_folder())) {
+    const std::string content = qel_test::slurp(file);
+    if (content.find("this copy") != std::string::npos) text = content;
+  }
+  EXPECT_EQ(0u, text.find("other copy\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("this copy")) << text;
+  EXPECT_EQ(std::string::npos, text.find('\0')) << text;
 }
 
 TEST(Log, FailedSetUpDropsRecords) {
