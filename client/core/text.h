@@ -22,4 +22,8 @@ std::string utf8_to_gb2312(const std::string& text);
 // Inserts "," between groups of three digits, counted from the right.
 void add_thousands_separators(std::wstring& digits);
 
+// UTF-8 text as XML or HTML character data or attribute value: "&", "<", ">",
+// '"' and "'" become entities.
+std::string xml_escaped(const std::string& text);
+
 }  // namespace qel

@@ -24,22 +24,6 @@ std::string no_arguments(const char* function) {
   return std::string("<invoke name=\"") + function + "\"><arguments></arguments></invoke>";
 }
 
-// Text as XML character data.
-std::string xml_escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string encoded(const std::wstring& value) { return wide_to_utf8(url_encode(value)); }
 
 }  // namespace

@@ -94,3 +94,8 @@ TEST(Conversions, Gb2312) {
 }
 
 }  // namespace
+
+TEST(Text, XmlEscapedReplacesTheFiveMarkupCharacters) {
+  EXPECT_EQ("a&amp;&lt;b&gt; &quot;c&apos; 中", qel::xml_escaped("a&<b> \"c' 中"));
+  EXPECT_EQ("", qel::xml_escaped(""));
+}

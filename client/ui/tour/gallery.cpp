@@ -1,5 +1,7 @@
 #include "client/ui/tour/gallery.h"
 
+#include "client/core/text.h"
+
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
@@ -14,19 +16,6 @@ namespace {
 const char* const list_file = "gallery.tsv";
 const char* const figures_file = "figures.txt";
 const char* const state_file = "state";
-
-std::string html_escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    const char* entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : nullptr;
-    if (entity) {
-      out += entity;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 // Tabs and line ends would break the list's lines.
 std::string one_field(std::string text) {
@@ -105,15 +94,15 @@ void gallery::write_index() const {
   const std::vector<std::string> figures = lines_of(folder_ / figures_file);
   if (!figures.empty()) {
     html << "<h2>Figures</h2>\n<ul>\n";
-    for (const std::string& f : figures) html << "<li>" << html_escape(f) << "</li>\n";
+    for (const std::string& f : figures) html << "<li>" << xml_escaped(f) << "</li>\n";
     html << "</ul>\n";
   }
   html << "<h2>Steps</h2>\n";
   for (const picture& p : pictures()) {
-    html << "<figure" << (p.failed ? " class=\"failed\"" : "") << "><a href=\"" << html_escape(p.file)
-         << "\"><img src=\"" << html_escape(p.file) << "\" alt=\"" << html_escape(p.caption)
-         << "\"></a><figcaption>" << html_escape(p.caption);
-    if (p.failed) html << "<br>failed: " << html_escape(p.detail);
+    html << "<figure" << (p.failed ? " class=\"failed\"" : "") << "><a href=\"" << xml_escaped(p.file)
+         << "\"><img src=\"" << xml_escaped(p.file) << "\" alt=\"" << xml_escaped(p.caption)
+         << "\"></a><figcaption>" << xml_escaped(p.caption);
+    if (p.failed) html << "<br>failed: " << xml_escaped(p.detail);
     html << "</figcaption></figure>\n";
   }
   html << "</body></html>\n";
