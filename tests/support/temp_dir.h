@@ -1,7 +1,7 @@
 // The temporary folder of one test process.
 //
 // test_main makes a fresh folder before any test runs and points TMPDIR and the
-// XDG folders (cache, config, documents) into it, so that nothing a test does
+// XDG folders (cache, config, documents, runtime) into it, so that nothing a test does
 // reaches the user's own folders. The folder is removed at the end unless
 // QEL_KEEP_TEST_DIR is set.
 //

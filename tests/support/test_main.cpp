@@ -26,10 +26,14 @@ int main(int argc, char** argv) {
   fs::create_directories(dir / "cache");
   fs::create_directories(dir / "config");
   fs::create_directories(dir / "documents");
+  fs::create_directories(dir / "runtime");
+  fs::permissions(dir / "runtime", fs::owner_all);
   setenv("TMPDIR", dir.string().c_str(), 1);
   setenv("XDG_CACHE_HOME", (dir / "cache").string().c_str(), 1);
   setenv("XDG_CONFIG_HOME", (dir / "config").string().c_str(), 1);
   setenv("XDG_DOCUMENTS_DIR", (dir / "documents").string().c_str(), 1);
+  // The client's one-copy lock and socket live there.
+  setenv("XDG_RUNTIME_DIR", (dir / "runtime").string().c_str(), 1);
 
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
