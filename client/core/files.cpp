@@ -3,9 +3,12 @@
 #include "client/core/log.h"
 #include "platform/folders/folders.h"
 
+#include <boost/algorithm/string/classification.hpp>
+#include <boost/algorithm/string/split.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace qel {
 
@@ -51,6 +54,15 @@ std::wstring app_data_folder() {
   const fs::path folder = platform::temp_folder() / "Orvane";
   if (!fs::exists(folder)) fs::create_directory(folder);
   return platform::from_path(folder);
+}
+
+boost::filesystem::path program_relative(const std::wstring& table_path) {
+  std::vector<std::wstring> parts;
+  boost::split(parts, table_path, boost::is_any_of(L"\\"));
+  boost::filesystem::path file = platform::program_folder();
+  for (const std::wstring& part : parts)
+    if (!part.empty()) file /= platform::to_path(part);
+  return file;
 }
 
 }  // namespace qel

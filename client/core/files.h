@@ -3,6 +3,8 @@
 // Thread safety: all helpers are reentrant and keep no state.
 #pragma once
 
+#include <boost/filesystem/path.hpp>
+
 #include <string>
 
 namespace qel {
@@ -18,5 +20,10 @@ std::string read_file(const std::wstring& path);
 // created (one level) when missing. Throws boost::filesystem::filesystem_error
 // when it cannot be named or made.
 std::wstring app_data_folder();
+
+// A file of the program's folder named as the text table names it, with
+// backslashes ("\Skin_EN\config.xml"): the program folder joined with each
+// non-empty part.
+boost::filesystem::path program_relative(const std::wstring& table_path);
 
 }  // namespace qel

@@ -2,14 +2,12 @@
 
 #include "client/controllers/up_video.h"
 #include "client/core/errors.h"
+#include "client/core/files.h"
 #include "client/core/log.h"
 #include "client/core/text.h"
 #include "client/core/ui_text.h"
 #include "client/webapi/message_list.h"
 #include "platform/folders/folders.h"
-
-#include <boost/algorithm/string/split.hpp>
-#include <boost/algorithm/string/classification.hpp>
 
 #include <mutex>
 
@@ -29,17 +27,8 @@ const std::size_t message_word = 101;    // "条"
 const std::size_t including = 102;       // "包含"
 const std::size_t unread_words = 103;    // "条未读"
 
-// A picture of the skin folder: the program folder joined with the table's
-// backslash-separated path.
-std::wstring program_picture(std::size_t entry) {
-  std::vector<std::wstring> parts;
-  const std::wstring text = ui_text[entry];
-  boost::split(parts, text, boost::is_any_of(L"\\"));
-  boost::filesystem::path file = platform::program_folder();
-  for (const std::wstring& part : parts)
-    if (!part.empty()) file /= platform::to_path(part);
-  return platform::from_path(file);
-}
+// A picture of the skin folder, named by the table.
+std::wstring program_picture(std::size_t entry) { return platform::from_path(program_relative(ui_text[entry])); }
 
 }  // namespace
 
