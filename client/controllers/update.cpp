@@ -98,7 +98,8 @@ void log_io_error(const io_error& e) {
 
 }  // namespace
 
-update::update() : app_version(0.0f) {
+update::update(program_starter start)
+    : start_program(start ? std::move(start) : program_starter(platform::start_detached)), app_version(0.0f) {
   try {
     connection = create_http_session();
   } catch (const io_error& e) {
@@ -161,8 +162,8 @@ bool update::run_installer(bool silent) {
     BOOST_LOG(log::instance()) << "文件重命名失败,错误原因:" << error.message();
     return false;
   }
-  const int start_error = platform::start_detached(started, silent ? std::vector<std::string>{"/S"}
-                                                                  : std::vector<std::string>{});
+  const int start_error =
+      start_program(started, silent ? std::vector<std::string>{"/S"} : std::vector<std::string>{});
   if (start_error) {
     BOOST_LOG_SEV(log::instance(), log::error)
         << "update::run_installer--->启动安装程序失败: " << started.string() << ": " << std::strerror(start_error);

@@ -22,39 +22,51 @@
 // Versions are written with three decimals and a point whatever the user's
 // locale. The destructor aborts a download in progress and joins the worker.
 //
+// The installer is started through the program starter given at
+// construction (platform::start_detached by default; tests give a double).
+//
 // Thread safety: every operation runs on one thread (the UI thread); the
 // worker uses copies of what it needs and its own HTTP session.
 #pragma once
 
+#include "client/controllers/update_step.h"
+
+#include <boost/filesystem/path.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace qel {
 
 class http_session;
 
-class update {
+class update : public update_steps {
  public:
   // The running client's version.
   static constexpr float client_version = 2.0f;
 
-  update();
-  virtual ~update();
+  // Starts a program that outlives the client: 0, or an errno value.
+  using program_starter =
+      std::function<int(const boost::filesystem::path& program, const std::vector<std::string>& arguments)>;
+
+  explicit update(program_starter start = {});
+  ~update() override;
   update(const update&) = delete;
   update& operator=(const update&) = delete;
 
-  void remove_old_installers();
-  bool find_installer();
-  bool run_installer(bool silent);
-  bool is_force();
-  bool has_new_version() const;
+  void remove_old_installers() override;
+  bool find_installer() override;
+  bool run_installer(bool silent) override;
+  bool is_force() override;
+  bool has_new_version() const override;
   // Does nothing while a download runs, or when is_force named no installer.
-  void start_download();
+  void start_download() override;
 
   // Waits, at most `limit`, until no download runs; true when none does.
   bool wait_for_download(std::chrono::milliseconds limit);
@@ -72,6 +84,7 @@ class update {
   void __download(const download_job& job);
   void verify_installer(const download_job& job);
 
+  program_starter start_program;
   std::thread worker;
   boost::shared_ptr<http_session> connection;  // is_force's; null when none could be made
   float app_version;
