@@ -18,7 +18,7 @@ packages=(
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libx11-dev libxss-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   openssl xvfb xauth fonts-wqy-microhei
-  locales
+  locales desktop-file-utils
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev)
