@@ -286,6 +286,8 @@ class prototype_builder {
       p.scrollbar = value;
     } else if (tag == L"page") {
       p.page = value;
+    } else if (tag == L"skinimage") {
+      p.image = value;  // drawn at the control's own size
     } else if (tag == L"treenode") {
       p.tree_node = to_int(value, what) != 0;
     }
@@ -301,7 +303,8 @@ void read_config(const xml_file& config, skin_core& core) {
     if (tag == L"xrc") {
       core.xrc_files.push_back(core.folder / platform::to_path(attribute(e, "file")));
     } else if (tag == L"image") {
-      core.images[attribute(e, "name")] = platform::from_path(core.folder / platform::to_path(attribute(e, "file")));
+      core.images[attribute(e, "name")].file =
+          platform::from_path(core.folder / platform::to_path(attribute(e, "file")));
     } else if (tag == L"style") {
       const std::wstring name = attribute(e, "name");
       for (const X::DOMElement* l : child_elements(e)) {

@@ -181,12 +181,15 @@ style_look find_look(skin_handle skin, const std::wstring& style, unsigned state
   return at == it->second.end() ? style_look{} : at->second;
 }
 
-std::wstring image_file(skin_handle skin, const std::wstring& name) {
+std::wstring image_file(skin_handle skin, const std::wstring& name) { return find_image(skin, name).file; }
+
+image_source find_image(skin_handle skin, const std::wstring& name) {
   std::shared_ptr<detail::loaded_skin> s = detail::find_skin(skin);
-  if (!s) return L"";
+  if (!s) return {};
   std::lock_guard<std::recursive_mutex> lock(s->core->mutex);
   auto it = s->core->images.find(name);
-  return it == s->core->images.end() ? L"" : it->second;
+  if (it == s->core->images.end()) return {};
+  return image_source{it->second.file, it->second.pixels, it->second.version};
 }
 
 outline outline_of(control root) {

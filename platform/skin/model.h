@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/skin/control.h"
+#include "platform/skin/pixels.h"
 #include "platform/skin/presenter.h"
 #include "platform/skin/toolkit.h"
 
@@ -21,13 +22,21 @@
 
 namespace platform::skin::detail {
 
+// A named image resource: a file, or pixels given at run time (which win);
+// version grows with every change, so a presenter knows to load it again.
+struct image_entry {
+  std::wstring file;
+  std::shared_ptr<const pixel_image> pixels;
+  unsigned version = 0;
+};
+
 struct skin_core {
   std::recursive_mutex mutex;
   skin_handle handle = 0;
   boost::filesystem::path folder;
   std::vector<boost::filesystem::path> xrc_files;
   std::map<std::wstring, std::map<unsigned, style_look>> styles;
-  std::map<std::wstring, std::wstring> images;  // name -> file
+  std::map<std::wstring, image_entry> images;
 };
 
 struct node {

@@ -11,6 +11,7 @@
 // loaded; the queries below from any thread.
 #pragma once
 
+#include "platform/skin/pixels.h"
 #include "platform/skin/toolkit.h"
 
 #include <boost/filesystem/path.hpp>
@@ -54,6 +55,16 @@ style_look find_look(skin_handle skin, const std::wstring& style, unsigned state
 
 // The file of a named image resource, "" when the skin has none.
 std::wstring image_file(skin_handle skin, const std::wstring& name);
+
+// What a named image resource shows: its pixels when it was given some,
+// else its file; empty for an unknown name. version changes with each new
+// file, pointing or pixels.
+struct image_source {
+  std::wstring file;
+  std::shared_ptr<const pixel_image> pixels;
+  unsigned version = 0;
+};
+image_source find_image(skin_handle skin, const std::wstring& name);
 
 // The shape of a subtree, for building native controls alongside it.
 struct outline {

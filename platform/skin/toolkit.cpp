@@ -9,8 +9,6 @@
 #include "platform/ui/window.h"
 
 #include <algorithm>
-#include <boost/filesystem/operations.hpp>
-#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -217,19 +215,6 @@ control GetFocusPlugin(HWND window) {
   return focused.alive() ? focused : control();
 }
 
-bool add_image(skin_handle skin, const std::wstring& name, const std::wstring& file) {
-  std::shared_ptr<detail::loaded_skin> s = detail::find_skin(skin);
-  boost::system::error_code ec;
-  if (!s || !boost::filesystem::is_regular_file(platform::to_path(file), ec)) {
-    log_error("add_image--->no image resource " + platform::wide_to_ansi(name) + ": no skin or no file " +
-              platform::wide_to_ansi(file));
-    return false;
-  }
-  std::lock_guard<std::recursive_mutex> lock(s->core->mutex);
-  s->core->images[name] = file;
-  return true;
-}
-
 ui::LRESULT raise_event(control source, int code, std::intptr_t arg1, std::intptr_t arg2) {
   const HWND window = window_of(source);
   if (!window) return 0;
@@ -375,6 +360,29 @@ ui::LRESULT scroll(control bar, int action) {
 ui::LRESULT drag_thumb(control bar, int pos) {
   user_scroll(bar, thumb_track, pos, false);
   return user_scroll(bar, thumb_release, pos, true);
+}
+
+ui::LRESULT wheel(control over, int lines) {
+  if (lines == 0) return 0;
+  const control list = over.kind() == L"wxScrolledWindow" ? over : over.owner_list();
+  if (!list) return 0;
+  const HWND window = window_of(list);
+  control bar = GetFocusPlugin(window);
+  if (!bar || bar.kind() != L"wxScrollBar") {
+    const std::wstring name = list.props().scrollbar;
+    bar = name.empty() ? control() : GetPluginByName(window, name.c_str());
+  }
+  if (!bar) return 0;
+  return user_scroll(bar, lines > 0 ? line_down : line_up, bar.scroll_pos() + lines, true);
+}
+
+ui::LRESULT slide(control slider, int pos) {
+  {
+    locked_node at(slider.word());
+    if (!clickable(at)) return 0;
+  }
+  slider.set_scroll_pos(pos);
+  return raise_event(slider, slider_moved, slider.scroll_pos());
 }
 
 ui::LRESULT choose(control c, int index) {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "platform/skin/control.h"
+#include "platform/skin/pixels.h"
 #include "platform/ui/types.h"
 
 #include <cstdint>
@@ -100,9 +101,22 @@ int Plugin_Delete(control c);
 void SetFocusPlugin(HWND window, control c);
 control GetFocusPlugin(HWND window);
 
-// Makes a named image resource from an image file; false when the file is
-// missing or the skin unknown. A name given again is replaced.
+// Image resources. Each change below redraws every control of the skin's
+// windows that shows the resource (show_image, or <skinimage> in the skin
+// file), in both back ends.
+//
+// add_image makes a named image resource from an image file; false when the
+// file is missing or the skin unknown. A name given again takes the new file.
 bool add_image(skin_handle skin, const std::wstring& name, const std::wstring& file);
+// The resource name shows from now on what target shows (its file or its
+// pixels), as a copy; false when the skin or target is unknown.
+bool point_image(skin_handle skin, const std::wstring& name, const std::wstring& target);
+// The resource's pixels: those given by set_image_pixels, else its file read
+// (PNG only); false with a log line when unknown or unreadable.
+bool image_pixels(skin_handle skin, const std::wstring& name, pixel_image& out);
+// The resource shows these pixels from now on (a new name is added); false
+// when the skin is unknown or the pixels are not valid().
+bool set_image_pixels(skin_handle skin, const std::wstring& name, pixel_image pixels);
 
 // Reports a toolkit event of the control to its window; the handler's result,
 // 0 when the control is dead or its window gone.
@@ -152,6 +166,13 @@ ui::LRESULT scroll(control bar, int action);
 ui::LRESULT drag_thumb(control bar, int pos);
 // The page step of a scroll bar.
 int scroll_page(control bar);
+// The wheel turned by lines (down when positive) over a list or a control
+// inside one of its items: the window's focused scroll bar moves, else the
+// list's <scrollbar> (windows focus a list's bar while the pointer is over
+// its items), as one gesture of line steps; 0 when there is no bar.
+ui::LRESULT wheel(control over, int lines);
+// A slider moved to pos by the user: slider_moved with the position.
+ui::LRESULT slide(control slider, int pos);
 
 // A tab set is a panel of tabs: wxToggleButton objects carrying
 // <page>name</page>, the control each tab shows. Selecting a tab checks it

@@ -11,7 +11,8 @@
 
 namespace qel_test {
 
-enum class user_action { click, double_click, choose_second, type_x, resize_list };
+// step_right: the slider one step to the right (a key on the real one).
+enum class user_action { click, double_click, choose_second, type_x, resize_list, step_right };
 
 struct expected_event {
   const wchar_t* source;
@@ -38,6 +39,7 @@ inline std::vector<parity_case> parity_cases() {
       {L"parity_edit", user_action::type_x, {{L"parity_edit", text_click}, {L"parity_edit", text_changed}}},
       {L"parity_tab_b", user_action::click, {{L"parity_tab_b", tab_selected}}},
       {L"parity_list", user_action::resize_list, {{L"parity_list", layout_resized, 300}}},
+      {L"parity_slider", user_action::step_right, {{L"parity_slider", slider_moved, 1}}},
       {L"parity_item_title_1", user_action::click, {{L"parity_list", item_chosen, 0, true}}},
       {L"parity_item_title_1",
        user_action::double_click,

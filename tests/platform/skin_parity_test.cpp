@@ -56,6 +56,9 @@ TEST_F(SkinParity, EachActionGivesItsEventsInOrder) {
       case user_action::resize_list:
         target.set_size(300, 150);
         break;
+      case user_action::step_right:
+        slide(target, target.scroll_pos() + 1);
+        break;
     }
     ASSERT_EQ(c.events.size(), frame.events.size()) << c.control;
     for (std::size_t i = 0; i < c.events.size(); ++i) {
@@ -78,6 +81,7 @@ TEST_F(SkinParity, EachActionGivesItsEventsInOrder) {
   EXPECT_EQ(1, Plugin_IsVisible(find(L"parity_page_b")));
   EXPECT_EQ(0, Plugin_IsVisible(find(L"parity_page_a")));
   EXPECT_EQ(1, find(L"parity_item_check_1").check());
+  EXPECT_EQ(1, find(L"parity_slider").scroll_pos());
 }
 
 TEST_F(SkinParity, ChoiceItemsKeepTextAndData) {
@@ -118,6 +122,19 @@ TEST_F(SkinParity, ScrollingToTheEndReportsItOncePerGesture) {
   drag_thumb(bar, 99);
   scroll(bar, line_down);  // one line reaches the end
   EXPECT_EQ((std::vector<std::intptr_t>{thumb_track, thumb_release, line_down, to_end}), actions());
+
+  // The wheel over an item moves the list's bar by its lines.
+  bar.set_scroll_pos(98);
+  wheel(find(L"parity_item_title_1"), 3);
+  EXPECT_EQ((std::vector<std::intptr_t>{line_down, to_end}), actions());
+  EXPECT_EQ(100, bar.scroll_pos());
+  wheel(find(L"parity_list"), -3);
+  EXPECT_EQ((std::vector<std::intptr_t>{line_up}), actions());
+  EXPECT_EQ(97, bar.scroll_pos());
+  // Outside a list it moves nothing.
+  EXPECT_EQ(0, wheel(find(L"parity_button"), 3));
+  EXPECT_TRUE(actions().empty());
+  EXPECT_EQ(97, bar.scroll_pos());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dcclient.h>
 #include <wx/radiobut.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
@@ -55,15 +56,21 @@ int action_of(const wxEventType type) {
   return 8;
 }
 
-// The scroll bar the wheel over a list moves: the window's focused control
-// when it is a scroll bar (the windows focus a list's bar while the pointer
-// is over its items), else the list's own <scrollbar>.
-control wheel_bar(control list) {
-  const HWND window = window_of(list);
-  const control focused = GetFocusPlugin(window);
-  if (focused && focused.kind() == L"wxScrollBar") return focused;
-  const std::wstring name = list.props().scrollbar;
-  return name.empty() ? control() : GetPluginByName(window, name.c_str());
+// A resource's picture: its pixels, else its file; false when it has none.
+bool load_picture(const image_source& source, wxImage& out) {
+  if (const auto& px = source.pixels) {
+    out = wxImage(px->width, px->height, false);
+    out.InitAlpha();
+    const std::uint8_t* from = px->bgra.data();
+    for (int y = 0; y < px->height; ++y) {
+      for (int x = 0; x < px->width; ++x, from += 4) {
+        out.SetRGB(x, y, from[2], from[1], from[0]);
+        out.SetAlpha(x, y, from[3]);
+      }
+    }
+    return true;
+  }
+  return !source.file.empty() && out.LoadFile(wxString(source.file));
 }
 
 void collect(wxWindow* w, std::set<wxWindow*>& out) {
@@ -128,7 +135,12 @@ void wx_presenter::detach(HWND window) {
     }
   }
   for (auto it = shown_.begin(); it != shown_.end();) {
-    it = it->second.window == window ? shown_.erase(it) : std::next(it);
+    if (it->second.window != window) {
+      ++it;
+      continue;
+    }
+    backgrounds_.erase(it->second.native);
+    it = shown_.erase(it);
   }
 }
 
@@ -229,6 +241,7 @@ void wx_presenter::map_tree(const outline& o, wxWindow* w, HWND window) {
 void wx_presenter::forget(wxWindow* w) {
   std::set<wxWindow*> gone;
   collect(w, gone);
+  for (wxWindow* native : gone) backgrounds_.erase(native);
   for (auto it = shown_.begin(); it != shown_.end();) {
     it = gone.count(it->second.native) ? shown_.erase(it) : std::next(it);
   }
@@ -309,17 +322,7 @@ void wx_presenter::apply(control c, shown& s) {
     w->Refresh();
   }
 
-  const std::wstring image = p.image + L"@" + std::to_wstring(p.image_width) + L"x" + std::to_wstring(p.image_height);
-  if (!p.image.empty() && image != s.image) {
-    s.image = image;
-    wxImage picture;
-    const std::wstring file = image_file(skin, p.image);
-    if (!file.empty() && picture.LoadFile(wxString(file))) {
-      if (p.image_width > 0 && p.image_height > 0) picture.Rescale(p.image_width, p.image_height);
-      if (auto* still = dynamic_cast<wxStaticBitmap*>(w)) still->SetBitmap(wxBitmap(picture));
-      if (auto* button = dynamic_cast<wxAnyButton*>(w)) button->SetBitmap(wxBitmap(picture));
-    }
-  }
+  if (!p.image.empty()) show_image(c, p, s);
 
   if (auto* movie = dynamic_cast<wxAnimationCtrl*>(w)) {
     if (p.animating && !movie->IsPlaying()) movie->Play();
@@ -338,6 +341,43 @@ void wx_presenter::apply(control c, shown& s) {
   }
 
   if (w->IsShown() != p.visible) w->Show(p.visible);
+}
+
+void wx_presenter::show_image(control c, const properties& p, shown& s) {
+  wxWindow* w = s.native;
+  const bool picture_control = dynamic_cast<wxStaticBitmap*>(w) || dynamic_cast<wxAnyButton*>(w);
+  // A background without a size of its own fills the control.
+  wxSize size(p.image_width, p.image_height);
+  if (!picture_control && (size.x <= 0 || size.y <= 0)) size = w->GetClientSize();
+  const image_source source = find_image(skin_of(c), p.image);
+  const std::wstring key = p.image + L"@" + std::to_wstring(size.x) + L"x" + std::to_wstring(size.y) + L"#" +
+                           std::to_wstring(source.version);
+  if (key == s.image) return;
+  s.image = key;
+  wxImage picture;
+  if (!load_picture(source, picture)) {
+    log_error("show_image()--->no picture for the image " + platform::wide_to_ansi(p.image));
+    return;
+  }
+  if (size.x > 0 && size.y > 0) picture.Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH);
+  const wxBitmap bitmap(picture);
+  if (auto* still = dynamic_cast<wxStaticBitmap*>(w)) {
+    still->SetBitmap(bitmap);
+  } else if (auto* button = dynamic_cast<wxAnyButton*>(w)) {
+    button->SetBitmap(bitmap);
+  } else {
+    // Any other control draws it as its background, under its children.
+    auto& background = backgrounds_[w];
+    if (!background) {
+      background = std::make_shared<wxBitmap>();
+      w->Bind(wxEVT_PAINT, [w, drawn = background](wxPaintEvent&) {
+        wxPaintDC dc(w);
+        if (drawn->IsOk()) dc.DrawBitmap(*drawn, 0, 0, true);
+      });
+    }
+    *background = bitmap;
+  }
+  w->Refresh();
 }
 
 void wx_presenter::bind_events(wxWindow* w, control c, const std::wstring& kind) {
@@ -396,10 +436,7 @@ void wx_presenter::bind_events(wxWindow* w, control c, const std::wstring& kind)
     }
   }
   if (auto* slider = dynamic_cast<wxSlider*>(w)) {
-    w->Bind(wxEVT_SLIDER, [c, slider](wxCommandEvent&) {
-      c.set_scroll_pos(slider->GetValue());
-      raise_event(c, slider_moved, slider->GetValue());
-    });
+    w->Bind(wxEVT_SLIDER, [c, slider](wxCommandEvent&) { slide(c, slider->GetValue()); });
   }
   const bool list = kind == L"wxScrolledWindow";
   if (list) {
@@ -425,15 +462,14 @@ void wx_presenter::bind_events(wxWindow* w, control c, const std::wstring& kind)
     raise_event(c, pointer_move);
   });
   if (list || c.owner_list()) {
-    w->Bind(wxEVT_MOUSEWHEEL, [c, list](wxMouseEvent& e) {
-      const control bar = wheel_bar(list ? c : c.owner_list());
-      if (!bar || e.GetWheelRotation() == 0) {
+    w->Bind(wxEVT_MOUSEWHEEL, [c](wxMouseEvent& e) {
+      if (e.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || e.GetWheelRotation() == 0) {
         e.Skip();
         return;
       }
-      const bool down = e.GetWheelRotation() < 0;
+      // One step of the wheel's lines a turn, however finely the device reports it.
       const int lines = std::max(1, e.GetLinesPerAction());
-      user_scroll(bar, down ? line_down : line_up, bar.scroll_pos() + (down ? lines : -lines), true);
+      wheel(c, e.GetWheelRotation() < 0 ? lines : -lines);
     });
   }
   // Inside a cloned item a press on the background, a label or a picture

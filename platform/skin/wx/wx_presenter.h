@@ -10,7 +10,9 @@
 // toggle buttons (15), pointer enter/leave/move (3, 4, 9; 24 on a list),
 // a click into a text field (5), scroll bars (28, with the scroll action),
 // sliders (32), a click or double click on a list item (22 or 23 on the list,
-// the item as the second argument).
+// the item as the second argument). A control shows an image resource as its
+// picture (bitmaps, buttons) or its background (anything else), loaded again
+// when the resource changes.
 //
 // Needs the wxWidgets window back end (platform/ui/wx) running.
 //
@@ -27,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+class wxBitmap;
 class wxEvtHandler;
 class wxWindow;
 class wxXmlResource;
@@ -63,12 +66,15 @@ class wx_presenter : public presenter {
   bool build_clone(control c);
   void map_tree(const outline& o, wxWindow* native, HWND window);
   void apply(control c, shown& s);
+  void show_image(control c, const properties& p, shown& s);
   void bind_events(wxWindow* native, control c, const std::wstring& kind);
   void forget(wxWindow* native);
 
   std::unique_ptr<wxEvtHandler> sink_;
   std::map<skin_handle, std::unique_ptr<wxXmlResource>> resources_;
   std::unordered_map<std::uintptr_t, shown> shown_;
+  // The pictures controls draw as their background (shared with their paint handlers).
+  std::unordered_map<wxWindow*, std::shared_ptr<wxBitmap>> backgrounds_;
 
   std::mutex mutex_;  // guards what follows
   std::set<std::uintptr_t> dirty_;

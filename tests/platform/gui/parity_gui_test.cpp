@@ -1,8 +1,8 @@
 // The real-input half of the back ends' parity table (skin_parity_test.cpp
 // holds the headless half), real scrolling, and typed text in a hosted
-// single-line rich-edit box. The wheel and page steps are left to the
-// headless tests: wxUIActionSimulator has no wheel, and GTK's trough click
-// moves the thumb to the pointer rather than by a page.
+// single-line rich-edit box. wxUIActionSimulator has no wheel: the wheel
+// is turned through XTest. GTK's trough click moves the thumb to the
+// pointer; a shift-click steps a page.
 #include "platform/skin/toolkit.h"
 #include "platform/ui/rich_edit.h"
 #include "platform/ui/wx/wx_backend.h"
@@ -93,6 +93,10 @@ TEST_F(ParityGui, RealInputGivesTheTablesEvents) {
       case user_action::resize_list:
         find(c.control).set_size(300, 150);
         break;
+      case user_action::step_right:
+        w->SetFocus();
+        user.Char(WXK_RIGHT);
+        break;
     }
   };
   qel_test::gui_script script;
@@ -142,6 +146,7 @@ TEST_F(ParityGui, RealInputGivesTheTablesEvents) {
   EXPECT_FALSE(native(L"parity_page_a")->IsShown());
   EXPECT_TRUE(native(L"parity_page_b")->IsShown());
   EXPECT_EQ(1, find(L"parity_item_check_1").check());
+  EXPECT_EQ(1, find(L"parity_slider").scroll_pos());
 }
 
 TEST_F(ParityGui, TypedTextReachesAHostedSingleLineBox) {
@@ -182,7 +187,8 @@ TEST_F(ParityGui, RealScrollingReportsTheEndOncePerGesture) {
     for (const auto& e : frame.events) n += e.code == scrolled && e.arg1 == page_down ? 1 : 0;
     return n;
   };
-  int drag_ends = -1, trough_ends = -1;
+  int drag_ends = -1, trough_ends = -1, list_wheel_ends = -1, list_wheel_pos = -1, bar_wheel_ends = -1;
+  int page_steps = -1, page_ends = -1, page_pos = -1;
   wxRect r;
   qel_test::gui_script script;
   script
@@ -213,13 +219,55 @@ TEST_F(ParityGui, RealScrollingReportsTheEndOncePerGesture) {
       .when([&] { return ends() >= 1; },
             [&] {
               trough_ends = ends();
+              frame.events.clear();
+              // The wheel over an item of the list, one turn short of the end.
+              bar.set_scroll_pos(98);
+              qel_test::point_at(native(L"parity_item_title_1"));
+            })
+      .then(200, [&] { ASSERT_TRUE(qel_test::turn_wheel(1)); })
+      .when([&] { return ends() >= 1; },
+            [&] {
+              list_wheel_ends = ends();
+              list_wheel_pos = bar.scroll_pos();
+              frame.events.clear();
+              // The wheel over the bar itself, turned past the end.
+              bar.set_scroll_pos(95);
+              qel_test::point_at(native(L"parity_scrollbar"));
+            })
+      .then(200, [&] { ASSERT_TRUE(qel_test::turn_wheel(8)); })
+      .when([&] { return ends() >= 1; }, [] {})
+      .then(300,
+            [&] {
+              bar_wheel_ends = ends();
+              frame.events.clear();
+              bar.set_scroll_pos(0);
+            })
+      .then(200, [&] {
+        // GTK's shift-click into the trough steps a page (a plain one warps).
+        wxUIActionSimulator user;
+        user.KeyDown(WXK_SHIFT);
+        user.MouseMove(r.x + r.width / 2, r.y + r.height - 20);
+        user.MouseClick();
+        user.KeyUp(WXK_SHIFT);
+      })
+
+      .when([&] { return pages() >= 1; },
+            [&] {
+              page_steps = pages();
+              page_ends = ends();
+              page_pos = bar.scroll_pos();
               app().quit(0);
             });
   script.start();
   app().run();
   EXPECT_EQ(1, drag_ends);
   EXPECT_EQ(1, trough_ends);
-  EXPECT_EQ(0, pages());
+  EXPECT_EQ(1, list_wheel_ends);
+  EXPECT_EQ(100, list_wheel_pos);
+  EXPECT_EQ(1, bar_wheel_ends);
+  EXPECT_EQ(1, page_steps);
+  EXPECT_EQ(0, page_ends);
+  EXPECT_EQ(scroll_page(bar), page_pos);
 }
 
 }  // namespace

@@ -8,10 +8,16 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/gdicmn.h>
+#include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstdlib>
 #include <stdexcept>
 
 namespace qel_test {
@@ -80,16 +86,44 @@ void click_on(wxWindow* w) {
 
 namespace {
 
+// What the X server shows in a rectangle of the screen, read from it
+// directly (a wxScreenDC may give what an earlier one saw); an empty image
+// when it cannot be read.
+wxImage grab(const wxRect& r) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return wxImage();
+  wxImage out;
+  XImage* image =
+      XGetImage(display, DefaultRootWindow(display), r.x, r.y, r.width, r.height, AllPlanes, ZPixmap);
+  if (image) {
+    const Visual* visual = DefaultVisual(display, DefaultScreen(display));
+    auto part = [](unsigned long pixel, unsigned long mask) {
+      int shift = 0;
+      while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+      }
+      return static_cast<unsigned char>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
+    };
+    out.Create(r.width, r.height, false);
+    for (int y = 0; y < r.height; ++y) {
+      for (int x = 0; x < r.width; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        out.SetRGB(x, y, part(pixel, visual->red_mask), part(pixel, visual->green_mask),
+                   part(pixel, visual->blue_mask));
+      }
+    }
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return out;
+}
+
 bool save_rect(const wxRect& r, const boost::filesystem::path& folder, const std::string& name) {
   boost::system::error_code ec;
   boost::filesystem::create_directories(folder, ec);
-  wxBitmap picture(r.GetSize());
-  {
-    wxMemoryDC into(picture);
-    wxScreenDC screen;
-    into.Blit(0, 0, r.GetWidth(), r.GetHeight(), &screen, r.GetLeft(), r.GetTop());
-  }
-  return picture.SaveFile(wxString::FromUTF8((folder / (name + ".png")).string()), wxBITMAP_TYPE_PNG);
+  const wxImage picture = grab(r.Intersect(wxRect(wxPoint(0, 0), wxGetDisplaySize())));
+  return picture.IsOk() && picture.SaveFile(wxString::FromUTF8((folder / (name + ".png")).string()), wxBITMAP_TYPE_PNG);
 }
 
 }  // namespace
@@ -98,6 +132,30 @@ bool save_screenshot(wxWindow* w, const boost::filesystem::path& folder, const s
   if (!w) return false;
   w->Update();
   return save_rect(w->GetScreenRect(), folder, name);
+}
+
+wxColour screen_colour(wxWindow* w, const wxPoint& at) {
+  w->Update();
+  const wxImage dot = grab(wxRect(w->ClientToScreen(at), wxSize(1, 1)));
+  return dot.IsOk() ? wxColour(dot.GetRed(0, 0), dot.GetGreen(0, 0), dot.GetBlue(0, 0)) : wxColour();
+}
+
+bool turn_wheel(int clicks) {
+  // X numbers the wheel's turns as buttons: 4 up, 5 down.
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  const bool ok = XTestQueryExtension(display, &event_base, &error_base, &major, &minor);
+  if (ok) {
+    const unsigned button = clicks > 0 ? 5 : 4;
+    for (int i = 0; i < std::abs(clicks); ++i) {
+      XTestFakeButtonEvent(display, button, True, CurrentTime);
+      XTestFakeButtonEvent(display, button, False, CurrentTime);
+    }
+    XSync(display, False);
+  }
+  XCloseDisplay(display);
+  return ok;
 }
 
 bool save_screen(const boost::filesystem::path& folder, const std::string& name) {

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+class wxColour;
+class wxPoint;
 class wxWindow;
 class wxTimer;
 
@@ -66,6 +68,14 @@ void click_on(wxWindow* w);
 // the folder when needed. Test programs made by qel_add_gui_test pass
 // QEL_SCREENSHOT_DIR.
 bool save_screenshot(wxWindow* w, const boost::filesystem::path& folder, const std::string& name);
+// Turns the mouse wheel under the pointer by clicks (down when positive),
+// through the X server's XTest extension, as wxUIActionSimulator has no
+// wheel; false when the display has no XTest.
+bool turn_wheel(int clicks);
+
+// The colour the screen shows at a point of the window's client area.
+wxColour screen_colour(wxWindow* w, const wxPoint& at);
+
 // The whole screen, the same way: for windows that are not wx's own (GTK's
 // choosers) or that place themselves (notifications).
 bool save_screen(const boost::filesystem::path& folder, const std::string& name);
