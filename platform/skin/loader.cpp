@@ -280,6 +280,8 @@ class prototype_builder {
       p.animation = platform::from_path(folder / platform::to_path(value));
     } else if (tag == L"skinstyle") {
       p.style = value;
+    } else if (tag == L"state") {
+      p.state = static_cast<unsigned>(to_int(value, what));
     } else if (tag == L"selection") {
       p.chosen = to_int(value, what);
     } else if (tag == L"scrollbar") {

@@ -13,8 +13,9 @@
 //
 // In the XRC files every object's pos and size are pixels (no sizers). Read
 // of each object: its class and name, label (with "__" for an underscore),
-// value, tooltip, pos, size, hidden, enabled, checked, range, animation and
-// skinstyle (the style-table name it starts with). object_ref copies a
+// value, tooltip, pos, size, hidden, enabled, checked, range, animation,
+// skinstyle (the style-table name it starts with) and state (the state word
+// it starts with, e.g. 8 for the tab a tab set opens with). object_ref copies a
 // top-level object; its own name and parameters replace the copy's.
 //
 // Thread safety: reentrant.

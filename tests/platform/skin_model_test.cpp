@@ -84,6 +84,7 @@ TEST_F(SkinModel, ControlsComeFromTheSkinFile) {
   EXPECT_EQ(L"OK", find(L"test_button").text());  // a single "_" marks a mnemonic
   EXPECT_EQ(L"选择", find(L"test_check").text());
   EXPECT_EQ(1, find(L"test_check").check());
+  EXPECT_EQ(3u, find(L"test_check").state());
   EXPECT_EQ(100, find(L"test_scrollbar").scroll_range());
 
   // Rectangles are relative to the window; visibility counts the parents.
