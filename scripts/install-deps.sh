@@ -15,7 +15,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev
   libavformat-dev libavcodec-dev libavutil-dev
-  libwxgtk3.2-dev libwxgtk-webview3.2-dev libx11-dev libxss-dev libxtst-dev libpng-dev
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev libx11-dev libxss-dev libxtst-dev libpng-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   openssl xvfb xauth fonts-wqy-microhei
   locales desktop-file-utils

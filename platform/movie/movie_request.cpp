@@ -26,6 +26,19 @@ std::optional<invoke> parse_invoke(const std::string& request) {
   return call;
 }
 
+std::vector<std::string> play_list_parts(const std::string& list) {
+  std::vector<std::string> parts;
+  xml::document document;
+  if (!document.load_string(list)) return parts;
+  for (const char* chapters : {"chapters", "chapters2", "chapters3"}) {
+    for (const xml::element& chapter : document.root().first_child(chapters).children("chapter")) {
+      const std::string url = chapter.first_child("url").text();
+      if (!url.empty() && url[0] == '/') parts.push_back(url);
+    }
+  }
+  return parts;
+}
+
 namespace {
 
 std::string url_decoded(const std::string& text) {

@@ -4,6 +4,7 @@
 #include "platform/log/log.h"
 #include "platform/web/web_view.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <json/json.h>
 
 #include <fstream>
@@ -17,6 +18,7 @@ web_movie_host::~web_movie_host() {
   if (!view_) return;
   view_->on_loaded = nullptr;
   view_->on_message = nullptr;
+  view_->serve(nullptr);
 }
 
 bool web_movie_host::create(web::web_view* view) {
@@ -27,6 +29,7 @@ bool web_movie_host::create(web::web_view* view) {
   view_ = view;
   view_->on_loaded = [this](const std::string&) { __loaded(); };
   view_->on_message = [this](const std::string& text) { __message(text); };
+  view_->serve(&files_);
   return true;
 }
 
@@ -36,7 +39,9 @@ void web_movie_host::load_movie(int, const std::string& movie) {
     return;
   }
   loaded_ = false;
-  view_->load_file(movie);
+  const boost::filesystem::path page = boost::filesystem::absolute(movie);
+  files_.set_folder(page.parent_path());
+  view_->load_url(files_.page_address(page.filename().string()));
 }
 
 std::string web_movie_host::call_function(const std::string& request) {
@@ -74,14 +79,19 @@ std::string web_movie_host::__send(const invoke& call) {
   return *reply;
 }
 
-std::string web_movie_host::__play_list() const {
+std::string web_movie_host::__play_list() {
   const std::string file = flash_var(flash_vars(), "vodPath");
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     log_line(log_level::warning) << "movie: play list cannot be read: " << file;
+    files_.set_files({});
     return "";
   }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string list(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+  std::vector<boost::filesystem::path> parts;
+  for (const std::string& part : play_list_parts(list)) parts.emplace_back(part);
+  files_.set_files(std::move(parts));
+  return list;
 }
 
 void web_movie_host::__loaded() {

@@ -9,6 +9,11 @@
 // "changeVideo" request carries the play list text as its argument. The play
 // list is the file the variable vodPath names, read afresh each time.
 //
+// The page comes through the view's scheme "orvaneplayer" (served_files.h):
+// "orvaneplayer://page/..." serves the files of the page's folder, and
+// "orvaneplayer://file/<path>" only the local part files of the play list
+// last read; nothing else on the disk.
+//
 // Requests made before the page has loaded wait, and go to it in order once
 // it has (their reply is empty). "getVolume", whose reply is wanted at once,
 // is answered meanwhile by the host, in the page's form, with the volume
@@ -25,6 +30,7 @@
 
 #include "platform/movie/movie_host.h"
 #include "platform/movie/movie_request.h"
+#include "platform/web/served_files.h"
 
 #include <deque>
 
@@ -41,19 +47,26 @@ class web_movie_host : public movie_host {
   // Takes the view's load and message handlers. False (logged) without a view.
   bool create(web::web_view* view);
 
-  // Loads the page file; the page counts as loaded when the view says so.
+  // Loads the page file through the scheme; the page counts as loaded when
+  // the view says so.
   void load_movie(int layer, const std::string& movie) override;
   std::string call_function(const std::string& request) override;
 
   bool page_loaded() const { return loaded_; }
+  // What the view may load: the page's folder and the play list's parts.
+  const web::served_files& served() const { return files_; }
+
+  static constexpr const char* scheme = "orvaneplayer";
 
  private:
   void __loaded();
   void __message(const std::string& text);
   std::string __send(const invoke& call);
-  std::string __play_list() const;
+  // The play list's text; its parts become the files served.
+  std::string __play_list();
 
   web::web_view* view_ = nullptr;
+  web::served_files files_{scheme};
   bool loaded_ = false;
   std::deque<invoke> waiting_;
   std::string volume_ = "1";

@@ -65,10 +65,9 @@ std::string style_sheet_script(const std::string& css) {
          json_literal_utf8(css) + "; (document.head || document.documentElement).appendChild(s); })();";
 }
 
-std::string file_address(const boost::filesystem::path& file) {
+std::string encoded_path(const std::string& path) {
   static const char hex[] = "0123456789ABCDEF";
-  std::string address = "file://";
-  const std::string path = boost::filesystem::absolute(file).string();
+  std::string address;
   for (const unsigned char c : path) {
     if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
       address += static_cast<char>(c);
@@ -79,6 +78,10 @@ std::string file_address(const boost::filesystem::path& file) {
     }
   }
   return address;
+}
+
+std::string file_address(const boost::filesystem::path& file) {
+  return "file://" + encoded_path(boost::filesystem::absolute(file).string());
 }
 
 }  // namespace platform::web

@@ -32,8 +32,10 @@ std::optional<std::string> exists_text(const std::string& name);
 // A script that adds the style sheet to the document it runs in.
 std::string style_sheet_script(const std::string& css);
 
-// "file://" and the absolute path, each byte outside letters, digits and
-// "/-._~" percent-encoded.
+// The path with each byte outside letters, digits and "/-._~" percent-encoded.
+std::string encoded_path(const std::string& path);
+
+// "file://" and the absolute path, encoded so.
 std::string file_address(const boost::filesystem::path& file);
 
 }  // namespace platform::web

@@ -50,6 +50,19 @@ void web_view::set_user_style_sheet(const std::string& css) {
   style_sheet_changed();
 }
 
+void web_view::serve(const served_files* files) {
+  served_ = files;
+  serving_changed();
+}
+
+std::optional<boost::filesystem::path> web_view::served_file(const std::string& url) const {
+  if (!served_) {
+    log_line(log_level::warning) << "web view: refused " << url << ": nothing is served";
+    return std::nullopt;
+  }
+  return served_->resolve(url);
+}
+
 std::vector<std::string> web_view::page_scripts() const {
   std::vector<std::string> scripts{style_sheet_script("html, body { overflow: hidden !important; }")};
   if (!style_sheet_.empty()) scripts.push_back(style_sheet_script(style_sheet_));

@@ -7,6 +7,9 @@
 //
 // The page sends a message with window.host.postMessage(text).
 //
+// Local files reach a page only through the view's own scheme: serve() names
+// what it may load there (served_files.h); everything else there is refused.
+//
 // A script runs synchronously; the wx back end waits for it in a nested
 // event loop, in which WebKit can report a page loaded again. So the loaded
 // and message handlers are never re-entered: what arrives while a script or
@@ -21,6 +24,7 @@
 #pragma once
 
 #include "platform/ui/window.h"
+#include "platform/web/served_files.h"
 
 #include <boost/filesystem/path.hpp>
 
@@ -60,11 +64,22 @@ class web_view : public ui::window {
 
   const std::string& last_error() const { return last_error_; }
 
+  // What pages of this view may load under files->scheme(); not owned: it
+  // must outlive the view, or be withdrawn with serve(nullptr) (then every
+  // address of the scheme is refused). One scheme a view.
+  void serve(const served_files* files);
+  const served_files* served() const { return served_; }
+  // The file a page's request under the served scheme gets; nothing when
+  // refused (logged) or when nothing is served.
+  std::optional<boost::filesystem::path> served_file(const std::string& url) const;
+
  protected:
   // The back end's script run: the result, or nothing with the error text.
   virtual std::optional<std::string> do_run_script(const std::string& script, std::string& error) = 0;
   // The style sheet changed; pages loaded from now on get it.
   virtual void style_sheet_changed() {}
+  // serve() named other files; the back end makes their scheme reach them.
+  virtual void serving_changed() {}
 
   // What a back end calls when the page reports something.
   void page_loaded(const std::string& url);
@@ -85,6 +100,7 @@ class web_view : public ui::window {
 
   std::string style_sheet_;
   std::string last_error_;
+  const served_files* served_ = nullptr;
   int busy_ = 0;          // scripts and handlers running
   bool in_script_ = false;
   std::deque<pending> pending_;

@@ -1,7 +1,7 @@
 // The movie host on the recording web view: requests taken apart and sent as
 // page calls, the play list handed to the page, calls made before the page
 // has loaded kept in order, the volume answered meanwhile, and the page's
-// messages turned into commands and calls.
+// messages turned into commands and calls; what the view's scheme serves.
 #include "platform/movie/movie_request.h"
 #include "platform/movie/web_movie_host.h"
 #include "platform/web/script_text.h"
@@ -9,6 +9,7 @@
 #include "tests/platform/skin_fixture.h"
 #include "tests/support/temp_dir.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -114,7 +115,7 @@ TEST(WebMovieCreate, FailsWithoutAWebView) {
 TEST_F(WebMovie, CallsBeforeThePageLoadedArriveAfterItInOrder) {
   host.load_movie(0, "/opt/orvane/player/player.html");
   ASSERT_EQ(1u, view.loads().size());
-  EXPECT_EQ("file:///opt/orvane/player/player.html", view.loads()[0].url);
+  EXPECT_EQ("orvaneplayer://local/page/player.html", view.loads()[0].url);
 
   EXPECT_EQ("<number>1</number>", host.call_function(request("getVolume"))) << "1 before any volume is set";
   EXPECT_EQ("", host.call_function(request("userLogin", "<string>ann &amp; bob</string>")));
@@ -165,6 +166,45 @@ TEST_F(WebMovie, PageMessagesBecomeCommandsAndCalls) {
   view.post_message("[\"run\"]");
   EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"run", ""}, {"volumeChange", "0.5"}}), commands);
   EXPECT_EQ(std::vector<std::string>{next}, calls);
+}
+
+// The view's scheme serves the page's folder and the local parts of the play
+// list last read: on load, and again on each "changeVideo".
+TEST_F(WebMovie, ServesThePageFolderAndThePartsOfTheListLastRead) {
+  const boost::filesystem::path page = qel_test::fresh_dir("player") / "player.html";
+  const boost::filesystem::path parts = qel_test::fresh_dir("parts");
+  qel_test::write_file(page, "<html></html>");
+  for (const char* name : {"a.mp4", "b.mp4", "c.webm"}) qel_test::write_file(parts / name, name);
+  const auto chapters = [](const std::string& list, const std::vector<std::string>& urls) {
+    std::string text = "<" + list + ">";
+    for (const std::string& url : urls) text += "<chapter><url>" + url + "</url><duration>3</duration></chapter>";
+    return text + "</" + list + ">";
+  };
+  qel_test::write_file(list, "<video>" + chapters("chapters", {(parts / "a.mp4").string(), "http://site/x.mp4"}) +
+                                 chapters("chapters2", {(parts / "b.mp4").string()}) + "</video>");
+  const platform::web::served_files& served = host.served();
+  const auto serves = [&](const boost::filesystem::path& file) {
+    return view.served_file(served.file_address(file)) == boost::filesystem::canonical(file);
+  };
+
+  host.load_movie(0, page.string());
+  EXPECT_EQ(boost::filesystem::canonical(page), view.served_file(view.loads().at(0).url));
+  EXPECT_FALSE(serves(parts / "a.mp4")) << "no list read before the page has loaded";
+
+  view.finish_load(view.loads()[0].url);
+  EXPECT_TRUE(serves(parts / "a.mp4"));
+  EXPECT_TRUE(serves(parts / "b.mp4"));
+  EXPECT_FALSE(serves(parts / "c.webm"));
+  EXPECT_FALSE(serves(list));
+
+  qel_test::write_file(list, "<video>" + chapters("chapters3", {(parts / "c.webm").string()}) + "</video>");
+  host.call_function(request("changeVideo"));
+  EXPECT_TRUE(serves(parts / "c.webm"));
+  EXPECT_FALSE(serves(parts / "a.mp4"));
+
+  qel_test::write_file(list, "not a play list");
+  host.call_function(request("changeVideo"));
+  EXPECT_FALSE(serves(parts / "c.webm"));
 }
 
 }  // namespace

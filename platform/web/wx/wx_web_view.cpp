@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 #include "platform/ui/wx/wx_backend.h"
+#include "platform/web/wx/webkit_scheme.h"
 
 #include <wx/webview.h>
 
@@ -14,6 +15,11 @@ constexpr const char* channel = "host";
 std::string utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 }  // namespace
+
+wx_web_view::~wx_web_view() {
+  webkit_scheme::detach(*this);
+  destroy();
+}
 
 wxWebView* wx_web_view::native_view() const {
   return dynamic_cast<wxWebView*>(ui::wx_backend::native(handle()));
@@ -34,6 +40,7 @@ wxWindow* wx_web_view::make_native(wxWindow* parent, int id) {
     log_line(log_level::warning) << "web view: no script messages";
   }
   add_user_scripts(*view);
+  if (served()) webkit_scheme::attach(*view, *this, served()->scheme());
   view->Bind(wxEVT_WEBVIEW_NAVIGATING, [this](wxWebViewEvent& e) {
     if (!page_navigating(utf8(e.GetURL()))) e.Veto();
   });
@@ -95,6 +102,11 @@ void wx_web_view::style_sheet_changed() {
   // The message handler's name on window goes with the other user scripts.
   view->AddUserScript(wxString::Format("window.%s = window.webkit.messageHandlers.%s;", channel, channel));
   add_user_scripts(*view);
+}
+
+void wx_web_view::serving_changed() {
+  wxWebView* view = native_view();
+  if (view && served()) webkit_scheme::attach(*view, *this, served()->scheme());
 }
 
 void wx_web_view::add_user_scripts(wxWebView& view) {

@@ -3,7 +3,7 @@
 // for before the native exists wait for it. The context menu is off; the
 // page's messages come through the script message handler "host"; the user
 // style sheet and the no-scroll-bar rule are user scripts run at each
-// document's start.
+// document's start. The served scheme goes through WebKit (webkit_scheme.h).
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -19,7 +19,7 @@ namespace platform::web {
 
 class wx_web_view : public web_view, public ui::wx_native_source {
  public:
-  ~wx_web_view() override { destroy(); }
+  ~wx_web_view() override;
 
   // The native view, or null before create_child and after destruction.
   wxWebView* native_view() const;
@@ -32,6 +32,7 @@ class wx_web_view : public web_view, public ui::wx_native_source {
  protected:
   std::optional<std::string> do_run_script(const std::string& script, std::string& error) override;
   void style_sheet_changed() override;
+  void serving_changed() override;
 
  private:
   struct load {
