@@ -6,21 +6,16 @@
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/filesystem/operations.hpp>
 
+#include <cctype>
+
 namespace platform::web {
 
 namespace fs = boost::filesystem;
 
 namespace {
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The decoded steps of "/a/b%20c"; nothing (with why) for a bad escape, a
-// NUL or a step that is empty, "." or "..".
+// The decoded steps of "/a/b%20c", empty ones left out; nothing (with why)
+// for a bad escape, a NUL or a step "." or "..".
 std::optional<std::vector<std::string>> steps_of(const std::string& path, std::string& why) {
   if (path.empty() || path[0] != '/') {
     why = "no path";
@@ -30,23 +25,22 @@ std::optional<std::vector<std::string>> steps_of(const std::string& path, std::s
   std::string step;
   for (std::size_t i = 1; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '/') {
-      if (step.empty() || step == "." || step == "..") {
+      if (step == "." || step == "..") {
         why = "the step \"" + step + "\"";
         return std::nullopt;
       }
-      steps.push_back(step);
+      if (!step.empty()) steps.push_back(step);  // "a//b" is "a/b", as the file system reads it
       step.clear();
       continue;
     }
     char c = path[i];
     if (c == '%') {
-      const int high = i + 2 < path.size() ? hex_digit(path[i + 1]) : -1;
-      const int low = high >= 0 ? hex_digit(path[i + 2]) : -1;
-      if (low < 0) {
+      if (i + 2 >= path.size() || !std::isxdigit(static_cast<unsigned char>(path[i + 1])) ||
+          !std::isxdigit(static_cast<unsigned char>(path[i + 2]))) {
         why = "a bad escape";
         return std::nullopt;
       }
-      c = static_cast<char>(high * 16 + low);
+      c = static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
       i += 2;
     }
     if (c == '\0') {

@@ -3,14 +3,15 @@
 // what it loads beside it) and a set of single files named by their full
 // path. Every other address is refused, with a log line saying why.
 //
-//   <scheme>://page/<path below the folder>     "player.html", "lang/en.xml"
-//   <scheme>://file/<absolute path>             "/home/u/parts/a%20b.mp4"
+//   <scheme>://local/page/<path below the folder>   "player.html", "lang/en.xml"
+//   <scheme>://local/file/<absolute path>           "/home/u/parts/a%20b.mp4"
 //
-// Paths are percent-encoded UTF-8. Refused: another scheme or host, a bad
-// escape, a NUL, a ".." or "." step or an empty one, a page path that leaves
-// the folder through a link, a file not in the set (compared after links are
-// resolved, so a link to a listed file is that file), anything that is not
-// an existing regular file.
+// Paths are percent-encoded UTF-8; empty steps are left out, as the file
+// system does (a folder written with a trailing "/" joins so). Refused:
+// another scheme or host, a bad escape, a NUL, a "." or ".." step (encoded
+// too), a page path that leaves the folder through a link, a file not in the
+// set (compared after links are resolved, so a link to a listed file is that
+// file), anything that is not an existing regular file.
 //
 // Thread safety: not shared; a view uses it on the UI thread only.
 #pragma once

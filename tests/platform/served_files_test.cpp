@@ -70,7 +70,7 @@ TEST_F(ServedFiles, OnlyThePageFolderAndTheListedFilesAreServed) {
       {p + "%2e%2e/secret.txt", std::nullopt},
       {p + "lang%2F..%2F..%2Fsecret.txt", std::nullopt},
       {p + "./player.html", std::nullopt},
-      {p + "lang//en.xml", std::nullopt},
+      {p + "lang//en.xml", page / "lang" / "en.xml"},
       {p + "lang", std::nullopt},  // a folder
       {p, std::nullopt},
       {p + "missing.html", std::nullopt},
@@ -81,6 +81,7 @@ TEST_F(ServedFiles, OnlyThePageFolderAndTheListedFilesAreServed) {
       {f + "/parts%20a%26b/a%20b.mp4", parts / "a b.mp4"},
       {f + "/parts%20a%26b/b.webm", parts / "b.webm"},
       {f + "/link.mp4", parts / "a b.mp4"},  // a link to a listed file is that file
+      {f + "/parts%20a%26b//b.webm", parts / "b.webm"},  // a folder and "/" joined
       {f + "/parts%20a%26b/other.mp4", std::nullopt},
       {f + "/secret.txt", std::nullopt},
       {f + "/parts%20a%26b/../secret.txt", std::nullopt},

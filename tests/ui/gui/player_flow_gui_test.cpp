@@ -8,14 +8,9 @@
 #include "client/ui/player.h"
 #include "client/webapi/server.h"
 #include "platform/folders/folders.h"
-#include "platform/movie/web_movie_host.h"
-#include "platform/ui/wx/wx_backend.h"
-#include "platform/web/wx/wx_web_view.h"
 #include "tests/fakesite/web_api.h"
 #include "tests/support/temp_dir.h"
-#include "tests/ui/gui/gui_support.h"
-
-#include <wx/window.h>
+#include "tests/ui/gui/player_window.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -27,14 +22,13 @@
 namespace {
 
 namespace fs = boost::filesystem;
-using platform::ui::wx_backend;
 
 std::string slurp_clip(const std::string& name) { return qel_test::slurp(fs::path(QEL_TEST_CLIPS) / name); }
 
-class PlayerFlowGui : public qel_test::wx_ui {
+class PlayerFlowGui : public qel_test::player_window {
  protected:
   void SetUp() override {
-    qel_test::wx_ui::SetUp();
+    qel_test::player_window::SetUp();
     // The program folder: the URL table, and the page in "player".
     fs::current_path(qel_test::fresh_dir("program"));
     qel_test::write_file("urlconfig.xml", api.urlconfig());
@@ -44,7 +38,8 @@ class PlayerFlowGui : public qel_test::wx_ui {
     parts = qel_test::fresh_dir("downloads a&b=c");
     fs::copy_file(fs::path(QEL_TEST_CLIPS) / "vp8_vorbis.webm", parts / "part 1.webm");
     qel_test::write_file(parts / "beside.webm", slurp_clip("vp8_vorbis.webm"));
-    api.set_file("part2.mp4", fakesite::reply::text(slurp_clip("h264_aac.mp4")).with_header("Content-Type", "video/mp4"));
+    api.set_file("part2.mp4",
+                 fakesite::reply::text(slurp_clip("h264_aac.mp4")).with_header("Content-Type", "video/mp4"));
 
     fakesite::video video;
     video.uuid = "v1";
@@ -52,54 +47,27 @@ class PlayerFlowGui : public qel_test::wx_ui {
     video.sd = {{(parts / "part 1.webm").string(), "3"}, {api.file_url("part2.mp4"), "3"}};
     api.set_videos({video});
 
-    ASSERT_TRUE(frame.create_frame(L"player"));
-    ASSERT_TRUE(view.create_child(frame, 1));
-    wx_backend::native(frame.handle())->SetClientSize(480, 320);
-    wx_backend::native(view.handle())->SetSize(0, 0, 480, 320);
-    frame.show(true);
-    ASSERT_TRUE(host.create(&view));
-    host.on_fs_command = [this](const std::string& c, const std::string& a) {
-      if (c == "run") sources.push_back(*view.run_script("document.getElementById('video').currentSrc"));
-      if (c != "play_time_change" && c != "videoPlayPro") heard.push_back(a.empty() ? c : c + " " + a);
-    };
-    host.on_flash_call = [this](const std::string& r) { heard.push_back(r); };
-
     server = std::make_unique<qel::server>();
     controller = std::make_unique<qel::player_controler>(server.get());
     player.attach(&host);
     player.load();
     controller->set_player(&player);
   }
-  void TearDown() override {
-    view.destroy();
-    frame.destroy();
-    qel_test::wx_ui::TearDown();
-  }
-
-  bool heard_text(const std::string& text) const {
-    for (const std::string& h : heard)
-      if (h == text) return true;
-    return false;
-  }
 
   // Asks the page to fetch an address of its scheme; it answers with the
   // command "probe" and "<address> served" or "<address> refused".
   void probe(const std::string& address) {
-    view.run_script("fetch(" + std::string("'") + address + "').then(function (r) { return r.ok; }, function () {"
-                    " return false; }).then(function (ok) { window.host.postMessage(JSON.stringify({command: "
-                    "'probe', argument: '" + address + (" ' + (ok ? 'served' : 'refused')})); }); ''"));
+    const std::string quoted = "'" + address + "'";  // percent-encoded: no quote inside
+    view.run_script("fetch(" + quoted + ").then(function (r) { return r.ok; }, function () { return false; })"
+                    ".then(function (ok) { window.host.postMessage(JSON.stringify({command: 'probe', argument: " +
+                    quoted + " + (ok ? ' served' : ' refused')})); }); ''");
   }
 
   fakesite::web_api api;
   fs::path parts;
-  platform::ui::window frame;
-  platform::web::wx_web_view view;
-  platform::movie::web_movie_host host;
   std::unique_ptr<qel::server> server;
   std::unique_ptr<qel::player_controler> controller;
   qel::player player;
-  std::vector<std::string> heard;
-  std::vector<std::string> sources;  // the video's source at each "run"
 };
 
 TEST_F(PlayerFlowGui, ASiteVideoPlaysItsLocalPartThroughTheSchemeAndItsSitePartAfterIt) {
@@ -124,7 +92,7 @@ TEST_F(PlayerFlowGui, ASiteVideoPlaysItsLocalPartThroughTheSchemeAndItsSitePartA
   qel_test::gui_script script;
   script.when([&] { return heard_text("run"); },
               [&] {
-                EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(frame.handle()), QEL_SCREENSHOT_DIR,
+                EXPECT_TRUE(qel_test::save_screenshot(native_frame(), QEL_SCREENSHOT_DIR,
                                                       "player_flow_local_part"));
                 for (const auto& p : probes) probe(p.first);
               })

@@ -1,11 +1,8 @@
 // The client's player page in a real web view under its movie host: what
 // each call and each of its controls (clicked with real input) reports, and
 // clips of the test site's formats playing through a play list.
-#include "platform/movie/web_movie_host.h"
-#include "platform/ui/wx/wx_backend.h"
-#include "platform/web/wx/wx_web_view.h"
 #include "tests/support/temp_dir.h"
-#include "tests/ui/gui/gui_support.h"
+#include "tests/ui/gui/player_window.h"
 
 #include <wx/uiaction.h>
 #include <wx/window.h>
@@ -51,33 +48,12 @@ std::string play_list(const std::vector<std::string>& clips) {
          "<userIP/><title>clips</title></video>";
 }
 
-class PlayerPageGui : public qel_test::wx_ui {
+class PlayerPageGui : public qel_test::player_window {
  protected:
   void SetUp() override {
-    qel_test::wx_ui::SetUp();
+    qel_test::player_window::SetUp();
     list = qel_test::fresh_dir("data") / "video.xml";
-    ASSERT_TRUE(frame.create_frame(L"player"));
-    ASSERT_TRUE(view.create_child(frame, 1));
-    wx_backend::native(frame.handle())->SetClientSize(480, 320);
-    wx_backend::native(view.handle())->SetSize(0, 0, 480, 320);
-    frame.show(true);
-    ASSERT_TRUE(host.create(&view));
-    host.on_fs_command = [this](const std::string& c, const std::string& a) {
-      if (c != "play_time_change" && c != "videoPlayPro") heard.push_back(a.empty() ? c : c + " " + a);
-    };
-    host.on_flash_call = [this](const std::string& r) { heard.push_back(r); };
     host.set_flash_vars("languageConfig=player\\languageConfig.xml&vodPath=" + encoded(list.string()));
-  }
-  void TearDown() override {
-    view.destroy();
-    frame.destroy();
-    qel_test::wx_ui::TearDown();
-  }
-
-  bool heard_text(const std::string& text) const {
-    for (const std::string& h : heard)
-      if (h == text) return true;
-    return false;
   }
 
   // A real click on the page's control of that id.
@@ -96,10 +72,6 @@ class PlayerPageGui : public qel_test::wx_ui {
   void load_page() { host.load_movie(0, (fs::path(QEL_PLAYER_PAGE)).string()); }
 
   fs::path list;
-  platform::ui::window frame;
-  platform::web::wx_web_view view;
-  platform::movie::web_movie_host host;
-  std::vector<std::string> heard;
 };
 
 TEST_F(PlayerPageGui, CallsAndControlsReportWhatTheClientHandles) {
@@ -110,7 +82,7 @@ TEST_F(PlayerPageGui, CallsAndControlsReportWhatTheClientHandles) {
   host.call_function(request("userLogin", "<string>ann</string>"));
   host.call_function(request("changeVideo"));
 
-  std::string volume;
+  std::string volume, user;
   std::size_t mark = 0;
   const auto heard_since = [&](const std::string& text) {
     for (std::size_t i = mark; i < heard.size(); ++i)
@@ -124,13 +96,16 @@ TEST_F(PlayerPageGui, CallsAndControlsReportWhatTheClientHandles) {
     };
   };
   qel_test::gui_script script;
-  script.when([&] { return heard_text("run"); }, step([&] { host.call_function(request("playOrPause")); }))
+  script.when([&] { return heard_text("run"); }, step([&] {
+                user = view.run_script("state.user").value_or("");
+                host.call_function(request("playOrPause"));
+              }))
       .when([&] { return heard_since("pause"); }, step([&] { host.call_function(request("playOrPause")); }))
       .when([&] { return heard_since("run"); },
             [&] {
               host.call_function(request("setVolume", "<number>0.35</number>"));
               volume = host.call_function(request("getVolume"));
-              EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(frame.handle()), QEL_SCREENSHOT_DIR,
+              EXPECT_TRUE(qel_test::save_screenshot(native_frame(), QEL_SCREENSHOT_DIR,
                                                     "player_page_playing"));
               mark = heard.size();
               click("compact");
@@ -146,6 +121,7 @@ TEST_F(PlayerPageGui, CallsAndControlsReportWhatTheClientHandles) {
   script.start();
   app().run();
 
+  EXPECT_EQ("ann", user) << "the name given before the page had loaded";
   EXPECT_EQ("<number>0.35</number>", volume);
   for (const char* expected : {"run", "pause", "hideBorader", "quitComple", "FullSrceen", "onTopest",
                                "shutdownByTime", "volumeChange 0", "quitcomplete"})
@@ -162,7 +138,7 @@ TEST_F(PlayerPageGui, ATwoChapterListPlaysBothClipsAndAsksForTheNext) {
   script.when([&] { return view.native_view() && host.page_loaded(); }, [] {})
       .when([&] { return heard_text("run"); },
             [&] {
-              EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(frame.handle()), QEL_SCREENSHOT_DIR,
+              EXPECT_TRUE(qel_test::save_screenshot(native_frame(), QEL_SCREENSHOT_DIR,
                                                     "player_page_webm"));
             })
       .then(4000, [] {})
