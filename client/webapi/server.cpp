@@ -55,6 +55,8 @@ void server::add_command(http_command* command) {
     requests_.push_back(command);
 }
 
+const wchar_t* server::client_id() { return L"9719575656"; }
+
 boost::shared_ptr<http_session> server::http() { return sync_session_; }
 
 void server::__request_thread() {

@@ -50,6 +50,9 @@ class server {
   // body and method are all empty goes to the fetch queue.
   void add_command(http_command* command);
 
+  // The client's application id, sent as "client_id" with the calls.
+  static const wchar_t* client_id();
+
   // The session of the synchronous calls, for callers' own exchanges.
   boost::shared_ptr<http_session> http();
 

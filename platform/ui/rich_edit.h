@@ -39,6 +39,7 @@ class rich_edit : public window {
     bool underline = false;
     int height_twips = 200;  // 20 twips a point
     std::wstring face;
+    COLORREF colour = rgb(0, 0, 0);  // the text's colour
   };
 
   rich_edit() = default;

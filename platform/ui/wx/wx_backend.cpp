@@ -462,8 +462,9 @@ void wx_backend::update_rich_edit(rich_edit& box) {
   wxFontInfo info(f.height_twips / 20.0);
   info.FaceName(wxString(f.face)).Bold(f.bold).Italic(f.italic).Underlined(f.underline);
   const wxColour background = to_colour(box.background_colour());
-  wxTextAttr look(*wxBLACK, background, wxFont(info));
+  wxTextAttr look(to_colour(f.colour), background, wxFont(info));
   text->SetBackgroundColour(background);
+  text->SetForegroundColour(look.GetTextColour());  // for what the user types
   text->SetDefaultStyle(look);
   text->SetMaxLength(static_cast<unsigned long>(box.limit()));
   const wxString content(box.text());

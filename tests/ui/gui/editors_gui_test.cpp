@@ -1,0 +1,153 @@
+// The upload editor and the my-video edit dialog as real windows in both
+// skins, against the local site: real typing, a real choice, real clicks and
+// a screenshot of each.
+#include "client/ui/app_skin.h"
+#include "client/ui/dialogs/my_video_edit_dialog.h"
+#include "client/ui/dialogs/video_edit.h"
+#include "client/webapi/server.h"
+#include "platform/desktop/desktop_double.h"
+#include "platform/skin/toolkit.h"
+#include "platform/ui/wx/wx_backend.h"
+#include "platform/winhttp/winhttp.h"
+#include "tests/fakesite/web_api.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/gui/gui_support.h"
+
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
+#include <boost/filesystem/operations.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform::skin;
+using platform::ui::wx_backend;
+
+struct no_balloons : qel::balloon_frame {
+  void ShowTrayBalloon(platform::ui::HWND, const std::wstring&, const std::wstring&) override {
+    ADD_FAILURE() << "a web call failed";
+  }
+  platform::ui::HWND frame_handle() const override { return 0; }
+};
+
+class EditorsGui : public qel_test::wx_ui {
+ protected:
+  void SetUp() override {
+    wx_ui::SetUp();
+    boost::filesystem::current_path(qel_test::fresh_dir("program"));
+    qel_test::write_file("urlconfig.xml", api.urlconfig());
+    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+    auto d = std::make_unique<platform::desktop::desktop_double>();
+    desktop = d.get();
+    platform::desktop::install(std::move(d));
+  }
+  void TearDown() override {
+    platform::desktop::install(nullptr);
+    wx_ui::TearDown();
+  }
+  skin_handle load(const char* name) {
+    const auto config = boost::filesystem::path(QEL_PROGRAM_SKINS) / name / "config.xml";
+    const skin_handle skin = LoadStyleW(config.wstring().c_str());
+    EXPECT_NE(0u, skin);
+    qel::set_app_skin(skin);
+    return skin;
+  }
+  void unload(skin_handle skin) {
+    qel::set_app_skin(0);
+    ReleaseStyle(skin);
+  }
+  wxWindow* native(platform::ui::dialog& d, const wchar_t* name) {
+    return presenter->native(GetPluginByName(d.handle(), name));
+  }
+
+  fakesite::web_api api;
+  qel::server server;
+  platform::desktop::desktop_double* desktop = nullptr;
+  no_balloons frame;
+
+  // One skin a test: the wx presenter of one process built the second skin's
+  // windows from the first skin's resources.
+  void editor_with_two_files(const char* skin_name) {
+    const skin_handle skin = load(skin_name);
+    VideoEdit editor;
+    editor.set_server(&server);
+    editor.set_frame(&frame);
+    platform::desktop::chosen_files files;
+    files.cancelled = false;
+    files.paths = {"/home/u/Videos/Holiday.MP4", "/home/u/Videos/Beach walk.mkv"};
+    desktop->answer_files(files);
+
+    auto& title = const_cast<platform::ui::rich_edit&>(editor.title_box());
+    auto shown = [&] {
+      wxWindow* w = editor.handle() ? wx_backend::native(editor.handle()) : nullptr;
+      return w && w->IsShown() && wx_backend::native(title.handle());
+    };
+    const std::string typed(60, 'x');
+    qel_test::gui_script script;
+    script.when(shown, [&] {
+            title.select(0, -1);
+            title.replace_selection(L"");
+          })
+        .then(200, [&] { qel_test::click_on(wx_backend::native(title.handle())); })
+        .then(200, [&] { wxUIActionSimulator().Text(typed.c_str()); })
+        .when([&] { return title.text().size() >= 50; }, [] {})
+        .then(200, [&] { qel_test::click_on(native(editor, L"combo_fenlei")); })
+        .then(400, [] {
+          wxUIActionSimulator user;
+          user.Char(WXK_DOWN);
+          user.Char(WXK_RETURN);
+        })
+        .when([&] { return GetPluginByName(editor.handle(), L"combo_fenlei").chosen_item() == 1; }, [] {})
+        .then(300, [&] {
+          EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(editor.handle()), QEL_SCREENSHOT_DIR,
+                                                std::string("video_edit_") + skin_name));
+        })
+        .then(100, [&] { qel_test::click_on(native(editor, L"bianji_ok")); })
+        .then(5000, [&] { editor.end_dialog(99); });  // never reached when OK works
+    script.start();
+    editor.choose_files();
+
+    EXPECT_EQ(1, editor.result);
+    ASSERT_EQ(2u, editor.entries.size());
+    const Info& on_screen = editor.entries.begin()->second;  // the first in key order
+    EXPECT_EQ(L"/home/u/videos/beach walk.mkv", on_screen.path);
+    EXPECT_EQ(std::wstring(50, L'x'), on_screen.title);
+    EXPECT_EQ(L"9", on_screen.category_key);
+    EXPECT_EQ(L"/home/u/Videos/Holiday.MP4", editor.entries.at(L"/home/u/videos/holiday.mp4").local_path);
+    unload(skin);
+  }
+
+  void edit_dialog(const char* skin_name) {
+    const skin_handle skin = load(skin_name);
+    CMyVideoEditDlg edit;
+    edit.set_server(&server);
+    edit.set_frame(&frame);
+    edit.set_texts(L"Holiday at the sea 海边假日", L"Two weeks by the sea.\nSecond line of the description.");
+    const std::size_t opened = desktop->opened().size();
+    qel_test::gui_script script;
+    script.when([&] { return edit.handle() && wx_backend::native(edit.handle()) && wx_backend::native(edit.handle())->IsShown(); },
+                [] {})
+        .then(300, [&] {
+          EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(edit.handle()), QEL_SCREENSHOT_DIR,
+                                                std::string("my_video_edit_") + skin_name));
+        })
+        .then(100, [&] { qel_test::click_on(native(edit, L"wodeshiping_button_gengduoxiugai")); })
+        .when([&] { return desktop->opened().size() > opened; }, [] {})
+        .then(100, [&] { qel_test::click_on(native(edit, L"wodeshiping_button_quxiao")); })
+        .then(5000, [&] { edit.end_dialog(99); });
+    script.start();
+    EXPECT_EQ(2, edit.do_modal());
+    EXPECT_EQ(opened + 1, desktop->opened().size());
+    unload(skin);
+  }
+};
+
+TEST_F(EditorsGui, TheEditorWithTwoFilesATypedTitleAndAChosenCategory) { editor_with_two_files("VelmoraSkin"); }
+TEST_F(EditorsGui, TheEnglishEditorWithTwoFilesATypedTitleAndAChosenCategory) { editor_with_two_files("Skin_EN"); }
+TEST_F(EditorsGui, TheEditDialogOpensTheManagementPageAndCancels) { edit_dialog("VelmoraSkin"); }
+TEST_F(EditorsGui, TheEnglishEditDialogOpensTheManagementPageAndCancels) { edit_dialog("Skin_EN"); }
+
+}  // namespace
