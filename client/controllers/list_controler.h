@@ -46,6 +46,9 @@ class list_controler : public controler {
   // none waits or one is under way.
   void fetch_next_image(command* from);
 
+ // The view the controller reports to (may be null).
+  view* list_view() const { return view_; }
+
  protected:
   // Neither is owned; the view may be null.
   list_controler(server* server, view* view) : server_(server), view_(view) {}

@@ -32,6 +32,9 @@ class Subject {
   // Calls update(this) on each observer in attach order.
   void notify();
 
+  // The observers in attach order.
+  const std::list<Observer*>& observers() const { return observers_; }
+
  private:
   std::list<Observer*> observers_;
 };

@@ -60,6 +60,7 @@ class player_controler {
   void change_empty_video();
 
   void set_player(player_wrapper* player) { player_ = player; }
+  player_wrapper* player() const { return player_; }
   void set_playing(bool playing) { playing_ = playing; }
   bool is_playing() const { return playing_; }
   void set_muted(bool muted) { muted_ = muted; }

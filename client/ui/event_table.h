@@ -27,19 +27,34 @@ struct event_row {
   int (Window::*handler)(platform::skin::control source, std::intptr_t arg1, std::intptr_t arg2);
 };
 
+// The first row that matches the event (the control's name is asked anew for
+// each row), or null when none does or there is no record.
+template <class Window>
+const event_row<Window>* find_event_row(const event_row<Window>* table, platform::ui::WPARAM wparam,
+                                        platform::ui::LPARAM lparam) {
+  const auto* record = reinterpret_cast<const platform::skin::event_record*>(lparam);
+  if (!record) return nullptr;
+  const auto source = platform::skin::control::from_word(wparam);
+  for (const event_row<Window>* row = table; row->pattern; ++row) {
+    if (row->code == record->code && platform::skin::MatchString(row->pattern, source.name().c_str())) return row;
+  }
+  return nullptr;
+}
+
+// Runs the row's handler with the event's control and arguments.
+template <class Window>
+platform::ui::LRESULT run_event_row(Window& window, const event_row<Window>& row, platform::ui::WPARAM wparam,
+                                    platform::ui::LPARAM lparam) {
+  const auto* record = reinterpret_cast<const platform::skin::event_record*>(lparam);
+  return (window.*row.handler)(platform::skin::control::from_word(wparam), record->arg1, record->arg2);
+}
+
 // The handler's result, or 0 when no row matches (or there is no record).
 template <class Window>
 platform::ui::LRESULT dispatch_event(Window& window, const event_row<Window>* table,
                                      platform::ui::WPARAM wparam, platform::ui::LPARAM lparam) {
-  const auto* record = reinterpret_cast<const platform::skin::event_record*>(lparam);
-  if (!record) return 0;
-  const auto source = platform::skin::control::from_word(wparam);
-  for (const event_row<Window>* row = table; row->pattern; ++row) {
-    if (row->code == record->code && platform::skin::MatchString(row->pattern, source.name().c_str())) {
-      return (window.*row->handler)(source, record->arg1, record->arg2);
-    }
-  }
-  return 0;
+  const event_row<Window>* row = find_event_row(table, wparam, lparam);
+  return row ? run_event_row(window, *row, wparam, lparam) : 0;
 }
 
 }  // namespace qel

@@ -4,7 +4,7 @@
 #include "client/core/startup.h"
 #include "client/ui/app_skin.h"
 #include "client/ui/figures.h"
-#include "client/ui/main_frame.h"
+#include "client/ui/frame/main_frame.h"
 #include "client/ui/tour/driver.h"
 #include "client/ui/tour/log_watch.h"
 #include "client/ui/tour/tour_script.h"
@@ -16,6 +16,7 @@
 #include "platform/skin/wx/wx_presenter.h"
 #include "platform/ui/application.h"
 #include "platform/ui/wx/wx_backend.h"
+#include "platform/web/wx/wx_web_view.h"
 #include "platform/winhttp/winhttp.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -127,7 +128,9 @@ int run_windows(const command_line& line, const std::vector<tour::step>& steps,
 
   int code = 1;
   {
-    CMainFrame frame;
+    qel::frame_parts parts;
+    parts.make_web_view = [] { return std::make_unique<platform::web::wx_web_view>(); };
+    CMainFrame frame(std::move(parts));
     std::unique_ptr<tour::driver> driver;
     if (line.tour) {
       tour::options o{*line.tour, line.tour_out, line.tour_from, platform::program_file()};

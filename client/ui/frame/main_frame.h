@@ -1,0 +1,420 @@
+// CMainFrame: the client's one top-level window. A borderless frame whose
+// whole surface is the skin window "MainFrame_Window" of the skin the
+// application loaded (qel::app_skin()); the skin draws the caption and its
+// buttons, and a left press in the caption (above "main_tabpage_layout")
+// drags the window.
+//
+// Its creation (main_frame_create.cpp) shows a splash, attaches the skin
+// window, binds the named controls, creates the player window, then the seven
+// views, one qel::server and the controllers in a fixed order, the player
+// object, the settings and the tray icon; StartNow then shows the start page.
+// A failed splash or attachment refuses the creation (create() is false and
+// nothing was made); an exception while the views or controllers are made is
+// logged with "程序退出" and ends the process with -1.
+//
+// Toolkit events (UM_DULIB_EVENT) are dispatched through the frame's table of
+// 132 rows (main_frame_events.cpp); the views reach the frame through
+// qel::view_frame. The handlers and operations of later work live in one file
+// each (main_frame_lists.cpp, main_frame_transfers.cpp, main_frame_centres.cpp,
+// main_frame_my_videos.cpp, main_frame_tray.cpp, main_frame_settings.cpp);
+// until built there, each is a logged no-op returning 0.
+//
+// What the platform gives the frame (the views, web views, movie host, screen
+// saver, the end of the process) comes in a qel::frame_parts, so tests run
+// the frame headless with doubles.
+//
+// Thread safety: UI thread, except what qel::view_frame allows from other
+// threads (the list-building operations, post_call, post).
+#pragma once
+
+#include "client/ui/event_table.h"
+#include "client/ui/player.h"
+#include "client/ui/views/comment_html_view.h"
+#include "client/ui/views/frame_view.h"
+#include "client/ui/views/view_frame.h"
+#include "platform/desktop/screen_saver.h"
+#include "platform/skin/toolkit.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform::movie {
+class movie_host;
+}
+namespace platform::web {
+class web_view;
+}
+
+namespace qel {
+
+class common_controler;
+class config_controler;
+class download_controler;
+class my_videos_controler;
+class player_controler;
+class server;
+class shutdown_controler;
+class upload_controler;
+class volume_bar;
+
+// What the frame takes from its surroundings. Every part has a default that
+// works without a display: views from qel::make_view, no web views (then no
+// player window and no comment page), the movie host on the player window,
+// the X server's screen saver, and qel::end_process.
+struct frame_parts {
+  std::function<std::unique_ptr<frame_view>(int kind)> make_view;
+  // A new web view (the player window, the comment page); null: none.
+  std::function<std::unique_ptr<platform::web::web_view>()> make_web_view;
+  // The player's movie host over the player window (null when there is no
+  // window); null: no movie host.
+  std::function<std::unique_ptr<platform::movie::movie_host>(platform::web::web_view* player_window)>
+      make_movie_host;
+  std::function<std::unique_ptr<platform::desktop::screen_saver_service>()> make_screen_saver;
+  // Ends the process with the code; never returns in the program. A test's
+  // may return, and the creation then stops.
+  std::function<void(int code)> end_process;
+
+  frame_parts();
+};
+
+// Ends the process at once with the code: the log is written through, no
+// destructor or exit handler runs (threads of the client may be running).
+[[noreturn]] void end_process(int code);
+
+}  // namespace qel
+
+class CMainFrame : public qel::view_frame {
+ public:
+  using control = platform::skin::control;
+  static constexpr const wchar_t* skin_window = L"MainFrame_Window";
+
+  explicit CMainFrame(qel::frame_parts parts = qel::frame_parts());
+  ~CMainFrame() override;
+
+  // Creates the frame: false when it was refused (no skin, no skin window,
+  // no splash) and then nothing of it exists.
+  bool create();
+
+  // ---- qel::view_frame ----------------------------------------------------
+  control container(list which) const override;
+  void AddAlbumItem(const qel::view::album& record, control container) override;
+  void AddVideoItem(const qel::view::video& record, control container) override;
+  void RelayoutList(control container, int width, int height) override;
+  bool NeedsMoreItems(control container) override;
+  void LayoutHotAlbums() override;
+  void SetSearchCounts(int videos, int albums, int channels) override;
+  void ShowPublishedVideo(const qel::my_video_row& row) override;
+  void ShowPendingVideo(const qel::my_video_row& row) override;
+  void ShowRejectedVideo(const qel::my_video_row& row) override;
+  // Sets the label's text and redraws it; nothing when the skin has no such
+  // label. Any thread.
+  void SetLabelText(const std::wstring& label, const std::wstring& text) override;
+  void ShowAlbumFailure(int flag) override;
+  void ShowNewestFailure(int flag) override;
+  void RenderDownloadRow(const qel::task_row& row) override;
+  void RenderUploadRow(const qel::task_row& row) override;
+  void SetDownloadState(const std::wstring& id, int state) override;
+  void SetUploadState(const std::wstring& id, int state) override;
+  void ShowBalloon(const std::wstring& title, const std::wstring& text) override;
+  void UpdateStatusText() override;
+  void ShutdownIfTransfersDone() override;
+  // Empties the comment list "wodexiaoxi_listboxex" of its items.
+  void ClearMessages() override;
+  // Hands the comment page the text (my_message_view::load_data).
+  void LoadComments(const std::wstring& text) override;
+  void RemoveRowByKey(const std::wstring& list_name, const std::wstring& key) override;
+  // The prompt dialog, modal, with the text.
+  void PromptText(const std::wstring& text) override;
+  qel::my_message_controler* comment_controller() override { return my_messages_.get(); }
+  const qel::user& signed_in_user() const override;
+
+  // ---- frame operations of other work --------------------------------------
+  void ShowPlayBar(int show);
+  void CreateSearchBox();
+  void AddTrayIcon(const std::wstring& tip, const std::wstring& balloon);
+  void LoadMenuBitmaps();
+  // Asks the newest-recommendations controller for its first page.
+  void RequestNewestAtStart();
+
+  // ---- what the frame holds -------------------------------------------------
+  qel::common_controler* common_controller() const { return common_.get(); }
+  qel::config_controler* settings() const { return config_.get(); }
+  qel::download_controler* download_controller() const { return downloads_.get(); }
+  qel::upload_controler* upload_controller() const { return uploads_.get(); }
+  qel::shutdown_controler* shutdown_controller() const { return shutdown_.get(); }
+  qel::player_controler* player_controller() const { return player_ctrl_.get(); }
+  qel::my_videos_controler* my_videos_controller() const { return my_videos_.get(); }
+  qel::server* web_api() const { return server_.get(); }
+  qel::volume_bar* volume() const { return volume_.get(); }
+  qel::player& player_object() { return player_; }
+  platform::movie::movie_host* movie_host() const { return movie_host_.get(); }
+  CCommentHtmlView* comment_view() const { return comment_view_.get(); }
+  // The view of a kind (1 to 7, as qel::make_view numbers them); null for
+  // another kind or before the views exist.
+  qel::frame_view* view_of_kind(int kind) const;
+  // Whether the screen saver was active (and was switched off) at start.
+  bool screen_saver_was_active() const { return screen_saver_was_active_; }
+  platform::desktop::screen_saver& screen_saver() { return screen_saver_; }
+  // The table row (1 to 132) the last toolkit event ran, 0 when none matched.
+  int last_event_row() const { return last_event_row_; }
+
+  // The named controls BindControls looks up, each null while the skin has no
+  // control of that name. Field names are the controls' names.
+  struct bound_controls {
+    control MainFrame_Window, sys_max, checkbox_jinchaituijian, checkbox_shipingguanli,
+        checkbox_shangchuanzhongxin, main_tabpage_layout, tab_jinchaituijian_tabpage_layout,
+        tab_shipingguanli_tabpage_layout, tab_button_search_tabpage_layout, jinrituijian_layout,
+        remenzhuanji_layout, remenzhuanji_child_layout, button_search, shiping_layout, zhuanji_layout,
+        dianshitai_layout, SearchZhuanji_child_layout, shiping_iteam, dianshitai_iteam, zhuanji_iteam,
+        SearchZhuanjiChildIteam, SearchZhuanjiChildLayoutBack, jinrituijian_iteam, remenzhuanji_iteam,
+        remenzhuanji_child_iteam, jingchaituijain_right, player_obj, leak_listboxex, yishangchuan_listboxex,
+        yifabu_listboxex, chulizhong_listboxex, fabushibei_listboxex, xiazaizhong_listboxex,
+        yixiazai_listboxex, tab_wodeshiping, tab_bofangliebiao, tab_shangchuanzhongxin, tab_wodezhuanji,
+        tab_wodexiazai, tab_bendizhuanma, tab_wodexiaoxi, wodeshiping_yifabu, wodeshiping_chulizhong,
+        wodeshiping_fabushibei, static_downloadnum, bottom_button_playfile, jingchaituijain_right_button,
+        remenzhuanji_child_layout_back, remenzhuanji, jinrituijian, shiping, zhuanji, dianshitai,
+        static_startPage, gif_startPage, menu_shezhi, shangchuanzhongxin_zhanting, shangchuanzhongxin_kaishi,
+        shangchuanzhongxin_shanchu, yishangchuan_shanchu, yixiazai_shanchu, xiazaizhong_shanchu,
+        xiazaizhong_zhanting, xiazaizhong_kaishi, shangchuanzhongxin_quanxuan_checkbox,
+        xiazaizhong_quanxuan_checkbox, wodeshiping_quanxuan, yixiazai_quanxuan_checkbox,
+        yishangchuan_quanxuan_checkbox, btn_login, wodexiaoxi_listboxex, xitongxiaoxi_listboxex,
+        xitongxiaoxi_unread_listboxex, wodexiaoxi_count, xitongxiaoxi_count, xitongxiaoxi_unread, search_tip,
+        search_tip2, hot_album_tip, hot_album_tip2, my_video_tip, no_net_video_btn, no_net_album_btn,
+        no_net_album_video_btn, video_reload_lay, album_reload_lay, albumvideo_reload_lay;
+  };
+  const bound_controls& controls() const { return ctl; }
+
+ protected:
+  int on_create() override;
+  void on_close() override;
+  void on_size(int width, int height) override;
+  bool on_pointer(const platform::ui::pointer_event& e) override;
+  platform::ui::LRESULT on_message(platform::ui::message& m) override;
+
+  // ---- creation (main_frame_create.cpp) -----------------------------------
+  // 1 when the frame is fully created; 0 when the splash or the attachment
+  // failed, or the process was told to end (a test's end_process returned).
+  int OnCreate();
+  int BindControls();
+  int CreatePlayerWnd();
+  // False when the process was told to end.
+  bool __Create();
+  bool InitView();
+  void InitConfigAndTray();
+  void StartNow();
+  int CreateStartPage(int unused, int show);
+  void InitControlStates();
+  // Binds the player object to the movie host and hands it to the player
+  // controller; routes the movie's commands and calls to the frame.
+  void AttachPlayer();
+  // Logs "<where>--->" + what + "程序退出" and ends the process with -1.
+  void __fatal(const char* where, const std::string& what);
+
+  // ---- the player's notifications (main_frame_lists.cpp) -----------------
+  void OnFSCommand(const std::string& command, const std::string& argument);
+  void OnFlashCall(const std::string& request);
+  // Every content list laid out again for the frame's new size.
+  void RelayoutContentLists();
+
+  // ---- posted messages (main_frame_transfers.cpp) ------------------------
+  // Handles a posted message of the frame's lists; false when it is none.
+  bool OnPostedMessage(platform::ui::message& m, platform::ui::LRESULT& result);
+
+  // ---- toolkit events (main_frame_events.cpp) ------------------------------
+  platform::ui::LRESULT OnDulibEvent(platform::ui::WPARAM control_word, platform::ui::LPARAM record);
+
+  // Logs that a handler or an operation is not built yet; returns 0.
+  static int not_yet(const char* name);
+
+#define QEL_FRAME_HANDLER(name) int name(control source, std::intptr_t arg1, std::intptr_t arg2)
+  // Window buttons, main tabs, content lists, search (main_frame_lists.cpp).
+  QEL_FRAME_HANDLER(Onsys_min_BtnClick);
+  QEL_FRAME_HANDLER(Onsys_max_Check);
+  QEL_FRAME_HANDLER(Onsys_close_BtnClick);
+  QEL_FRAME_HANDLER(Oncheckbox_jinchaituijian_Check);
+  QEL_FRAME_HANDLER(Oncheckbox_shipingguanli_Check);
+  QEL_FRAME_HANDLER(Oncheckbox_shangchuanzhongxin_Check);
+  QEL_FRAME_HANDLER(Onjinrituijian_Check);
+  QEL_FRAME_HANDLER(Onremenzhuanji_Check);
+  QEL_FRAME_HANDLER(Onbutton_fanhui_BtnClick);
+  QEL_FRAME_HANDLER(OnListItemPointerMove);  // rows 10 to 15
+  QEL_FRAME_HANDLER(Onjinrituijian_layout_Resized);
+  QEL_FRAME_HANDLER(Onjinrituijian_v_scrollbar_Scroll);
+  QEL_FRAME_HANDLER(Onremenzhuanji_v_scrollbar_Scroll);
+  QEL_FRAME_HANDLER(Onremenzhuanji_child_v_scrollbar_Scroll);
+  QEL_FRAME_HANDLER(Onshiping_v_scrollbar_Scroll);
+  QEL_FRAME_HANDLER(Onzhuanji_v_scrollbar_Scroll);
+  QEL_FRAME_HANDLER(OnSearchZhuanjiChild_V_Scrollbar_Scroll);
+  QEL_FRAME_HANDLER(Onbutton_search_BtnClick);
+  QEL_FRAME_HANDLER(Onshiping_BtnClick);
+  QEL_FRAME_HANDLER(Onzhuanji_BtnClick);
+  QEL_FRAME_HANDLER(Ondianshitai_BtnClick);
+  QEL_FRAME_HANDLER(Onsearch_button_fanhui_BtnClick);
+  QEL_FRAME_HANDLER(Onbottom_button_playfile_BtnClick);
+  QEL_FRAME_HANDLER(Onbtn_login_BtnClick);
+  QEL_FRAME_HANDLER(Onbtn_shezhi_BtnClick);
+  QEL_FRAME_HANDLER(Onno_net_video_btn_BtnClick);
+  QEL_FRAME_HANDLER(Onno_net_album_btn_BtnClick);
+  QEL_FRAME_HANDLER(Onno_net_album_video_btn_BtnClick);
+
+  // List boxes of the transfer and my-videos lists (main_frame_transfers.cpp).
+  QEL_FRAME_HANDLER(OnListBoxPointerEnter);  // rows 16 to 24
+  QEL_FRAME_HANDLER(Onyifabu_listboxex_scrollbar_Scroll);
+
+  // Upload and download centres (main_frame_centres.cpp).
+  QEL_FRAME_HANDLER(Onshangchuanzhongxin_xuanzebendiwenjian_BtnClick);
+  QEL_FRAME_HANDLER(Onshangchuanzhongxin_zhanting_BtnClick);
+  QEL_FRAME_HANDLER(Onshangchuanzhongxin_kaishi_BtnClick);
+  QEL_FRAME_HANDLER(Onshangchuanzhongxin_shanchu_BtnClick);
+  QEL_FRAME_HANDLER(Onshangchuanzhongxin_quanxuan_checkbox_Check);
+  QEL_FRAME_HANDLER(Onshangchuanzhongxin_chakan_BtnClick);
+  QEL_FRAME_HANDLER(Onshangchuanzhongxin_checkbox_Check);
+  QEL_FRAME_HANDLER(Onshangchuanzhong_shanchu_BtnClick);
+  QEL_FRAME_HANDLER(OnTransferItemChosen);  // rows 66 to 69
+  QEL_FRAME_HANDLER(Onyishangchuan_quanxuan_checkbox_Check);
+  QEL_FRAME_HANDLER(Onyishangchuan_shanchu_BtnClick);
+  QEL_FRAME_HANDLER(Ontab_wodexiazai_xiazaizhong_child_TabSelected);
+  QEL_FRAME_HANDLER(Onxiazaizhong_quanxuan_checkbox_Check);
+  QEL_FRAME_HANDLER(Onxiazaizhong_zhanting_BtnClick);
+  QEL_FRAME_HANDLER(Onxiazaizhong_kaishi_BtnClick);
+  QEL_FRAME_HANDLER(Onxiazaizhong_shanchu_BtnClick);
+  QEL_FRAME_HANDLER(Onxiazaizhong_tianjia_BtnClick);
+  QEL_FRAME_HANDLER(Onxiazaizhong_listboxex_ItemChosen);  // row 99, never reached
+  QEL_FRAME_HANDLER(Onxiazaizhong_listboxex_checkbox_Check);
+  QEL_FRAME_HANDLER(Ontab_wodexiazai_yixiazai_child_TabSelected);
+  QEL_FRAME_HANDLER(Onyixiazai_quanxuan_checkbox_Check);
+  QEL_FRAME_HANDLER(Onyixiazai_shanchu_BtnClick);
+  QEL_FRAME_HANDLER(Onyixiazai_tianjia_BtnClick);
+  QEL_FRAME_HANDLER(Onyixiazai_listboxex_ItemChosen);  // row 105, never reached
+  QEL_FRAME_HANDLER(Onyixiazai_listboxex_ItemActivated);
+
+  // Item buttons, my videos, play list, player bar, messages
+  // (main_frame_my_videos.cpp).
+  QEL_FRAME_HANDLER(Onjinrituijian_buton_loaddown_BtnClick);
+  QEL_FRAME_HANDLER(Onjinrituijian_buton_file_BtnClick);
+  QEL_FRAME_HANDLER(Onremenzhuanji_buton_file_BtnClick);
+  QEL_FRAME_HANDLER(Onjinrituijian_buton_play_BtnClick);
+  QEL_FRAME_HANDLER(Onjinrituijian_buton_back_BtnClick);
+  QEL_FRAME_HANDLER(Onjinrituijian_filename_TextClick);
+  QEL_FRAME_HANDLER(Onremenzhuanji_filename_TextClick);
+  QEL_FRAME_HANDLER(Onjinrituijian_buton_back_PointerMove);
+  QEL_FRAME_HANDLER(Onjinrituijian_buton_back_PointerLeave);
+  QEL_FRAME_HANDLER(Onyifabu_buton_file_PointerMove);
+  QEL_FRAME_HANDLER(Onyifabu_buton_file_PointerLeave);
+  QEL_FRAME_HANDLER(Onjinrituijian_buton_play_PointerMove);
+  QEL_FRAME_HANDLER(Onjinrituijian_buton_loaddown_PointerMove);
+  QEL_FRAME_HANDLER(Onvoice_button_PointerEnter);
+  QEL_FRAME_HANDLER(Onvoice_button_PointerLeave);
+  QEL_FRAME_HANDLER(Onvoice_slider_PointerEnter);
+  QEL_FRAME_HANDLER(Onvoice_slider_PointerLeave);
+  QEL_FRAME_HANDLER(Onedit_search_obj_TextClick);
+  QEL_FRAME_HANDLER(Ontab_wodeshiping_TabSelected);
+  QEL_FRAME_HANDLER(Ontab_bofangliebiao_TabSelected);
+  QEL_FRAME_HANDLER(Ontab_shangchuanzhongxin_TabSelected);
+  QEL_FRAME_HANDLER(Ontab_wodezhuanji_TabSelected);
+  QEL_FRAME_HANDLER(Ontab_wodexiazai_TabSelected);
+  QEL_FRAME_HANDLER(Ontab_bendizhuanma_TabSelected);
+  QEL_FRAME_HANDLER(Ontab_wodexiaoxi_TabSelected);
+  QEL_FRAME_HANDLER(Onwodeshiping_yifabu_TabSelected);
+  QEL_FRAME_HANDLER(Onwodeshiping_chulizhong_TabSelected);
+  QEL_FRAME_HANDLER(Onwodeshiping_fabushibei_TabSelected);
+  QEL_FRAME_HANDLER(Onwodeshiping_quanxuan_Check);
+  QEL_FRAME_HANDLER(Onwodeshiping_piliangshanchu_BtnClick);
+  QEL_FRAME_HANDLER(Onwodeshiping_jiaruzhuanji_BtnClick);
+  QEL_FRAME_HANDLER(Onyifabu_listboxex_ItemChosen);
+  QEL_FRAME_HANDLER(Onyifabu_bianji_BtnClick);
+  QEL_FRAME_HANDLER(Onyifabu_shanchu_BtnClick);
+  QEL_FRAME_HANDLER(Onyifabu_buton_file_BtnClick);
+  QEL_FRAME_HANDLER(Onfabushibei_chongxinshangchuan_BtnClick);
+  QEL_FRAME_HANDLER(Onchulizhong_listboxex_scrollbar_Scroll);
+  QEL_FRAME_HANDLER(Onfabushibei_listboxex_scrollbar_Scroll);
+  QEL_FRAME_HANDLER(Onbofangliebiao_shunxubofang_BtnClick);
+  QEL_FRAME_HANDLER(Onbofangliebiao_daoxubofang_BtnClick);
+  QEL_FRAME_HANDLER(Onbofangliebiao_quanxuan_checkbox_Check);
+  QEL_FRAME_HANDLER(Onbofangliebiao_shanchu_BtnClick);
+  QEL_FRAME_HANDLER(Onbofangliebiao_shouchang_BtnClick);
+  QEL_FRAME_HANDLER(Onbofangliebiao_jiaruzhuanji_BtnClick);
+  QEL_FRAME_HANDLER(Onbofangliebiao_listboxex_ItemChosen);
+  QEL_FRAME_HANDLER(Onjingchaituijain_right_button_BtnClick);
+  QEL_FRAME_HANDLER(Onplay_button_Check);
+  QEL_FRAME_HANDLER(Onvoice_button_BtnClick);
+  QEL_FRAME_HANDLER(Onvoice_slider_SliderMoved);
+  QEL_FRAME_HANDLER(Onwodexiaoxi_pinglun_TabSelected);
+  QEL_FRAME_HANDLER(Onwodexiaoxi_xitongxiaoxi_TabSelected);
+  QEL_FRAME_HANDLER(Onimpnode_template_Toggle);
+  QEL_FRAME_HANDLER(Onxitongxiaoxi_quanxuan_checkbox_Check);
+  QEL_FRAME_HANDLER(Onxitongxiaoxi_shanchu_BtnClick);
+  QEL_FRAME_HANDLER(Onxitongxiaoxi_unread_BtnClick);
+  QEL_FRAME_HANDLER(Onxitongxiaoxi_count_BtnClick);
+  QEL_FRAME_HANDLER(Onxitongxiaoxi_listboxex_scrollbar_Scroll);
+  QEL_FRAME_HANDLER(Onxitongxiaoxi_unread_listboxex_scrollbar_Scroll);
+  QEL_FRAME_HANDLER(Onwodexiaoxi_listboxex_scrollbar_Scroll);
+  QEL_FRAME_HANDLER(OnHtmlViewObj_test_BtnClick);
+
+  // Row 129: nothing is specified for it (main_frame_events.cpp).
+  QEL_FRAME_HANDLER(Onxitongxiaoxi_unread_listboxex_ItemChosen);
+#undef QEL_FRAME_HANDLER
+
+  // The settings controller handed to the scheduled-shutdown dialog
+  // (main_frame_settings.cpp).
+  void GiveShutoffSettings();
+
+  static const qel::event_row<CMainFrame> events[];
+
+  // ---- members, in the order they are made --------------------------------
+  qel::frame_parts parts_;
+  // The player window (hosted by "player_obj") and its movie host.
+  std::unique_ptr<platform::web::web_view> player_window_;
+  std::unique_ptr<platform::movie::movie_host> movie_host_;
+  // The comment page, shown over "HtmlViewObj" when the messages page opens.
+  std::unique_ptr<CCommentHtmlView> comment_view_;
+  bound_controls ctl;
+  // Status line: the transfer rates shown beside the running counts.
+  std::wstring download_rate_ = L"0kb/s";
+  std::wstring upload_rate_ = L"0kb/s";
+
+  std::shared_ptr<qel::frame_view> search_view_;
+  std::shared_ptr<qel::frame_view> upload_view_;
+  std::shared_ptr<qel::frame_view> hot_album_view_;
+  std::shared_ptr<qel::frame_view> my_videos_view_;
+  std::shared_ptr<qel::frame_view> newest_view_;
+  std::shared_ptr<qel::frame_view> download_view_;
+  std::shared_ptr<qel::frame_view> my_message_view_;
+
+  std::shared_ptr<qel::search_controler> search_ctrl_;
+  std::shared_ptr<qel::download_controler> downloads_;
+  std::shared_ptr<qel::newest_recommand_controler> newest_ctrl_;
+  std::shared_ptr<qel::player_controler> player_ctrl_;
+  std::shared_ptr<qel::user> user_;
+  std::shared_ptr<qel::hot_album_controler> hot_album_ctrl_;    // the hot-album page
+  std::shared_ptr<qel::hot_album_controler> found_album_ctrl_;  // albums found by a search
+  std::shared_ptr<qel::upload_controler> uploads_;
+  std::shared_ptr<qel::my_videos_controler> my_videos_;
+  std::shared_ptr<qel::my_message_controler> my_messages_;
+  std::shared_ptr<qel::common_controler> common_;
+  std::shared_ptr<qel::config_controler> config_;
+  std::shared_ptr<qel::shutdown_controler> shutdown_;
+  std::shared_ptr<qel::server> server_;
+  std::shared_ptr<qel::volume_bar> volume_;
+
+  qel::player player_;
+  platform::desktop::screen_saver screen_saver_;
+
+  bool full_screen_ = false;
+  bool border_hidden_ = false;
+  bool player_window_created_ = false;
+  bool screen_saver_was_active_ = false;
+  // The flag playItem tests while a video is being started.
+  bool playing_item_ = false;
+  int last_event_row_ = 0;
+  // The caption drag: pressed in the caption, moved since, last position.
+  bool caption_pressed_ = false;
+  bool caption_moved_ = false;
+  platform::ui::point drag_from_;
+};
+
+// The definition of a row handler that is not built yet: a logged no-op
+// returning 0. The file that builds the handler replaces its line.
+#define QEL_FRAME_NOT_YET(name) \
+  int CMainFrame::name(control, std::intptr_t, std::intptr_t) { return not_yet(#name); }
