@@ -273,9 +273,14 @@ int CMainFrame::CreateStartPage(int, int show) {
     BOOST_LOG_SEV(qel::log::instance(), qel::log::debug) << "CMainFrame::CreateStartPage--->m_pWindow为空";
     return 1;
   }
-  const rect now = window_rect();
-  move(rect{now.left, now.top, now.left + ctl.MainFrame_Window.width(), now.top + ctl.MainFrame_Window.height()});
-  centre();
+  // One move straight to the centred rectangle: GTK waits for the answer to
+  // each move it asks of the X server, and without a window manager a move
+  // that changes nothing is never answered, so every later move was lost.
+  const rect desktop = platform::ui::work_area();
+  const int width = ctl.MainFrame_Window.width(), height = ctl.MainFrame_Window.height();
+  const int left = desktop.left + (desktop.width() - width) / 2;
+  const int top = desktop.top + (desktop.height() - height) / 2;
+  move(rect{left, top, left + width, top + height});
   this->show(show != 0);
   if (const control page = ctl.tab_jinchaituijian_tabpage_layout) {
     platform::skin::Plugin_SetVisible(page, 1);

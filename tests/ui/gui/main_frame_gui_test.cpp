@@ -1,0 +1,114 @@
+// The main frame on a real display, in each skin, against the local site:
+// the window comes up borderless with its skin, a real drag on its caption
+// moves it (the rectangle the window layer was asked for: a bare Xvfb has no
+// window manager and may leave the X window where it was), and a real click
+// on "sys_min" without a move reaches its row of the event table. A
+// screenshot of each skin goes to the screenshot folder.
+#include "client/core/ui_text.h"
+#include "client/ui/app_skin.h"
+#include "client/ui/frame/main_frame.h"
+#include "platform/skin/toolkit.h"
+#include "platform/ui/wx/wx_backend.h"
+#include "platform/web/wx/wx_web_view.h"
+#include "platform/winhttp/winhttp.h"
+#include "tests/fakesite/web_api.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/gui/gui_support.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using platform::ui::rect;
+using platform::ui::wx_backend;
+
+class MainFrameGui : public qel_test::wx_ui {
+ protected:
+  void SetUp() override {
+    qel_test::wx_ui::SetUp();
+    fs::current_path(qel_test::fresh_dir("program"));
+    qel_test::write_file("urlconfig.xml", api.urlconfig());
+    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+  }
+
+  // Opens the frame on the skin, drags it by its caption, clicks "sys_min",
+  // and takes the pictures; the frame is gone afterwards.
+  void run_skin(const std::string& skin_name) {
+    const platform::skin::skin_handle skin = platform::skin::LoadStyleW(
+        (fs::path(QEL_PROGRAM_SKINS) / skin_name / "config.xml").wstring().c_str());
+    ASSERT_NE(0u, skin);
+    qel::set_app_skin(skin);
+    {
+      qel::frame_parts parts;
+      parts.make_web_view = [] { return std::make_unique<platform::web::wx_web_view>(); };
+      // The display's screen saver is left alone.
+      parts.make_screen_saver = [this] {
+        return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::enabled,
+                                                                        &saver_asked);
+      };
+      CMainFrame frame(parts);
+      ASSERT_TRUE(frame.create());
+      wxWindow* native = wx_backend::native(frame.handle());
+      wxWindow* minimise = presenter->native(platform::skin::GetPluginByName(frame.handle(), L"sys_min"));
+      ASSERT_NE(nullptr, minimise);
+
+      rect before, dragged;
+      int row_before_click = -1;
+      qel_test::gui_script script;
+      script
+          .when([&] { return native->IsShownOnScreen() && minimise->IsShownOnScreen(); },
+                [&] {
+                  EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "main_frame_" + skin_name));
+                  // A press in the caption's empty middle, a move by (40, 25) in
+                  // steps, a release.
+                  before = frame.window_rect();
+                  const int x = before.left + 300, y = before.top + 30;
+                  wxUIActionSimulator user;
+                  user.MouseMove(x, y);
+                  user.MouseDown();
+                  for (int step = 1; step <= 4; ++step) user.MouseMove(x + 10 * step, y + 6 * step + (step == 4 ? 1 : 0));
+                  user.MouseUp();
+                })
+          .when([&] { return frame.window_rect().left == before.left + 40 && frame.window_rect().top == before.top + 25; },
+                [&] {
+                  dragged = frame.window_rect();
+                  qel_test::save_screen(QEL_SCREENSHOT_DIR, "debug_screen_" + skin_name);
+                  row_before_click = frame.last_event_row();
+                  qel_test::click_on(minimise);
+                })
+          .when([&] { return frame.last_event_row() == 1; },
+                [&] { app().quit(0); });
+      script.start();
+      app().run();
+
+      EXPECT_TRUE(frame.borderless());
+      EXPECT_EQ(before.left + 40, dragged.left);
+      EXPECT_EQ(before.top + 25, dragged.top);
+      // The drag reached no control; the still click reached "sys_min"'s row.
+      EXPECT_EQ(0, row_before_click);
+      EXPECT_EQ(1, frame.last_event_row());
+      EXPECT_EQ(dragged, frame.window_rect());
+      EXPECT_TRUE(frame.screen_saver_was_active());
+      frame.destroy();
+    }
+    qel::set_app_skin(0);
+    platform::skin::ReleaseStyle(skin);
+  }
+
+  fakesite::web_api api;
+  std::vector<std::string> saver_asked;
+};
+
+TEST_F(MainFrameGui, EachSkinShowsTheWindowDragsByTheCaptionAndClicksStill) {
+  run_skin("VelmoraSkin");
+  qel::use_english_texts();
+  run_skin("Skin_EN");
+}
+
+}  // namespace
