@@ -63,5 +63,8 @@ std::wstring CUrlParser::signin_host() const {
   return config_->signinhost().present() ? utf8_to_wide(config_->signinhost().get()) : api_host();
 }
 std::wstring CUrlParser::site_host() const { return utf8_to_wide(config_->sitehost()); }
+std::wstring CUrlParser::account_host() const {
+  return config_->accounthost().present() ? utf8_to_wide(config_->accounthost().get()) : signin_host();
+}
 
 }  // namespace qel

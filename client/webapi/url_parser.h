@@ -4,8 +4,9 @@
 // Each getter returns one address of the file as a wide string, verbatim (no
 // trimming). The root's attributes name the deployment's hosts for the
 // addresses the file does not hold: api_host (http web-API calls),
-// signin_host (the https calls: sign-in, changes of the user's videos) and
-// site_host (the site's page addresses).
+// signin_host (the https calls: sign-in, changes of the user's videos),
+// site_host (the site's page addresses) and account_host (the https account
+// pages: registration and password recovery).
 //
 // Thread safety: instance() may be called from any thread; the first call
 // that succeeds creates the table, a failed load leaves none behind, so the
@@ -59,6 +60,9 @@ class CUrlParser {
   std::wstring signin_host() const;
   // host[:port] of the web site's pages.
   std::wstring site_host() const;
+  // host[:port] of the site's account pages, reached over https
+  // (signin_host when the file names none).
+  std::wstring account_host() const;
 
  private:
   void __load();

@@ -326,6 +326,10 @@ void read_config(const xml_file& config, skin_core& core) {
         if (has_attribute(l, "bitmap")) {
           look.bitmap = platform::from_path(core.folder / platform::to_path(attribute(l, "bitmap")));
         }
+        look.cursor = attribute(l, "cursor");
+        if (!look.cursor.empty() && look.cursor != L"hand" && look.cursor != L"arrow") {
+          throw skin_error(what + ": unknown cursor " + narrow(look.cursor));
+        }
         const unsigned state = has_attribute(l, "state") ? to_int(attribute(l, "state"), what) : 0;
         core.styles[name][state] = look;
       }

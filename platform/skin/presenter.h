@@ -50,6 +50,7 @@ struct style_look {
   int font_size = 0;  // points; 0 keeps the font's size
   bool bold = false;
   std::wstring bitmap;  // an image file
+  std::wstring cursor;  // the pointer over the control: "hand" or "arrow"; "" keeps it
 };
 style_look find_look(skin_handle skin, const std::wstring& style, unsigned state);
 
@@ -78,5 +79,9 @@ outline outline_of(control root);
 
 skin_handle skin_of(control c);
 HWND window_of(control c);
+
+// The native keyboard went to the control: the model's focus follows, without
+// asking the presenter to move it (GetFocusPlugin then tells where the user is).
+void note_focus(control c);
 
 }  // namespace platform::skin

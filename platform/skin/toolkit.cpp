@@ -207,6 +207,14 @@ void SetFocusPlugin(HWND window, control c) {
   if (auto p = detail::current_presenter()) p->focus(window, c);
 }
 
+void note_focus(control c) {
+  std::shared_ptr<node> root = detail::window_root(window_of(c));
+  if (!root) return;
+  locked_node at(c.word());
+  if (!at.n || at.n->core != root->core) return;
+  root->focus = at.n->id;
+}
+
 control GetFocusPlugin(HWND window) {
   std::shared_ptr<node> root = detail::window_root(window);
   if (!root) return control();

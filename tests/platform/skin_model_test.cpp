@@ -283,6 +283,8 @@ TEST_F(SkinModel, StylesLookUpByState) {
   EXPECT_EQ(platform::ui::rgb(0xC0, 0, 0), find_look(skin, L"label_style", 8).foreground);
   EXPECT_EQ(platform::ui::rgb(0x20, 0x20, 0x20), find_look(skin, L"label_style", 5).foreground);
   EXPECT_FALSE(find_look(skin, L"no_style", 0).has_foreground);
+  EXPECT_EQ(L"hand", find_look(skin, L"hand_style", 8).cursor);
+  EXPECT_EQ(L"", find_look(skin, L"label_style", 8).cursor);
 }
 
 }  // namespace

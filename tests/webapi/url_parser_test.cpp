@@ -78,7 +78,7 @@ const char* const load_failed = "加载url配置文件失败";
 const char* const parse_failed = "解析url配置文件失败";
 
 TEST_F(UrlTable, EveryGetterReadsItsOwnEntry) {
-  write(table_text(all_entries(), " apihost=\"api:1\" signinhost=\"signin:2\" sitehost=\"site:3\""));
+  write(table_text(all_entries(), " apihost=\"api:1\" signinhost=\"signin:2\" sitehost=\"site:3\" accounthost=\"account:4\""));
   const boost::shared_ptr<qel::CUrlParser> t = qel::CUrlParser::instance();
   EXPECT_EQ(t->todayrecommand_url(), L"http://h/today");
   EXPECT_EQ(t->todayrecommand_videolist(), L"http://h/today-page");
@@ -97,6 +97,7 @@ TEST_F(UrlTable, EveryGetterReadsItsOwnEntry) {
   EXPECT_EQ(t->api_host(), L"api:1");
   EXPECT_EQ(t->signin_host(), L"signin:2");
   EXPECT_EQ(t->site_host(), L"site:3");
+  EXPECT_EQ(t->account_host(), L"account:4");
   EXPECT_EQ(qel::CUrlParser::instance(), t);
 }
 
@@ -104,6 +105,7 @@ TEST_F(UrlTable, HostsFallBackWhenTheFileNamesNone) {
   write(table_text(all_entries(), " apihost=\"api:1\""));
   EXPECT_EQ(qel::CUrlParser::instance()->signin_host(), L"api:1");
   EXPECT_EQ(qel::CUrlParser::instance()->site_host(), L"www.orvane.example");
+  EXPECT_EQ(qel::CUrlParser::instance()->account_host(), L"api:1");
 }
 
 TEST_F(UrlTable, LoadOutcomes) {

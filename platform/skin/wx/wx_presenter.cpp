@@ -11,6 +11,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcclient.h>
+#include <wx/cursor.h>
 #include <wx/radiobut.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
@@ -319,6 +320,7 @@ void wx_presenter::apply(control c, shown& s) {
       if (auto* still = dynamic_cast<wxStaticBitmap*>(w)) still->SetBitmap(picture);
       if (auto* button = dynamic_cast<wxAnyButton*>(w)) button->SetBitmap(picture);
     }
+    if (!l.cursor.empty()) w->SetCursor(wxCursor(l.cursor == L"hand" ? wxCURSOR_HAND : wxCURSOR_ARROW));
     w->Refresh();
   }
 
@@ -438,6 +440,10 @@ void wx_presenter::bind_events(wxWindow* w, control c, const std::wstring& kind)
   if (auto* slider = dynamic_cast<wxSlider*>(w)) {
     w->Bind(wxEVT_SLIDER, [c, slider](wxCommandEvent&) { slide(c, slider->GetValue()); });
   }
+  w->Bind(wxEVT_SET_FOCUS, [c](wxFocusEvent& e) {
+    e.Skip();
+    note_focus(c);
+  });
   const bool list = kind == L"wxScrolledWindow";
   if (list) {
     // A list's new size (from the model, as there are no sizers).

@@ -1,0 +1,213 @@
+// The sign-in and add-download dialogs as real windows against the local
+// site: typed, tabbed and clicked with real input, photographed in both
+// skins.
+#include "client/controllers/user.h"
+#include "client/core/ui_text.h"
+#include "client/ui/app_skin.h"
+#include "client/ui/dialogs/add_download_dialog.h"
+#include "client/ui/dialogs/login_dialog.h"
+#include "client/webapi/server.h"
+#include "platform/skin/toolkit.h"
+#include "platform/ui/wx/wx_backend.h"
+#include "platform/winhttp/winhttp.h"
+#include "tests/fakesite/web_api.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/gui/gui_support.h"
+
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <boost/filesystem/operations.hpp>
+#include <boost/filesystem/path.hpp>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace platform::skin;
+using platform::ui::wx_backend;
+
+std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+struct login_frame_double : qel::login_frame {
+  void OnSignedIn() override { ++signed_in_calls; }
+  platform::ui::HWND frame_handle() const override { return 0; }
+  int signed_in_calls = 0;
+};
+
+struct add_frame_double : qel::add_download_frame {
+  void AddDownloadByUuid(const std::wstring& id) override { ids.push_back(id); }
+  void AddDownloadByAddress(const std::wstring& address) override { addresses.push_back(address); }
+  std::vector<std::wstring> ids;
+  std::vector<std::wstring> addresses;
+};
+
+class DialogsGui : public qel_test::wx_ui {
+ protected:
+  void SetUp() override {
+    qel_test::wx_ui::SetUp();
+    boost::filesystem::current_path(qel_test::fresh_dir("program"));
+    // Credentials the simulated keyboard types without shifted keys.
+    api.set_account({"tester", "secret99", "token-gui", "123", "Tester"});
+    qel_test::write_file("urlconfig.xml", api.urlconfig());
+    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+  }
+  void TearDown() override {
+    qel::set_app_skin(0);
+    if (skin) ReleaseStyle(skin);
+    qel_test::wx_ui::TearDown();
+  }
+  void use_skin(const char* name) {
+    const auto config = boost::filesystem::path(QEL_PROGRAM_SKINS) / name / "config.xml";
+    skin = LoadStyleW(config.wstring().c_str());
+    ASSERT_NE(0u, skin);
+    qel::set_app_skin(skin);
+  }
+  wxWindow* native(platform::ui::dialog& d, const wchar_t* name) {
+    return presenter->native(GetPluginByName(d.handle(), name));
+  }
+  // The dialog is on the screen with its controls (a pause after it lets the
+  // window settle before real input).
+  bool shown(platform::ui::dialog& d, const wchar_t* control = L"button_denglu") {
+    wxWindow* w = wx_backend::native(d.handle());
+    return w && w->IsShownOnScreen() && native(d, control) != nullptr;
+  }
+  // The last step of a script that went wrong: Escape closes a prompt the
+  // dialog may have opened, then the dialog ends with 99, so no test hangs.
+  static void give_up(platform::ui::dialog& d) {
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    d.end_dialog(99);
+  }
+  void photograph(platform::ui::dialog& d, const std::string& picture) {
+    EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(d.handle()), QEL_SCREENSHOT_DIR, picture));
+  }
+
+  fakesite::web_api api;
+  skin_handle skin = 0;
+};
+
+TEST_F(DialogsGui, ARealSignInTypedAndClicked) {
+  use_skin("VelmoraSkin");
+  qel::server server;
+  qel::user user(&server);
+  login_frame_double frame;
+  CLogin login;
+  login.set_main_frame(&frame);
+  login.set_user(&user);
+
+  qel_test::gui_script script;
+  script
+      .when([&] { return shown(login); }, [] {})
+      .then(300,
+            [&] {
+              auto* password = dynamic_cast<wxTextCtrl*>(native(login, L"edit_password"));
+              ASSERT_NE(nullptr, password);
+              EXPECT_TRUE(password->HasFlag(wxTE_PASSWORD));
+              EXPECT_EQ(native(login, L"edit_name"), wxWindow::FindFocus());
+              wxUIActionSimulator().Text("tester");
+            })
+      .then(200, [] { wxUIActionSimulator().Char(WXK_TAB); })
+      .then(200,
+            [&] {
+              EXPECT_EQ(native(login, L"edit_password"), wxWindow::FindFocus());
+              wxUIActionSimulator().Text("secret99x");
+            })
+      .then(300, [&] { qel_test::click_on(native(login, L"button_denglu")); })
+      .when([&] { return !GetPluginByName(login.handle(), L"static_loginfo").text().empty(); },
+            [&] {
+              EXPECT_EQ(L"登录失败，请重试", GetPluginByName(login.handle(), L"static_loginfo").text());
+              EXPECT_FALSE(login.ended());
+              // The clicked button took the keyboard, and the tab ring knows it.
+              EXPECT_EQ(GetPluginByName(login.handle(), L"button_denglu"), GetFocusPlugin(login.handle()));
+            })
+      .then(300, [&] { photograph(login, "login_dialog_refused"); })
+      .then(100, [&] { qel_test::click_on(native(login, L"edit_password")); })
+      .then(200, [] {
+        wxUIActionSimulator user;
+        user.Char(WXK_END);
+        user.Char(WXK_BACK);
+      })
+      .when([&] { return GetPluginByName(login.handle(), L"edit_password").text() == L"secret99"; }, [] {})
+      .then(300, [&] { photograph(login, "login_dialog_typed"); })
+      .then(100, [&] { qel_test::click_on(native(login, L"button_denglu")); })
+      .then(8000, [&] { give_up(login); });  // never reached when the sign-in works
+  script.start();
+  EXPECT_EQ(platform::ui::IDOK, login.show());
+  EXPECT_EQ(1, frame.signed_in_calls);
+  EXPECT_EQ(L"tester", user.username);
+  EXPECT_EQ(L"token-gui", user.access_token);
+  EXPECT_EQ(L"Tester", user.display_name);
+  EXPECT_EQ(2u, api.received(fakesite::web_api::token_path).size());
+}
+
+TEST_F(DialogsGui, TheEnglishSignInDialogAndItsKeys) {
+  qel::use_english_texts();
+  use_skin("Skin_EN");
+  qel::server server;
+  qel::user user(&server);
+  user.username = L"remembered";
+  user.auto_login = true;
+  CLogin login;
+  login.set_user(&user);
+
+  qel_test::gui_script script;
+  script.when([&] { return shown(login); }, [] {})
+      .then(300,
+            [&] {
+              EXPECT_EQ(L"remembered", static_cast<wxTextCtrl*>(native(login, L"edit_name"))->GetValue());
+              photograph(login, "login_dialog_en");
+              wxUIActionSimulator user;
+              for (int i = 0; i < 4; ++i) user.Char(WXK_TAB);  // round the ring
+            })
+      .then(300,
+            [&] {
+              EXPECT_EQ(native(login, L"edit_name"), wxWindow::FindFocus());
+              wxUIActionSimulator().Char(WXK_RETURN);  // the password is empty
+            })
+      .then(300,
+            [&] {
+              EXPECT_EQ(L"Please enter your password", GetPluginByName(login.handle(), L"static_loginfo").text());
+              wxUIActionSimulator().Char(WXK_ESCAPE);
+            })
+      .then(5000, [&] { give_up(login); });
+  script.start();
+  EXPECT_EQ(platform::ui::IDCANCEL, login.show());
+  EXPECT_EQ(0u, api.received(fakesite::web_api::token_path).size());
+}
+
+TEST_F(DialogsGui, AnAddressTypedIntoTheAddDownloadDialog) {
+  for (const char* name : {"VelmoraSkin", "Skin_EN"}) {
+    use_skin(name);
+    add_frame_double frame;
+    CAddBroadcastAdr adder;
+    adder.set_main_frame(&frame);
+    const std::string address = "http://" + api.site_host() + "/v-0123abcd-89ab-cdef-0123-456789abcdef.html";
+    qel_test::gui_script script;
+    script
+        .when([&] { return shown(adder, L"xiazaizhong_tianjia_dizhi"); }, [] {})
+        .then(300,
+              [&] {
+                qel_test::click_on(presenter->native(GetPluginByName(adder.handle(), L"xiazaizhong_tianjia_dizhi")));
+              })
+        .then(200, [&] { wxUIActionSimulator().Text(address.c_str()); })
+        .when([&] { return GetPluginByName(adder.handle(), L"xiazaizhong_tianjia_dizhi").text() == wide(address); },
+              [] {})
+        .then(300,
+              [&] {
+                EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(adder.handle()), QEL_SCREENSHOT_DIR,
+                                                      std::string("add_download_dialog_") + name));
+                qel_test::click_on(presenter->native(GetPluginByName(adder.handle(), L"tianjia_start_load")));
+              })
+        .then(5000, [&] { give_up(adder); });
+    script.start();
+    EXPECT_EQ(platform::ui::IDOK, adder.do_modal()) << name;
+    EXPECT_EQ(std::vector<std::wstring>{L"0123abcd-89ab-cdef-0123-456789abcdef"}, frame.ids) << name;
+    EXPECT_TRUE(frame.addresses.empty()) << name;
+    qel::set_app_skin(0);
+    ReleaseStyle(skin);
+    skin = 0;
+  }
+}
+
+}  // namespace
