@@ -146,7 +146,8 @@ class control {
   // height as content_height.
   void relayout() const;
 
-  // Shows the skin's image resource of that name, scaled to the size.
+  // Shows the skin's image resource of that name, scaled to the size (0 x 0:
+  // the control's own size).
   void show_image(const std::wstring& resource, int width, int height) const;
   void start_animation() const;
 

@@ -204,6 +204,7 @@ int dialog::do_modal() {
   application* app = application::instance();
   if (!app) return -1;
   ended_ = false;
+  modeless_ = false;
   result_ = IDCANCEL;
   if (!create_as(window_kind::dialog, owner_, L"")) return -1;
   int result = app->native().run_modal(*this);
@@ -212,9 +213,21 @@ int dialog::do_modal() {
   return result;
 }
 
+bool dialog::create_modeless(window* owner) {
+  if (owner) owner_ = owner;
+  ended_ = false;
+  modeless_ = true;
+  result_ = IDCANCEL;
+  return create_as(window_kind::dialog, owner_, L"");
+}
+
 void dialog::end_dialog(int result) {
   result_ = result;
   ended_ = true;
+  if (modeless_) {
+    if (handle()) show(false);
+    return;
+  }
   application* app = application::instance();
   if (handle() && app) app->native().end_modal(*this, result);
 }

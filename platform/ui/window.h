@@ -132,7 +132,8 @@ class window {
   std::set<std::uintptr_t> timers_;
 };
 
-// A modal dialog: do_modal creates it, shows it and runs until end_dialog.
+// A dialog: do_modal creates it, shows it and runs until end_dialog; or
+// create_modeless makes one that stays while the program goes on.
 class dialog : public window {
  public:
   explicit dialog(window* owner = nullptr) : owner_(owner) {}
@@ -141,6 +142,11 @@ class dialog : public window {
   // The value given to end_dialog: IDOK, IDCANCEL (close box, Escape) or
   // another; -1 when the dialog could not be created.
   int do_modal();
+  // Creates the dialog without a modal run, hidden, owned by owner (kept
+  // when null): show() shows it, and end_dialog hides it again (its window
+  // stays until destroyed). False when the creation failed.
+  bool create_modeless(window* owner = nullptr);
+  bool modeless() const { return modeless_; }
   void end_dialog(int result);
   bool ended() const { return ended_; }
   window* owner() const { return owner_; }
@@ -152,6 +158,7 @@ class dialog : public window {
 
  private:
   window* owner_;
+  bool modeless_ = false;
   bool ended_ = false;
   int result_ = IDCANCEL;
 };

@@ -348,9 +348,9 @@ void wx_presenter::apply(control c, shown& s) {
 void wx_presenter::show_image(control c, const properties& p, shown& s) {
   wxWindow* w = s.native;
   const bool picture_control = dynamic_cast<wxStaticBitmap*>(w) || dynamic_cast<wxAnyButton*>(w);
-  // A background without a size of its own fills the control.
+  // Without a size of its own the picture fills the control.
   wxSize size(p.image_width, p.image_height);
-  if (!picture_control && (size.x <= 0 || size.y <= 0)) size = w->GetClientSize();
+  if (size.x <= 0 || size.y <= 0) size = w->GetClientSize();
   const image_source source = find_image(skin_of(c), p.image);
   const std::wstring key = p.image + L"@" + std::to_wstring(size.x) + L"x" + std::to_wstring(size.y) + L"#" +
                            std::to_wstring(source.version);

@@ -1,0 +1,123 @@
+// The about box and the colour window as real windows in both skins: shown,
+// photographed, answered by real clicks; a real colour and picture choice
+// reach the main window's pictures.
+#include "client/ui/app_skin.h"
+#include "client/ui/dialogs/about_dlg.h"
+#include "client/ui/dialogs/color_wnd.h"
+#include "platform/skin/presenter.h"
+#include "platform/skin/toolkit.h"
+#include "platform/ui/wx/wx_backend.h"
+#include "tests/ui/gui/gui_support.h"
+
+#include <boost/filesystem/path.hpp>
+#include <wx/window.h>
+
+namespace {
+
+using namespace platform::skin;
+
+class AboutColourGui : public qel_test::wx_ui {
+ protected:
+  void load(const char* skin_name) {
+    const auto config = boost::filesystem::path(QEL_PROGRAM_SKINS) / skin_name / "config.xml";
+    skin = LoadStyleW(config.wstring().c_str());
+    ASSERT_NE(0u, skin);
+    qel::set_app_skin(skin);
+  }
+  void TearDown() override {
+    qel::set_app_skin(0);
+    ReleaseStyle(skin);
+    wx_ui::TearDown();
+  }
+  wxWindow* native(platform::ui::window& w, const wchar_t* name) {
+    return presenter->native(GetPluginByName(w.handle(), name));
+  }
+  skin_handle skin = 0;
+};
+
+TEST_F(AboutColourGui, TheAboutBoxShowsAndItsOkHidesIt) {
+  for (const char* skin_name : {"VelmoraSkin", "Skin_EN"}) {
+    load(skin_name);
+    CAboutDlg about;
+    ASSERT_TRUE(about.Create(CAboutDlg::IDD, nullptr));
+    about.centre();
+    about.show(true);
+    qel_test::gui_script script;
+    script
+        .when([&] { return platform::ui::wx_backend::native(about.handle())->IsShownOnScreen(); },
+              [&] {
+                EXPECT_TRUE(qel_test::save_screenshot(platform::ui::wx_backend::native(about.handle()),
+                                                      QEL_SCREENSHOT_DIR, std::string("about_") + skin_name));
+                qel_test::click_on(native(about, L"about_queding"));
+              })
+        .when([&] { return !about.visible(); }, [&] { app().quit(0); });
+    script.start();
+    app().run();
+    EXPECT_FALSE(about.visible()) << skin_name;
+    EXPECT_TRUE(about.ended()) << skin_name;
+    about.destroy();
+    qel::set_app_skin(0);
+    ReleaseStyle(skin);
+  }
+  load("VelmoraSkin");  // for TearDown
+}
+
+TEST_F(AboutColourGui, RealChoicesRecolourAndRepaintTheMainWindow) {
+  for (const char* skin_name : {"VelmoraSkin", "Skin_EN"}) {
+    load(skin_name);
+    platform::ui::window main_window;
+    ASSERT_TRUE(main_window.create_frame(L"main", true));
+    ASSERT_EQ(1, WindowManager_Attach(skin, main_window.handle(), L"MainFrame_Window"));
+    main_window.move(platform::ui::rect{0, 0, 801, 539});
+    main_window.show(true);
+    CColorWnd colours;
+    ASSERT_TRUE(colours.Create());
+    colours.move(platform::ui::rect{420, 200, 756, 460});
+    colours.show(true);
+    pixel_image before;
+    ASSERT_TRUE(image_pixels(skin, L"main_center", before));
+
+    const std::string suffix = std::string("_") + skin_name;
+    qel_test::gui_script script;
+    script
+        .when([&] { return platform::ui::wx_backend::native(colours.handle())->IsShownOnScreen(); },
+              [&] {
+                EXPECT_TRUE(qel_test::save_screenshot(platform::ui::wx_backend::native(colours.handle()),
+                                                      QEL_SCREENSHOT_DIR, "colour_pictures" + suffix));
+                qel_test::click_on(native(colours, L"color_image_4"));
+              })
+        .when([&] { return image_file(skin, L"MainFrame_Window_Image") == image_file(skin, L"main_window_image4"); },
+              [&] { qel_test::click_on(native(colours, L"color_tab_color")); })
+        .when([&] { return native(colours, L"color_radio_40")->IsShownOnScreen(); },
+              [&] {
+                EXPECT_TRUE(qel_test::save_screenshot(platform::ui::wx_backend::native(colours.handle()),
+                                                      QEL_SCREENSHOT_DIR, "colour_colours" + suffix));
+                qel_test::click_on(native(colours, L"color_radio_40"));
+              })
+        .then(500, [&] {
+          EXPECT_TRUE(qel_test::save_screenshot(platform::ui::wx_backend::native(main_window.handle()),
+                                                QEL_SCREENSHOT_DIR, "colour_main_window" + suffix));
+          app().quit(0);
+        });
+    script.start();
+    app().run();
+
+    EXPECT_EQ(image_file(skin, L"main_window_image4"), image_file(skin, L"MainFrame_Window_Image")) << skin_name;
+    EXPECT_EQ(L"MainFrame_Window_Image", GetPluginByName(main_window.handle(), L"MainFrame_Window").props().image);
+    pixel_image after;
+    ASSERT_TRUE(image_pixels(skin, L"main_center", after));
+    const std::size_t middle = 4 * (after.width * (after.height / 2) + after.width / 2);
+    // Colour 40 is 0x8f9c00: blue 0x8f, green 0x9c, red 0x00.
+    EXPECT_EQ(0x8f, after.bgra[middle]) << skin_name;
+    EXPECT_EQ(0x9c, after.bgra[middle + 1]) << skin_name;
+    EXPECT_EQ(0x00, after.bgra[middle + 2]) << skin_name;
+    EXPECT_EQ(before.bgra[3], after.bgra[3]) << skin_name;  // a corner stays transparent
+    colours.destroy();
+    main_window.destroy();
+    qel::set_app_skin(0);
+    ReleaseStyle(skin);
+  }
+  load("VelmoraSkin");  // for TearDown
+}
+
+}  // namespace
