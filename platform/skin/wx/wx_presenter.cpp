@@ -347,7 +347,6 @@ void wx_presenter::apply(control c, shown& s) {
 
 void wx_presenter::show_image(control c, const properties& p, shown& s) {
   wxWindow* w = s.native;
-  const bool picture_control = dynamic_cast<wxStaticBitmap*>(w) || dynamic_cast<wxAnyButton*>(w);
   // Without a size of its own the picture fills the control.
   wxSize size(p.image_width, p.image_height);
   if (size.x <= 0 || size.y <= 0) size = w->GetClientSize();
