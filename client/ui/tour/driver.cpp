@@ -8,13 +8,11 @@
 #include "platform/skin/toolkit.h"
 #include "platform/skin/wx/wx_presenter.h"
 #include "platform/ui/application.h"
+#include "platform/ui/wx/screen_grab.h"
 #include "platform/ui/wx/wx_backend.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/app.h>
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -117,12 +115,8 @@ bool screenshot(const fs::path& file) {
   const wxRect screen = wxDisplay(0u).GetGeometry();
   area = area.IsEmpty() ? screen : area.Intersect(screen);
   if (area.IsEmpty()) return false;
-  wxBitmap picture(area.GetSize());
-  {
-    wxMemoryDC into(picture);
-    wxScreenDC from;
-    into.Blit(0, 0, area.GetWidth(), area.GetHeight(), &from, area.GetLeft(), area.GetTop());
-  }
+  const wxImage picture = platform::ui::grab_screen(area);
+  if (!picture.IsOk()) return false;
   return picture.SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
 }
 

@@ -1,12 +1,10 @@
 #include "tests/ui/gui/gui_support.h"
 
+#include "platform/ui/wx/screen_grab.h"
 #include "platform/ui/wx/wx_backend.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/app.h>
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/timer.h>
@@ -86,43 +84,10 @@ void click_on(wxWindow* w) {
 
 namespace {
 
-// What the X server shows in a rectangle of the screen, read from it
-// directly (a wxScreenDC may give what an earlier one saw); an empty image
-// when it cannot be read.
-wxImage grab(const wxRect& r) {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return wxImage();
-  wxImage out;
-  XImage* image =
-      XGetImage(display, DefaultRootWindow(display), r.x, r.y, r.width, r.height, AllPlanes, ZPixmap);
-  if (image) {
-    const Visual* visual = DefaultVisual(display, DefaultScreen(display));
-    auto part = [](unsigned long pixel, unsigned long mask) {
-      int shift = 0;
-      while (mask && !(mask & 1)) {
-        mask >>= 1;
-        ++shift;
-      }
-      return static_cast<unsigned char>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
-    };
-    out.Create(r.width, r.height, false);
-    for (int y = 0; y < r.height; ++y) {
-      for (int x = 0; x < r.width; ++x) {
-        const unsigned long pixel = XGetPixel(image, x, y);
-        out.SetRGB(x, y, part(pixel, visual->red_mask), part(pixel, visual->green_mask),
-                   part(pixel, visual->blue_mask));
-      }
-    }
-    XDestroyImage(image);
-  }
-  XCloseDisplay(display);
-  return out;
-}
-
 bool save_rect(const wxRect& r, const boost::filesystem::path& folder, const std::string& name) {
   boost::system::error_code ec;
   boost::filesystem::create_directories(folder, ec);
-  const wxImage picture = grab(r.Intersect(wxRect(wxPoint(0, 0), wxGetDisplaySize())));
+  const wxImage picture = platform::ui::grab_screen(r);
   return picture.IsOk() && picture.SaveFile(wxString::FromUTF8((folder / (name + ".png")).string()), wxBITMAP_TYPE_PNG);
 }
 
@@ -136,7 +101,7 @@ bool save_screenshot(wxWindow* w, const boost::filesystem::path& folder, const s
 
 wxColour screen_colour(wxWindow* w, const wxPoint& at) {
   w->Update();
-  const wxImage dot = grab(wxRect(w->ClientToScreen(at), wxSize(1, 1)));
+  const wxImage dot = platform::ui::grab_screen(wxRect(w->ClientToScreen(at), wxSize(1, 1)));
   return dot.IsOk() ? wxColour(dot.GetRed(0, 0), dot.GetGreen(0, 0), dot.GetBlue(0, 0)) : wxColour();
 }
 
