@@ -158,6 +158,8 @@ class CMainFrame : public qel::view_frame {
   platform::desktop::screen_saver& screen_saver() { return screen_saver_; }
   // The table row (1 to 132) the last toolkit event ran, 0 when none matched.
   int last_event_row() const { return last_event_row_; }
+  // True from a left press in the caption until its release has been handled.
+  bool caption_pressed() const { return caption_pressed_; }
 
   // The named controls BindControls looks up, each null while the skin has no
   // control of that name. Field names are the controls' names.

@@ -75,7 +75,13 @@ class MainFrameGui : public qel_test::wx_ui {
                   for (int step = 1; step <= 4; ++step) user.MouseMove(x + 10 * step, y + 6 * step + (step == 4 ? 1 : 0));
                   user.MouseUp();
                 })
-          .when([&] { return frame.window_rect().left == before.left + 40 && frame.window_rect().top == before.top + 25; },
+          // The release must have been handled too: on a slow machine the
+          // window reaches its place before the release arrives, and a
+          // click's move would then still drag it.
+          .when([&] {
+                  return frame.window_rect().left == before.left + 40 && frame.window_rect().top == before.top + 25 &&
+                         !frame.caption_pressed();
+                },
                 [&] {
                   dragged = frame.window_rect();
                   qel_test::save_screen(QEL_SCREENSHOT_DIR, "debug_screen_" + skin_name);
