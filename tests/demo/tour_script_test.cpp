@@ -15,9 +15,11 @@ TEST(TourScript, ReadsStepsWithQuotedWords) {
       "first  wait 10s window MainFrame_Window\r\n"
       "\tsay\ttype \"hello world\"\n"
       "link second \"orvane://x|a b\" --flag \"say \\\"hi\\\"\" \"\"\n"
-      "count wait 250 items W list 12\n",
+      "count wait 250 items W list 12\n"
+      "move drag W 300 30 -60 40\n",
       "t");
-  ASSERT_EQ(4u, steps.size());
+  ASSERT_EQ(5u, steps.size());
+  EXPECT_EQ((std::vector<std::string>{"W", "300", "30", "-60", "40"}), steps[4].args);
   EXPECT_EQ(3, steps[0].line);
   EXPECT_EQ("first", steps[0].name);
   EXPECT_EQ("wait", steps[0].action);
@@ -44,6 +46,10 @@ TEST(TourScript, NamesTheLineOfEachMalformedStep) {
       {"a type \"unclosed", "t:2: a quote is not closed"},
       {"a shot extra", "t:2: wrong number of arguments for shot"},
       {"a tray poke", "t:2: tray takes click, double or right"},
+      {"a drag W 300 30 40", "t:2: wrong number of arguments for drag"},
+      {"a drag W 300 30 forty 25", "t:2: not a distance: \"forty\""},
+      {"a drag W 300 - 40 25", "t:2: not a distance: \"-\""},
+      {"a drag W 300 30 40 999999", "t:2: not a distance: \"999999\""},
       {"a wait 1s answered now", "t:2: wrong number of arguments for wait answered"},
   };
   for (const auto& [line, says] : cases) {

@@ -105,9 +105,10 @@ bool parse_key(std::string name, int& code, int& modifiers) {
 
 }  // namespace
 
-bool screenshot(const fs::path& file) {
+bool screenshot(const fs::path& file, bool whole_screen) {
   wxRect area;
   for (wxWindow* top : wxTopLevelWindows) {
+    if (whole_screen) break;
     if (!top->IsShownOnScreen()) continue;
     top->Update();
     area = area.IsEmpty() ? top->GetScreenRect() : area.Union(top->GetScreenRect());
@@ -190,6 +191,7 @@ driver::result driver::attempt(const step& s) {
     return result{settled() ? result::done : result::waiting, ""};
   };
   if (s.action == "click") return click_step(s);
+  if (s.action == "drag") return drag_step(s);
   if (s.action == "type") {
     return act([&] { wxUIActionSimulator().Text(s.args[0].c_str()); });
   }
@@ -282,6 +284,40 @@ driver::result driver::click_step(const step& s) {
   return {result::waiting, ""};
 }
 
+driver::result driver::drag_step(const step& s) {
+  const platform::ui::HWND w = find_window(s.args[0]);
+  wxWindow* native = w ? platform::ui::wx_backend::native(w) : nullptr;
+  wxWindow* top = native ? wxGetTopLevelParent(native) : nullptr;
+  if (!top) {
+    if (elapsed() < find_limit) return {result::waiting, ""};
+    return {result::failed, "the window " + s.args[0] + " to be open (" + std::to_string(find_limit.count()) +
+                                " ms) to drag it"};
+  }
+  if (!acted_) {
+    const int x = std::stoi(s.args[1]), y = std::stoi(s.args[2]);
+    const int dx = std::stoi(s.args[3]), dy = std::stoi(s.args[4]);
+    const wxPoint from = native->GetScreenPosition() + wxPoint(x, y);
+    drag_target_ = top->GetPosition() + wxPoint(dx, dy);
+    // Several moves, as a hand would make them: the window follows each.
+    constexpr int moves = 4;
+    wxUIActionSimulator user;
+    user.MouseMove(from);
+    user.MouseDown();
+    for (int i = 1; i <= moves; ++i) user.MouseMove(from + wxPoint(dx * i / moves, dy * i / moves));
+    user.MouseUp();
+    acted_ = true;
+    acted_at_ = clock::now();
+    return {result::waiting, ""};
+  }
+  if (top->GetPosition() == drag_target_) {
+    return {clock::now() - acted_at_ >= settle_time ? result::done : result::waiting, ""};
+  }
+  if (elapsed() < find_limit) return {result::waiting, ""};
+  const wxPoint at = top->GetPosition();
+  return {result::failed, "the window at (" + std::to_string(drag_target_.x) + ", " + std::to_string(drag_target_.y) +
+                              ") after the drag; it is at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")"};
+}
+
 driver::result driver::wait_step(const step& s) {
   const std::string& kind = s.args[1];
   bool holds = false;
@@ -353,7 +389,8 @@ void driver::copy_ended(int exit_code, const std::string& output) {
 
 std::string driver::shoot(const step& s, bool failed) {
   const std::string name = gallery_.picture_name(index_, s.name, failed);
-  if (!screenshot(gallery_.folder() / name)) log_line(qel::log::warning, "no screenshot for " + name);
+  // A drag's picture is the whole screen, so that the move shows.
+  if (!screenshot(gallery_.folder() / name, s.action == "drag")) log_line(qel::log::warning, "no screenshot for " + name);
   return name;
 }
 

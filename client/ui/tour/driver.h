@@ -22,6 +22,8 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include <wx/gdicmn.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -81,6 +83,7 @@ class driver {
   void tick();
   result attempt(const step& s);
   result click_step(const step& s);
+  result drag_step(const step& s);
   result wait_step(const step& s);
   result second_step(const step& s);
   result desktop_step(const step& s);
@@ -104,13 +107,15 @@ class driver {
   bool acted_ = false;
   std::chrono::steady_clock::time_point step_start_;
   std::chrono::steady_clock::time_point acted_at_;
+  wxPoint drag_target_;  // where a drag step's window must arrive
   std::optional<std::vector<std::string>> restart_;
   std::thread copy_;
   bool ended_ = false;
 };
 
 // Writes what the client's shown windows show on the screen into a PNG file:
-// the smallest rectangle around them, or the whole screen when none is shown.
-bool screenshot(const boost::filesystem::path& file);
+// the smallest rectangle around them, or the whole screen when none is shown
+// or `whole_screen` is asked.
+bool screenshot(const boost::filesystem::path& file, bool whole_screen = false);
 
 }  // namespace qel::tour

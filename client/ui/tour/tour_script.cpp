@@ -19,7 +19,8 @@ const std::map<std::string, arity>& actions() {
   static const std::map<std::string, arity> table = {
       {"click", {2, 2}},  {"type", {1, 1}},   {"key", {1, 1}},    {"wait", {2, -1}},
       {"pause", {1, 1}},  {"shot", {0, 0}},   {"menu", {1, 1}},   {"choose", {1, -1}},
-      {"cancel", {0, 0}}, {"tray", {1, 1}},   {"restart", {0, 0}}, {"second", {0, -1}}};
+      {"cancel", {0, 0}}, {"tray", {1, 1}},   {"restart", {0, 0}}, {"second", {0, -1}},
+      {"drag", {5, 5}}};
   return table;
 }
 
@@ -85,6 +86,15 @@ void check(const step& s) {
     }
   }
   if (s.action == "pause") parse_limit(s.args[0]);
+  if (s.action == "drag") {
+    for (std::size_t i = 1; i < s.args.size(); ++i) {
+      const std::string& n = s.args[i];
+      const std::size_t digits = n.size() - (n.rfind('-', 0) == 0 ? 1 : 0);
+      if (digits == 0 || digits > 5 || n.find_first_not_of("0123456789", n.size() - digits) != std::string::npos) {
+        throw std::runtime_error("not a distance: \"" + n + "\"");
+      }
+    }
+  }
   if (s.action == "tray" && s.args[0] != "click" && s.args[0] != "double" && s.args[0] != "right") {
     throw std::runtime_error("tray takes click, double or right");
   }

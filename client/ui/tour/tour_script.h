@@ -8,6 +8,10 @@
 // skipped. Actions and their arguments:
 //
 //   click WINDOW CONTROL       a real click on the control of the skin window
+//   drag WINDOW X Y DX DY      a real left drag: a press at (X, Y) from the
+//                              skin window's top left, a move by (DX, DY) in
+//                              steps, a release; done once the window has
+//                              moved by (DX, DY)
 //   type TEXT                  types the text (ASCII) into the focused control
 //   key KEY                    presses a key: Enter, Escape, Tab, Back, Delete,
 //                              Up, Down, Left, Right, Home, End, Space, F1..F12
