@@ -22,6 +22,7 @@
 #include "client/ui/volume_bar.h"
 #include "client/webapi/server.h"
 #include "platform/movie/web_movie_host.h"
+#include "platform/process/process.h"
 #include "platform/ui/application.h"
 #include "platform/web/web_view.h"
 
@@ -60,7 +61,8 @@ frame_parts::frame_parts()
         return host;
       }),
       make_screen_saver(platform::desktop::x_screen_saver_service),
-      end_process([](int code) { qel::end_process(code); }) {}
+      end_process([](int code) { qel::end_process(code); }),
+      end_children([] { platform::end_running_processes(); }) {}
 
 void end_process(int code) {
   // The log's file sink writes every record through, so nothing is lost.
@@ -98,11 +100,7 @@ int CMainFrame::on_create() {
   return 0;
 }
 
-void CMainFrame::on_close() {
-  BOOST_LOG_SEV(qel::log::instance(), qel::log::info) << "CMainFrame::on_close()--->leaving";
-  destroy();
-  if (auto* app = platform::ui::application::instance()) app->quit(0);
-}
+void CMainFrame::on_close() { OnClose(); }
 
 // The player window stays over its placeholder by itself; the lists follow.
 void CMainFrame::on_size(int, int) { RelayoutContentLists(); }
@@ -113,6 +111,8 @@ void CMainFrame::on_size(int, int) { RelayoutContentLists(); }
 // caption's buttons see only clicks that did not move.
 bool CMainFrame::on_pointer(const platform::ui::pointer_event& e) {
   using platform::ui::pointer_action;
+  // The compact window drags by its whole surface above the play bar.
+  if (border_hidden_) return PreTranslateMessage(e);
   switch (e.action) {
     case pointer_action::left_down: {
       caption_pressed_ = false;
@@ -140,14 +140,17 @@ bool CMainFrame::on_pointer(const platform::ui::pointer_event& e) {
       return consume;
     }
     case pointer_action::right_up:
-      return false;
+      return OnCaptionRightClick(e);
   }
   return false;
 }
 
 LRESULT CMainFrame::on_message(platform::ui::message& m) {
+  // Once leaving, the web-API client is gone: nothing that may reach it runs.
+  if (leaving_) return 0;
   if (m.id == platform::skin::UM_DULIB_EVENT) return OnDulibEvent(m.wparam, m.lparam);
   LRESULT result = 0;
+  if (OnTrayMessage(m, result)) return result;
   if (OnPostedMessage(m, result)) return result;
   return view_frame::on_message(m);
 }

@@ -27,11 +27,17 @@
 // threads (the list-building operations, post_call, post).
 #pragma once
 
+#include "client/ui/dialogs/add_download_dialog.h"
+#include "client/ui/dialogs/add_download_frame.h"
+#include "client/ui/dialogs/balloon_frame.h"
+#include "client/ui/dialogs/login_dialog.h"
+#include "client/ui/dialogs/login_frame.h"
 #include "client/ui/event_table.h"
 #include "client/ui/player.h"
 #include "client/ui/views/comment_html_view.h"
 #include "client/ui/views/frame_view.h"
 #include "client/ui/views/view_frame.h"
+#include "platform/desktop/menu.h"
 #include "platform/desktop/screen_saver.h"
 #include "platform/skin/toolkit.h"
 
@@ -74,6 +80,9 @@ struct frame_parts {
   // Ends the process with the code; never returns in the program. A test's
   // may return, and the creation then stops.
   std::function<void(int code)> end_process;
+  // Ends the helper programs the client started (the joining tool) when it
+  // is left: platform::end_running_processes. Tests record the call.
+  std::function<void()> end_children;
 
   frame_parts();
 };
@@ -84,7 +93,10 @@ struct frame_parts {
 
 }  // namespace qel
 
-class CMainFrame : public qel::view_frame {
+class CMainFrame : public qel::view_frame,
+                   public qel::login_frame,
+                   public qel::add_download_frame,
+                   public qel::balloon_frame {
  public:
   using control = platform::skin::control;
   static constexpr const wchar_t* skin_window = L"MainFrame_Window";
@@ -130,12 +142,94 @@ class CMainFrame : public qel::view_frame {
   const qel::user& signed_in_user() const override;
 
   // ---- frame operations of other work --------------------------------------
-  void ShowPlayBar(int show);
   void CreateSearchBox();
-  void AddTrayIcon(const std::wstring& tip, const std::wstring& balloon);
-  void LoadMenuBitmaps();
+  // The player page shown (1) or hidden (0), and the play bar's title
+  // (main_frame_lists.cpp).
+  void ShowPlayerPage(int show);
+  void SetPlayTitle(const std::wstring& title);
+  // A download by the video's id or by an address that is no video page of
+  // the site (main_frame_transfers.cpp).
+  void AddDownloadByUuid(const std::wstring& video_id) override;
+  void AddDownloadByAddress(const std::wstring& address) override;
+  // The settings, scheduled-shutdown and About dialogs: shown when open,
+  // else run modally (main_frame_settings.cpp).
+  void ShowSettingsDialog();
+  void ShowShutoffDialog();
+  void ShowAboutDialog();
   // Asks the newest-recommendations controller for its first page.
   void RequestNewestAtStart();
+
+  // ---- tray icon and menu (main_frame_tray.cpp) -----------------------------
+  static constexpr int tray_icon_id = 128;
+  // The mouse messages of the icon's notification (UM_TRAY_NOTIFY's lparam).
+  static constexpr platform::ui::LPARAM tray_left_down = 0x0201;
+  static constexpr platform::ui::LPARAM tray_left_double = 0x0203;
+  static constexpr platform::ui::LPARAM tray_right_up = 0x0205;
+  // The tray menu's commands, posted to the frame as WM_COMMAND.
+  enum tray_command : int {
+    ID_TRAY_SHOW = 2046,
+    ID_TRAY_SETTINGS = 2047,
+    ID_TRAY_SHUTDOWN = 2048,
+    ID_TRAY_ABOUT = 2049,
+    ID_TRAY_EXIT = 2050,
+    ID_TRAY_HELP = 2052,
+    ID_TRAY_HOME = 2053,
+    ID_SKIN_CHINESE = 2060,
+    ID_SKIN_ENGLISH = 2061,
+  };
+  // Shows the icon with a balloon (title, text), or changes the one shown.
+  // Where the desktop has no tray the balloon becomes a notification.
+  void AddTrayIcon(const std::wstring& title, const std::wstring& text);
+  void RemoveTrayIcon();
+  bool tray_shown() const { return tray_shown_; }
+  // A balloon on the icon, a desktop notification without one. ShowBalloon
+  // cuts the text at 128 characters, ShowTrayBalloon at 255; both cut the
+  // title at 63.
+  void ShowTrayBalloon(platform::ui::HWND window, const std::wstring& title, const std::wstring& text) override;
+  // UM_TRAY_NOTIFY: 1 for another icon, else 0.
+  platform::ui::LRESULT OnTrayNotify(platform::ui::WPARAM icon, platform::ui::LPARAM mouse);
+  // The tray menu at the pointer; the chosen command runs.
+  void ShowTrayMenu();
+  // The tray menu as the icon and ShowTrayMenu show it.
+  platform::desktop::menu_model TrayMenu() const;
+  void OnTrayCommand(int id);
+  // Ask, then write Skin.ini for the next start.
+  void SetChineseSkin();
+  void SetEnglishSkin();
+  // The menu's pictures, found once beside the program.
+  void LoadMenuBitmaps();
+  platform::ui::HWND frame_handle() const override { return handle(); }
+
+  // ---- playing, closing and leaving (main_frame_leave.cpp, _play.cpp) -------
+  // Plays a video: online by its page address, downloaded (empty address)
+  // from its local parts.
+  void playItem(const std::wstring& video_id, const std::wstring& page_address);
+  int ShowPlayBar(int show);
+  int SetPlayButtonState(int paused);
+  int ShowOrHide(int show, control c);
+  // The close box and "sys_close": hide (pallet on) or leave.
+  void OnClose();
+  // Leaves: tray icon, screen saver, web-API client, helper programs, then
+  // the player's goodbye ("quitcomplete", at most 5 s) or the close at once.
+  void ExitClient();
+  // Closes the frame at once, without the tray logic, and ends the loop.
+  void CloseFrame();
+  // True once ExitClient ran: events and posted messages are dropped.
+  bool leaving() const { return leaving_; }
+  // Powers off when both the downloads and the uploads reported done.
+  void CheckAllTransfersDone();
+  bool play_bar_shown() const { return play_bar_shown_; }
+
+  // ---- sign-in and add-download dialogs (main_frame_signin.cpp) ------------
+  // The sign-in dialog, modal; OnSignedIn after OK. The dialog's result, 0
+  // while it is open already.
+  int ShowLogin();
+  void OnSignedIn() override;
+  bool signed_in() const { return signed_in_; }
+  // The add-download dialog, modal; 0 while it is open already.
+  int ShowAddDownload();
+  CLogin& login_dialog() { return login_; }
+  CAddBroadcastAdr& add_download_dialog() { return add_download_; }
 
   // ---- what the frame holds -------------------------------------------------
   qel::common_controler* common_controller() const { return common_.get(); }
@@ -189,7 +283,9 @@ class CMainFrame : public qel::view_frame {
 
  protected:
   int on_create() override;
+  // The close box: OnClose.
   void on_close() override;
+  void on_timer(std::uintptr_t id) override;
   void on_size(int width, int height) override;
   bool on_pointer(const platform::ui::pointer_event& e) override;
   platform::ui::LRESULT on_message(platform::ui::message& m) override;
@@ -222,6 +318,16 @@ class CMainFrame : public qel::view_frame {
   // ---- posted messages (main_frame_transfers.cpp) ------------------------
   // Handles a posted message of the frame's lists; false when it is none.
   bool OnPostedMessage(platform::ui::message& m, platform::ui::LRESULT& result);
+
+  // ---- tray, leaving (main_frame_tray.cpp, main_frame_leave.cpp) -----------
+  // The tray's messages (UM_TRAY_NOTIFY, its WM_COMMANDs); false for others.
+  bool OnTrayMessage(platform::ui::message& m, platform::ui::LRESULT& result);
+  // A right release over the caption: the tray menu where no icon is shown.
+  bool OnCaptionRightClick(const platform::ui::pointer_event& e);
+  // The compact window's drag (borderless flag set): true consumes.
+  bool PreTranslateMessage(const platform::ui::pointer_event& e);
+  // The balloon or, without an icon, a notification; texts already cut.
+  void __balloon(const std::wstring& title, const std::wstring& text);
 
   // ---- toolkit events (main_frame_events.cpp) ------------------------------
   platform::ui::LRESULT OnDulibEvent(platform::ui::WPARAM control_word, platform::ui::LPARAM record);
@@ -414,6 +520,18 @@ class CMainFrame : public qel::view_frame {
   bool caption_pressed_ = false;
   bool caption_moved_ = false;
   platform::ui::point drag_from_;
+
+  // ---- tray, playing, leaving, sign-in -------------------------------------
+  CLogin login_{this};
+  CAddBroadcastAdr add_download_{this};
+  bool tray_shown_ = false;
+  bool leaving_ = false;
+  bool signed_in_ = false;
+  bool play_bar_shown_ = false;
+  // The compact window's drag: pressed above the play bar, moved since.
+  bool compact_pressed_ = false;
+  bool compact_moved_ = false;
+  platform::ui::point compact_from_;
 };
 
 // The definition of a row handler that is not built yet: a logged no-op

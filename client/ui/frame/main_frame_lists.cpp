@@ -1,7 +1,7 @@
 // CMainFrame's content lists and navigation, window buttons and the
 // player's notifications: the start page, hot albums, an album's videos, the
 // search results, their paging and the main tabs. Not built yet: each is a
-// logged no-op; the close button leaves meanwhile, so the window can be closed.
+// logged no-op.
 #include "client/ui/frame/main_frame.h"
 
 using platform::skin::control;
@@ -18,11 +18,9 @@ void CMainFrame::CreateSearchBox() { not_yet("CreateSearchBox"); }
 void CMainFrame::RelayoutContentLists() { not_yet("RelayoutContentLists"); }
 void CMainFrame::OnFSCommand(const std::string&, const std::string&) { not_yet("OnFSCommand"); }
 void CMainFrame::OnFlashCall(const std::string&) { not_yet("OnFlashCall"); }
+void CMainFrame::ShowPlayerPage(int) { not_yet("ShowPlayerPage"); }
+void CMainFrame::SetPlayTitle(const std::wstring&) { not_yet("SetPlayTitle"); }
 
-int CMainFrame::Onsys_close_BtnClick(control, std::intptr_t, std::intptr_t) {
-  on_close();
-  return 0;
-}
 
 QEL_FRAME_NOT_YET(Onsys_min_BtnClick)
 QEL_FRAME_NOT_YET(Onsys_max_Check)
@@ -46,7 +44,6 @@ QEL_FRAME_NOT_YET(Onzhuanji_BtnClick)
 QEL_FRAME_NOT_YET(Ondianshitai_BtnClick)
 QEL_FRAME_NOT_YET(Onsearch_button_fanhui_BtnClick)
 QEL_FRAME_NOT_YET(Onbottom_button_playfile_BtnClick)
-QEL_FRAME_NOT_YET(Onbtn_login_BtnClick)
 QEL_FRAME_NOT_YET(Onbtn_shezhi_BtnClick)
 QEL_FRAME_NOT_YET(Onno_net_video_btn_BtnClick)
 QEL_FRAME_NOT_YET(Onno_net_album_btn_BtnClick)

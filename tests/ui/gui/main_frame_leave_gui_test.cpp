@@ -1,0 +1,196 @@
+// The main frame's closing, its caption menu and its sign-in on a real
+// display (a bare Xvfb has no tray), against the local site, with real
+// clicks: "sys_close" with pallet on iconifies and the window comes back,
+// with pallet off the client leaves; a right click on the caption opens the
+// tray's menu; "btn_login" opens the sign-in dialog, which signs in.
+// Screenshots go to the screenshot folder.
+#include "client/controllers/common_controler.h"
+#include "client/controllers/config_controler.h"
+#include "client/core/ui_text.h"
+#include "client/ui/app_skin.h"
+#include "client/ui/frame/main_frame.h"
+#include "platform/desktop/wx/wx_desktop.h"
+#include "platform/skin/toolkit.h"
+#include "platform/ui/wx/wx_backend.h"
+#include "platform/winhttp/winhttp.h"
+#include "tests/fakesite/web_api.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/gui/gui_support.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using platform::ui::wx_backend;
+
+// The real desktop, counting the menus it shows.
+class counting_desktop : public platform::desktop::wx_desktop {
+ public:
+  std::optional<int> popup_menu(platform::ui::HWND owner, const platform::desktop::menu_model& menu,
+                                std::optional<platform::desktop::screen_point> at) override {
+    ++menus;
+    items = menu.items().size();
+    return wx_desktop::popup_menu(owner, menu, at);
+  }
+  int menus = 0;
+  std::size_t items = 0;
+};
+
+class FrameLeavingGui : public qel_test::wx_ui {
+ protected:
+  void SetUp() override {
+    qel_test::wx_ui::SetUp();
+    fs::current_path(qel_test::fresh_dir("program"));
+    // Credentials the simulated keyboard types without shifted keys.
+    api.set_account({"tester", "secret99", "token-gui", "123", "Tester"});
+    qel_test::write_file("urlconfig.xml", api.urlconfig());
+    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+    desktop = new counting_desktop;
+    platform::desktop::install(std::unique_ptr<platform::desktop::desktop>(desktop));
+    skin = platform::skin::LoadStyleW((fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml").wstring().c_str());
+    ASSERT_NE(0u, skin);
+    qel::set_app_skin(skin);
+    parts.make_screen_saver = [this] {
+      return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_enabled,
+                                                                      &saver_asked);
+    };
+    parts.end_children = [this] { ++children_ended; };
+  }
+  void TearDown() override {
+    platform::desktop::install(nullptr);
+    qel::set_app_skin(0);
+    platform::skin::ReleaseStyle(skin);
+    qel_test::wx_ui::TearDown();
+  }
+
+  wxWindow* native_of(CMainFrame& frame, const wchar_t* name) {
+    return presenter->native(platform::skin::GetPluginByName(frame.handle(), name));
+  }
+  bool on_screen(CMainFrame& frame, const wchar_t* control) {
+    wxWindow* w = wx_backend::native(frame.handle());
+    wxWindow* c = native_of(frame, control);
+    return w && w->IsShownOnScreen() && c && c->IsShownOnScreen();
+  }
+  void set_pallet(CMainFrame& frame, bool on) {
+    frame.settings()->pallet = on;
+    frame.settings()->Save();
+  }
+
+  fakesite::web_api api;
+  counting_desktop* desktop = nullptr;
+  platform::skin::skin_handle skin = 0;
+  qel::frame_parts parts;
+  std::vector<std::string> saver_asked;
+  int children_ended = 0;
+};
+
+TEST_F(FrameLeavingGui, CloseHidesWithPalletAndLeavesWithout) {
+  CMainFrame frame(parts);
+  ASSERT_TRUE(frame.create());
+  set_pallet(frame, true);
+  bool closed_by_itself = true;
+  qel_test::gui_script script;
+  script.when([&] { return on_screen(frame, L"sys_close"); }, [] {})
+      .then(300, [&] { qel_test::click_on(native_of(frame, L"sys_close")); })
+      .when([&] { return frame.state() == platform::ui::window_state::minimised; },
+            [&] {
+              // No tray here: the window was iconified, not hidden.
+              EXPECT_FALSE(frame.tray_shown());
+              EXPECT_EQ(platform::ui::window_state::minimised, frame.state());
+              EXPECT_NE(0u, frame.handle());
+              EXPECT_EQ(0, children_ended);
+              frame.restore();
+              frame.show_normal();
+            })
+      .when([&] { return frame.state() == platform::ui::window_state::normal && on_screen(frame, L"sys_close"); },
+            [&] {
+              EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(frame.handle()), QEL_SCREENSHOT_DIR,
+                                                    "main_frame_restored_after_close"));
+              set_pallet(frame, false);
+            })
+      .then(300, [&] { qel_test::click_on(native_of(frame, L"sys_close")); })
+      .then(5000, [&] {
+        closed_by_itself = false;
+        app().quit(1);
+      });
+  script.start();
+  app().run();
+  EXPECT_TRUE(closed_by_itself);
+  EXPECT_EQ(0u, frame.handle());
+  EXPECT_EQ(1, children_ended);
+}
+
+TEST_F(FrameLeavingGui, ARightClickOnTheCaptionOpensTheTrayMenu) {
+  CMainFrame frame(parts);
+  ASSERT_TRUE(frame.create());
+  qel_test::gui_script script;
+  script.when([&] { return on_screen(frame, L"sys_close"); }, [] {})
+      .then(300,
+            [&] {
+              const platform::ui::rect r = frame.window_rect();
+              wxUIActionSimulator user;
+              user.MouseMove(r.left + 300, r.top + 30);
+              user.MouseClick(wxMOUSE_BTN_RIGHT);
+            })
+      // The script goes on inside the menu's own loop.
+      .when([&] { return desktop->menus == 1; }, [] {})
+      .then(500, [&] { EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "main_frame_caption_menu")); })
+      .then(100, [] { wxUIActionSimulator().Char(WXK_ESCAPE); })
+      .then(500, [&] { app().quit(0); });
+  script.start();
+  app().run();
+  EXPECT_FALSE(frame.tray_shown());
+  EXPECT_EQ(1, desktop->menus);
+  EXPECT_EQ(13u, desktop->items);
+  EXPECT_NE(0u, frame.handle());
+  frame.destroy();
+}
+
+TEST_F(FrameLeavingGui, TheSignInButtonOpensTheDialogAndSignsIn) {
+  CMainFrame frame(parts);
+  ASSERT_TRUE(frame.create());
+  CLogin& login = frame.login_dialog();
+  auto dialog_control = [&](const wchar_t* name) {
+    return presenter->native(platform::skin::GetPluginByName(login.handle(), name));
+  };
+  qel_test::gui_script script;
+  script.when([&] { return on_screen(frame, L"btn_login"); }, [] {})
+      .then(300, [&] { qel_test::click_on(native_of(frame, L"btn_login")); })
+      // The dialog's own loop runs the rest.
+      .when([&] {
+              wxWindow* w = login.handle() ? wx_backend::native(login.handle()) : nullptr;
+              return w && w->IsShownOnScreen() && dialog_control(L"button_denglu");
+            },
+            [] {})
+      .then(300, [&] { qel_test::click_on(dialog_control(L"edit_name")); })
+      .then(200, [] { wxUIActionSimulator().Text("tester"); })
+      .then(200, [&] { qel_test::click_on(dialog_control(L"edit_password")); })
+      .then(200, [] { wxUIActionSimulator().Text("secret99"); })
+      .when([&] { return platform::skin::GetPluginByName(login.handle(), L"edit_password").text() == L"secret99"; },
+            [] {})
+      .then(300,
+            [&] {
+              EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(login.handle()), QEL_SCREENSHOT_DIR,
+                                                    "main_frame_sign_in_dialog"));
+              qel_test::click_on(dialog_control(L"button_denglu"));
+            })
+      .when([&] { return frame.signed_in(); },
+            [&] {
+              if (login.handle()) login.end_dialog(99);  // the sign-in failed: no hang
+              app().quit(0);
+            });
+  script.start();
+  app().run();
+  EXPECT_TRUE(frame.signed_in());
+  EXPECT_TRUE(frame.player_object().has_user());
+  EXPECT_EQ(0u, login.handle());
+  frame.destroy();
+}
+
+}  // namespace
