@@ -152,6 +152,7 @@ LRESULT CMainFrame::on_message(platform::ui::message& m) {
   LRESULT result = 0;
   if (OnTrayMessage(m, result)) return result;
   if (OnPostedMessage(m, result)) return result;
+  if (OnSearchBoxCommand(m)) return 0;
   return view_frame::on_message(m);
 }
 

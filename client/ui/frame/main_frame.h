@@ -40,7 +40,9 @@
 #include "platform/desktop/menu.h"
 #include "platform/desktop/screen_saver.h"
 #include "platform/skin/toolkit.h"
+#include "platform/ui/rich_edit.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -231,6 +233,16 @@ class CMainFrame : public qel::view_frame,
   CLogin& login_dialog() { return login_; }
   CAddBroadcastAdr& add_download_dialog() { return add_download_; }
 
+  // The next clone number (Plugin_Clone) and the next image-resource name
+  // (prefix + number), shared by every list of the frame. Any thread.
+  int NextCloneNumber() { return clone_number_.fetch_add(1) + 1; }
+  std::wstring NextImageName(const std::wstring& prefix) {
+    return prefix + std::to_wstring(image_number_.fetch_add(1) + 1);
+  }
+  // Sign-out and the search box's keyboard (main_frame_my_videos.cpp).
+  void OnSignedOut();
+  void OnSearchBoxFocus();
+
   // ---- what the frame holds -------------------------------------------------
   qel::common_controler* common_controller() const { return common_.get(); }
   qel::config_controler* settings() const { return config_.get(); }
@@ -309,11 +321,69 @@ class CMainFrame : public qel::view_frame,
   // Logs "<where>--->" + what + "程序退出" and ends the process with -1.
   void __fatal(const char* where, const std::string& what);
 
-  // ---- the player's notifications (main_frame_lists.cpp) -----------------
+  // ---- content lists and navigation (main_frame_lists.cpp) ----------------
+ public:
+  // The player page shown (1) or hidden (0); row 55 flips it.
+  bool player_page_shown() const { return player_page_; }
+  // The search box over "edit_search_obj"; null before the start page.
+  platform::ui::rich_edit* search_box() const { return search_box_.get(); }
+  // Deletes every item after the list's template, under the list's locks
+  // (the frame's, then the skin's). Any thread that holds no other lock.
+  void EmptyList(control layout);
+  // The signed-in gate of the pages and transfers: yes in this client.
+  bool EnsureSignedIn() { return true; }
+  // The counts of the last search reply, as the result tabs show them.
+  int video_result_count() const { return video_results_; }
+  int album_result_count() const { return album_results_; }
+  int channel_result_count() const { return channel_results_; }
+
+ protected:
+  // Every content list laid out again for the frame's new size, then each
+  // list shown without items asks for its first page.
+  void RelayoutContentLists();
+  void FillEmptyLists();
+  // Gives the control a new image resource (prefix + number) of the picture
+  // file at 128 x 80; a missing or unreadable picture leaves it without one.
+  void ShowItemImage(control target, const wchar_t* prefix, const std::wstring& file);
+  // A new clone of the list's template whose first child bears the key and
+  // the picture; null when the list has no template, or when an item bears
+  // the key already (it gets the picture instead).
+  control NewListItem(control layout, const std::wstring& key, const wchar_t* image_prefix, const std::wstring& image);
+  // The start page with today's picks (true) or the hot albums (false).
+  void ShowStartList(bool picks);
+  // Video management (false) or the upload centre (true).
+  void ShowManagementPage(bool upload_centre);
+  // Rows 44 to 49: the next page of the list when scrolled to its end.
+  int PageList(view_frame::list which, std::intptr_t action);
+  // The item text of the main-tab check boxes and the start page's switch.
+  void SetMainTabStates(control open);
+
+  // ---- search (main_frame_search.cpp) --------------------------------------
+  // The search box's text (the hint reads as empty).
+  std::wstring SearchText() const;
+  // Searches the box's text: a prompt for an empty one; a new keyword starts
+  // the results again.
+  void RunSearch();
+  // Shows one result list (0 videos, 1 albums, 2 stations).
+  void ShowResultTab(int tab);
+  // The search box's notifications (WM_COMMAND of its id).
+  bool OnSearchBoxCommand(platform::ui::message& m);
+
+  // ---- window buttons and the player's notifications
+  //      (main_frame_window_buttons.cpp) --------------------------------------
   void OnFSCommand(const std::string& command, const std::string& argument);
   void OnFlashCall(const std::string& request);
-  // Every content list laid out again for the frame's new size.
-  void RelayoutContentLists();
+  bool on_key_down(unsigned key) override;
+  // The compact player window (360 x 202) and back to the normal one.
+  void ShowCompactWindow();
+  void ShowNormalWindow();
+  // Full screen with the player over the whole frame, or back.
+  void SetPlayerFullScreen(bool on);
+
+  // ---- the settings menu (main_frame_settings_menu.cpp) ----------------------
+  // The menu of "btn_shezhi" at the pointer, and its chosen command.
+  platform::desktop::menu_model SettingsMenu() const;
+  void OnSettingsCommand(int id);
 
   // ---- posted messages (main_frame_transfers.cpp) ------------------------
   // Handles a posted message of the frame's lists; false when it is none.
@@ -511,6 +581,24 @@ class CMainFrame : public qel::view_frame,
 
   bool full_screen_ = false;
   bool border_hidden_ = false;
+  // The content lists: the search box and its hint, the result counts and
+  // tab, the player page (main_frame_lists.cpp, main_frame_search.cpp).
+  std::unique_ptr<platform::ui::rich_edit> search_box_;
+  bool search_hint_ = false;
+  int search_tab_ = 0;
+  std::atomic<int> video_results_{0};
+  std::atomic<int> album_results_{0};
+  std::atomic<int> channel_results_{0};
+  bool player_page_ = false;
+  // The frame's size before full screen, for the way back.
+  platform::ui::rect normal_rect_;
+  std::pair<int, int> normal_skin_size_{801, 539};
+  platform::ui::rect normal_player_rect_;
+  // The page area and the player's place in the normal window.
+  platform::ui::rect normal_page_area_{0, 82, 801, 517};
+  platform::ui::rect normal_player_area_{0, 0, 801, 403};
+  std::atomic<int> clone_number_{0};
+  std::atomic<int> image_number_{0};
   bool player_window_created_ = false;
   bool screen_saver_was_active_ = false;
   // The flag playItem tests while a video is being started.

@@ -1,50 +1,669 @@
-// CMainFrame's content lists and navigation, window buttons and the
-// player's notifications: the start page, hot albums, an album's videos, the
-// search results, their paging and the main tabs. Not built yet: each is a
-// logged no-op.
+// CMainFrame's content lists and navigation: the items of the start page's
+// picks and hot albums, an album's videos and the search results, emptying
+// a list, its scroll range and paging, the main tabs, the start page's
+// switch, the player page and the offline reload.
+//
+// Items are clones of the list's hidden template (its first child); their
+// children are walked in the skin's order. The content views add items on
+// the request thread: each addition and each emptying holds the frame's lock
+// of that list (where the views take one) and then the skin's lock for the
+// whole sequence, so a search emptying the results never meets half an item.
 #include "client/ui/frame/main_frame.h"
 
+#include "client/controllers/hot_album_controler.h"
+#include "client/controllers/newest_recommand_controler.h"
+#include "client/controllers/search_controler.h"
+#include "client/controllers/user.h"
+#include "client/core/log.h"
+#include "client/core/text.h"
+#include "client/core/ui_text.h"
+#include "client/ui/app_skin.h"
+#include "platform/folders/folders.h"
+
+#include <algorithm>
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
+
+#include <cstdio>
+#include <cwchar>
+#include <mutex>
+#include <optional>
+
 using platform::skin::control;
+using list = qel::view_frame::list;
 
-void CMainFrame::AddAlbumItem(const qel::view::album&, control) { not_yet("AddAlbumItem"); }
-void CMainFrame::AddVideoItem(const qel::view::video&, control) { not_yet("AddVideoItem"); }
-void CMainFrame::RelayoutList(control, int, int) { not_yet("RelayoutList"); }
-bool CMainFrame::NeedsMoreItems(control) { return not_yet("NeedsMoreItems") != 0; }
-void CMainFrame::LayoutHotAlbums() { not_yet("LayoutHotAlbums"); }
-void CMainFrame::SetSearchCounts(int, int, int) { not_yet("SetSearchCounts"); }
-void CMainFrame::ShowAlbumFailure(int) { not_yet("ShowAlbumFailure"); }
-void CMainFrame::ShowNewestFailure(int) { not_yet("ShowNewestFailure"); }
-void CMainFrame::CreateSearchBox() { not_yet("CreateSearchBox"); }
-void CMainFrame::RelayoutContentLists() { not_yet("RelayoutContentLists"); }
-void CMainFrame::OnFSCommand(const std::string&, const std::string&) { not_yet("OnFSCommand"); }
-void CMainFrame::OnFlashCall(const std::string&) { not_yet("OnFlashCall"); }
-void CMainFrame::ShowPlayerPage(int) { not_yet("ShowPlayerPage"); }
-void CMainFrame::SetPlayTitle(const std::wstring&) { not_yet("SetPlayTitle"); }
+namespace {
 
+constexpr std::size_t album_count_text = 23;  // "个视频"
+constexpr std::size_t quality_sd_text = 56;   // "标清"
+constexpr std::size_t quality_hd_text = 57;   // "高清"
+constexpr std::size_t quality_shd_text = 58;  // "超清"
 
-QEL_FRAME_NOT_YET(Onsys_min_BtnClick)
-QEL_FRAME_NOT_YET(Onsys_max_Check)
-QEL_FRAME_NOT_YET(Oncheckbox_jinchaituijian_Check)
-QEL_FRAME_NOT_YET(Oncheckbox_shipingguanli_Check)
-QEL_FRAME_NOT_YET(Oncheckbox_shangchuanzhongxin_Check)
-QEL_FRAME_NOT_YET(Onjinrituijian_Check)
-QEL_FRAME_NOT_YET(Onremenzhuanji_Check)
-QEL_FRAME_NOT_YET(Onbutton_fanhui_BtnClick)
-QEL_FRAME_NOT_YET(OnListItemPointerMove)
-QEL_FRAME_NOT_YET(Onjinrituijian_layout_Resized)
-QEL_FRAME_NOT_YET(Onjinrituijian_v_scrollbar_Scroll)
-QEL_FRAME_NOT_YET(Onremenzhuanji_v_scrollbar_Scroll)
-QEL_FRAME_NOT_YET(Onremenzhuanji_child_v_scrollbar_Scroll)
-QEL_FRAME_NOT_YET(Onshiping_v_scrollbar_Scroll)
-QEL_FRAME_NOT_YET(Onzhuanji_v_scrollbar_Scroll)
-QEL_FRAME_NOT_YET(OnSearchZhuanjiChild_V_Scrollbar_Scroll)
-QEL_FRAME_NOT_YET(Onbutton_search_BtnClick)
-QEL_FRAME_NOT_YET(Onshiping_BtnClick)
-QEL_FRAME_NOT_YET(Onzhuanji_BtnClick)
-QEL_FRAME_NOT_YET(Ondianshitai_BtnClick)
-QEL_FRAME_NOT_YET(Onsearch_button_fanhui_BtnClick)
-QEL_FRAME_NOT_YET(Onbottom_button_playfile_BtnClick)
-QEL_FRAME_NOT_YET(Onbtn_shezhi_BtnClick)
-QEL_FRAME_NOT_YET(Onno_net_video_btn_BtnClick)
-QEL_FRAME_NOT_YET(Onno_net_album_btn_BtnClick)
-QEL_FRAME_NOT_YET(Onno_net_album_video_btn_BtnClick)
+constexpr const wchar_t* video_key = L"jinrituijian_buton_file_";
+constexpr const wchar_t* album_key = L"remenzhuanji_buton_file_";
+constexpr int image_width = 128;
+constexpr int image_height = 80;
+constexpr int album_count_width = 160;
+
+void log_debug(const std::string& text) { BOOST_LOG_SEV(qel::log::instance(), qel::log::debug) << text; }
+void log_warning(const std::string& text) { BOOST_LOG_SEV(qel::log::instance(), qel::log::warning) << text; }
+
+bool same_name(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+  }
+  return true;
+}
+
+// The item of the list whose first child bears the key (any case), or null.
+control find_item(control layout, const std::wstring& key) {
+  const control templ = layout.first_child();
+  if (!templ) return control();
+  for (control item = templ.next_sibling(); item; item = item.next_sibling()) {
+    if (same_name(item.first_child().name(), key)) return item;
+  }
+  return control();
+}
+
+// Whether the file begins as a picture the skin can show (JPEG, PNG, GIF,
+// BMP): a cached file may be an error page the site sent instead.
+bool is_picture(const std::wstring& file) {
+  boost::filesystem::ifstream in(platform::to_path(file), std::ios::binary);
+  unsigned char head[8] = {};
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  if (head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return true;
+  if (head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G') return true;
+  if (head[0] == 'G' && head[1] == 'I' && head[2] == 'F' && head[3] == '8') return true;
+  return head[0] == 'B' && head[1] == 'M';
+}
+
+std::wstring duration_text(std::uint32_t seconds) {
+  wchar_t text[32];
+  std::swprintf(text, sizeof text / sizeof text[0], L"%.2d:%.2d:%.2d", static_cast<int>(seconds / 3600),
+                static_cast<int>(seconds % 3600 / 60), static_cast<int>(seconds % 60));
+  return text;
+}
+
+// The quality mark's style and text; none for a quality the site did not
+// name (the mark keeps its look).
+struct quality_look {
+  const wchar_t* style;
+  std::size_t text;
+};
+std::optional<quality_look> quality_of(const std::wstring& quality) {
+  if (same_name(quality, L"Hd")) return quality_look{L"jinrituijian_video_quality_High", quality_hd_text};
+  if (quality.empty() || same_name(quality, L"Sd")) return quality_look{L"jinrituijian_video_quality_Normal", quality_sd_text};
+  if (same_name(quality, L"shd")) return quality_look{L"jinrituijian_video_quality_Super", quality_shd_text};
+  return std::nullopt;
+}
+
+// Shows the control when hidden, hides it when shown.
+void set_visible(control c, bool visible) {
+  if (!c) return;
+  platform::skin::Plugin_SetVisible(c, visible ? 1 : 0);
+}
+
+}  // namespace
+
+// ---- the locks of a list ----------------------------------------------------
+
+namespace {
+
+// The frame's list locks (as the views take them) and then the skin's lock,
+// held for one sequence of changes to a list.
+class list_locks {
+ public:
+  list_locks(qel::view_frame& frame, control layout) {
+    if (layout == frame.container(list::album_videos)) {
+      first_.emplace(frame.album_video_lock);
+    } else if (layout == frame.container(list::video_results) || layout == frame.container(list::album_results)) {
+      first_.emplace(frame.search_lock);
+    } else if (layout == frame.container(list::search_album_videos)) {
+      first_.emplace(frame.search_lock);
+      second_.emplace(frame.search_album_lock);
+    }
+    skin_ = layout.lock();
+  }
+
+ private:
+  std::optional<std::unique_lock<std::recursive_mutex>> first_;
+  std::optional<std::unique_lock<std::recursive_mutex>> second_;
+  std::unique_lock<std::recursive_mutex> skin_;
+};
+
+}  // namespace
+
+// ---- items ------------------------------------------------------------------
+
+namespace {
+
+// The hint ("loading") of a list that its first item hides, and the panel
+// that holds an album's videos.
+struct list_parts {
+  control hint;
+  control back;
+};
+
+}  // namespace
+
+void CMainFrame::ShowItemImage(control target, const wchar_t* prefix, const std::wstring& file) {
+  if (!target) return;
+  // Until its picture has been fetched, a record names the picture's address.
+  if (file.empty() || file.rfind(L"http", 0) == 0) return;
+  if (!is_picture(file)) {
+    log_warning("CMainFrame::ShowItemImage--->no picture in " + qel::wide_to_utf8(file) + ", the item shows none");
+    return;
+  }
+  const std::wstring resource = NextImageName(prefix);
+  if (!platform::skin::add_image(qel::app_skin(), resource, file)) {
+    log_warning("CMainFrame::ShowItemImage--->the skin took no picture from " + qel::wide_to_utf8(file));
+    return;
+  }
+  target.show_image(resource, image_width, image_height);
+  target.reset();
+  platform::skin::Plugin_Redraw(target, 1);
+}
+
+control CMainFrame::NewListItem(control layout, const std::wstring& key, const wchar_t* image_prefix,
+                                const std::wstring& image) {
+  const control templ = layout.first_child();
+  if (!templ) return control();
+  if (const control item = find_item(layout, key)) {
+    // The record again, now with its picture.
+    ShowItemImage(item.first_child(), image_prefix, image);
+    return control();
+  }
+  const control item = platform::skin::Plugin_Clone(templ, layout, layout.name().c_str(), NextCloneNumber());
+  if (const control first = item.first_child()) {
+    first.set_name(key);
+    ShowItemImage(first, image_prefix, image);
+  }
+  return item;
+}
+
+void CMainFrame::AddVideoItem(const qel::view::video& record, control layout) {
+  if (!layout) return;
+  list_locks hold(*this, layout);
+  list_parts parts;
+  if (layout == ctl.remenzhuanji_child_layout) {
+    parts = {ctl.hot_album_tip2, ctl.remenzhuanji_child_layout_back};
+  } else if (layout == ctl.SearchZhuanji_child_layout) {
+    parts = {ctl.search_tip2, ctl.SearchZhuanjiChildLayoutBack};
+  } else if (layout == ctl.shiping_layout) {
+    parts.hint = ctl.search_tip;
+  } else {
+    parts.hint = ctl.hot_album_tip;
+  }
+  set_visible(parts.hint, false);
+  if (parts.back) parts.back.reset();
+
+  const control item = NewListItem(layout, video_key + record.id, L"ShipingResObj", record.image);
+  if (!item) return;
+  control child = item.first_child();
+  if (child) child = child.next_sibling();
+  if (child) {
+    child.set_text(duration_text(record.timespan));
+    child = child.next_sibling();
+  }
+  if (child) {
+    if (const auto look = quality_of(record.bitdefault)) {
+      child.set_style(look->style);
+      child.set_text(qel::ui_text[look->text]);
+    }
+    child = child.next_sibling();
+  }
+  if (child) {
+    child.set_state(1);
+    child = child.next_sibling();
+  }
+  if (child) {
+    child.set_text(record.title);
+    child = child.next_sibling();
+  }
+  if (child) child.set_text(record.user_name);
+
+  platform::skin::Plugin_SetVisible(item, 1);
+  const platform::ui::rect where = layout.get_rect();
+  RelayoutList(layout, where.width(), where.height());
+  if (parts.back) parts.back.relayout();
+}
+
+void CMainFrame::AddAlbumItem(const qel::view::album& record, control layout) {
+  if (!layout) return;
+  list_locks hold(*this, layout);
+  set_visible(layout == ctl.zhuanji_layout ? ctl.search_tip : ctl.hot_album_tip, false);
+
+  const control item = NewListItem(layout, album_key + record.id, L"ZhuanjiResObj", record.image);
+  if (!item) return;
+  control child = item.first_child();
+  if (child) child = child.next_sibling();
+  if (child) {
+    child.set_text(std::to_wstring(record.video_count) + qel::ui_text[album_count_text]);
+    child.set_size(album_count_width, child.height());
+    child = child.next_sibling();
+  }
+  const std::wstring texts[] = {record.title, record.user_name, std::to_wstring(record.play_count),
+                                std::to_wstring(record.comment_count)};
+  for (const std::wstring& text : texts) {
+    if (!child) break;
+    child.set_text(text);
+    child = child.next_sibling();
+  }
+  platform::skin::Plugin_SetVisible(item, 1);
+  const platform::ui::rect where = layout.get_rect();
+  RelayoutList(layout, where.width(), where.height());
+}
+
+void CMainFrame::EmptyList(control layout) {
+  if (!layout) return;
+  list_locks hold(*this, layout);
+  const control templ = layout.first_child();
+  if (!templ) return;
+  for (control item = templ.next_sibling(); item;) {
+    const control next = item.next_sibling();
+    const std::wstring name = item.name();
+    const int deleted = platform::skin::Plugin_Delete(item);
+    log_debug("删除的是：" + qel::wide_to_utf8(name) + (deleted ? "成功\n" : "失败\n"));
+    item = next;
+  }
+  layout.set_scroll_pos(0);
+  const platform::ui::rect where = layout.get_rect();
+  RelayoutList(layout, where.width(), where.height());
+}
+
+// ---- layout and paging --------------------------------------------------------
+
+void CMainFrame::RelayoutList(control layout, int, int height) {
+  if (!layout) return;
+  auto hold = layout.lock();
+  layout.relayout();
+  if (platform::skin::Plugin_IsVisible(layout)) {
+    const control bar = platform::skin::GetPluginByName(handle(), layout.props().scrollbar.c_str());
+    if (bar) {
+      const int range = std::max(0, layout.props().content_height - height);
+      bar.set_scroll_range(range);
+      if (bar.scroll_pos() > range) bar.set_scroll_pos(range);
+      bar.reset();
+    }
+  }
+  post(qel::UM_REDRAW_CONTROL_2, 0, static_cast<platform::ui::LPARAM>(layout.word()));
+}
+
+bool CMainFrame::NeedsMoreItems(control layout) {
+  if (!layout || !platform::skin::Plugin_IsVisible(layout)) return false;
+  // At its end: the bar at the end of its range (a list shorter than its
+  // window has no range and is always there).
+  const control bar = platform::skin::GetPluginByName(handle(), layout.props().scrollbar.c_str());
+  if (!bar) return !layout.first_child() || !layout.first_child().next_sibling();
+  return bar.scroll_pos() >= bar.scroll_range();
+}
+
+void CMainFrame::LayoutHotAlbums() {
+  const control layout = ctl.remenzhuanji_layout;
+  if (!layout) return;
+  const platform::ui::rect where = layout.get_rect();
+  RelayoutList(layout, where.width(), where.height());
+}
+
+void CMainFrame::SetSearchCounts(int videos, int albums, int channels) {
+  video_results_ = videos;
+  album_results_ = albums;
+  channel_results_ = channels;
+  const struct {
+    control tab;
+    std::size_t text;
+    int count;
+  } tabs[] = {{ctl.shiping, 20, videos}, {ctl.zhuanji, 21, albums}, {ctl.dianshitai, 22, channels}};
+  for (const auto& t : tabs) {
+    if (!t.tab) continue;
+    t.tab.set_text(std::wstring(qel::ui_text[t.text]) + std::to_wstring(t.count) + L")");
+    post(qel::UM_REDRAW_CONTROL, 0, static_cast<platform::ui::LPARAM>(t.tab.word()));
+  }
+}
+
+void CMainFrame::RelayoutContentLists() {
+  for (const list which : {list::newest, list::hot_albums, list::album_videos, list::video_results,
+                           list::album_results, list::search_album_videos}) {
+    const control layout = container(which);
+    if (!layout) continue;
+    const platform::ui::rect where = layout.get_rect();
+    RelayoutList(layout, where.width(), where.height());
+  }
+  FillEmptyLists();
+}
+
+// A list asks here only while its page flag says that no request is under
+// way (the start page's first request and a new search's come from their own
+// actions), so a resize never asks for the same page twice.
+void CMainFrame::FillEmptyLists() {
+  auto wants = [this](control layout) {
+    return layout && layout.first_child() && !layout.first_child().next_sibling() && NeedsMoreItems(layout);
+  };
+  // The keyword and the page counters under the search lock; the requests
+  // after it (no controller is called under a frame list lock).
+  bool albums = false, videos = false;
+  std::wstring keyword;
+  {
+    std::lock_guard<std::recursive_mutex> hold(search_lock);
+    keyword = search_keyword;
+    if (!keyword.empty() && wants(ctl.zhuanji_layout)) {
+      albums = true;
+      ++album_search_page;
+    }
+    if (!keyword.empty() && wants(ctl.shiping_layout) && video_result_page.exchange(0) == 1) {
+      videos = true;
+      ++video_search_page;
+    }
+  }
+  if (albums && search) {
+    log_debug("亲，专辑---需要您取数据了又！！！\n");
+    search->search_albums(keyword);
+  }
+  if (videos && search) {
+    log_debug("亲，视频---需要您取数据了又！！！\n");
+    if (!search->search_videos(keyword)) video_result_page = 1;
+  }
+  if (hot_albums && wants(ctl.remenzhuanji_layout) && hot_album_page.exchange(0) == 1) {
+    if (!hot_albums->query_hot_albums()) hot_album_page = 1;
+  }
+  if (hot_albums && wants(ctl.remenzhuanji_child_layout) && album_video_page.exchange(0) == 1) {
+    qel::view::album open;
+    {
+      std::lock_guard<std::recursive_mutex> hold(album_video_lock);
+      open.id = album_id;
+    }
+    if (open.id.empty() || !hot_albums->query_album_videos(open)) album_video_page = 1;
+  }
+  if (found_albums && wants(ctl.SearchZhuanji_child_layout)) {
+    qel::view::album open;
+    {
+      std::lock_guard<std::recursive_mutex> hold(search_album_lock);
+      open.id = found_album_id;
+    }
+    if (!open.id.empty()) found_albums->query_album_videos(open);
+  }
+  if (newest && wants(ctl.jinrituijian_layout) && newest_page.exchange(0) == 1) {
+    if (!newest->query_newest()) newest_page = 1;
+  }
+}
+
+int CMainFrame::PageList(list which, std::intptr_t action) {
+  if (action != platform::skin::page_down && action != platform::skin::to_end) return 0;
+  const control layout = container(which);
+  if (!NeedsMoreItems(layout)) return 0;
+  bool asked = false;
+  switch (which) {
+    case list::newest:
+      if (newest_page.exchange(0) == 1) {
+        asked = newest && newest->query_newest();
+        if (!asked) newest_page = 1;
+      }
+      break;
+    case list::hot_albums:
+      if (hot_album_page.exchange(0) == 1) {
+        asked = hot_albums && hot_albums->query_hot_albums();
+        if (!asked) hot_album_page = 1;
+      }
+      break;
+    case list::album_videos:
+      if (album_video_page.exchange(0) == 1) {
+        qel::view::album open;
+        {
+          std::lock_guard<std::recursive_mutex> hold(album_video_lock);
+          open.id = album_id;
+        }
+        asked = hot_albums && hot_albums->query_album_videos(open);
+        if (!asked) album_video_page = 1;
+      }
+      break;
+    case list::video_results:
+      if (video_result_page.exchange(0) == 1) {
+        std::wstring keyword;
+        {
+          std::lock_guard<std::recursive_mutex> hold(search_lock);
+          keyword = search_keyword;
+          ++video_search_page;
+        }
+        asked = search && search->search_videos(keyword);
+        if (!asked) video_result_page = 1;
+      }
+      break;
+    case list::album_results: {
+      std::wstring keyword;
+      {
+        std::lock_guard<std::recursive_mutex> hold(search_lock);
+        keyword = search_keyword;
+        ++album_search_page;
+      }
+      asked = search && search->search_albums(keyword);
+      break;
+    }
+    case list::search_album_videos: {
+      qel::view::album open;
+      {
+        std::lock_guard<std::recursive_mutex> hold(search_album_lock);
+        open.id = found_album_id;
+      }
+      asked = found_albums && found_albums->query_album_videos(open);
+      break;
+    }
+  }
+  if (asked) set_visible(ctl.hot_album_tip, true);
+  return 0;
+}
+
+int CMainFrame::Onjinrituijian_v_scrollbar_Scroll(control, std::intptr_t action, std::intptr_t) {
+  return PageList(list::newest, action);
+}
+int CMainFrame::Onremenzhuanji_v_scrollbar_Scroll(control, std::intptr_t action, std::intptr_t) {
+  return PageList(list::hot_albums, action);
+}
+int CMainFrame::Onremenzhuanji_child_v_scrollbar_Scroll(control, std::intptr_t action, std::intptr_t) {
+  return PageList(list::album_videos, action);
+}
+int CMainFrame::Onshiping_v_scrollbar_Scroll(control, std::intptr_t action, std::intptr_t) {
+  return PageList(list::video_results, action);
+}
+int CMainFrame::Onzhuanji_v_scrollbar_Scroll(control, std::intptr_t action, std::intptr_t) {
+  return PageList(list::album_results, action);
+}
+int CMainFrame::OnSearchZhuanjiChild_V_Scrollbar_Scroll(control, std::intptr_t action, std::intptr_t) {
+  return PageList(list::search_album_videos, action);
+}
+
+// Row 43: the picks' list changed its size.
+int CMainFrame::Onjinrituijian_layout_Resized(control layout, std::intptr_t, std::intptr_t) {
+  const platform::ui::rect where = layout.get_rect();
+  RelayoutList(layout, where.width(), where.height());
+  return 0;
+}
+
+// Rows 10 to 15: the pointer over an item gives its list's bar the focus, so
+// that the wheel scrolls the list.
+int CMainFrame::OnListItemPointerMove(control item, std::intptr_t, std::intptr_t) {
+  static const struct {
+    const wchar_t* item;
+    const wchar_t* bar;
+  } bars[] = {
+      {L"jinrituijian_iteam", L"jinrituijian_v_scrollbar"},
+      {L"remenzhuanji_iteam", L"remenzhuanji_v_scrollbar"},
+      {L"remenzhuanji_child_iteam", L"remenzhuanji_child_v_scrollbar"},
+      {L"shiping_iteam", L"shiping_v_scrollbar"},
+      {L"zhuanji_iteam", L"zhuanji_v_scrollbar"},
+      {L"SearchZhuanjiChildIteam", L"SearchZhuanjiChild_V_Scrollbar"},
+  };
+  const std::wstring name = item.name();
+  for (const auto& b : bars) {
+    if (name != b.item) continue;
+    const control bar = platform::skin::GetPluginByName(handle(), b.bar);
+    if (!bar) return 0;
+    platform::skin::SetFocusPlugin(handle(), bar);
+    if (name == L"remenzhuanji_iteam") bar.reset();
+    return 0;
+  }
+  return 0;
+}
+
+// ---- the start page and the main tabs ----------------------------------------
+
+void CMainFrame::ShowStartList(bool picks) {
+  if (ctl.jinrituijian) ctl.jinrituijian.set_style(picks ? L"jinrituijian_back3_1" : L"jinrituijian_back3_0");
+  if (ctl.remenzhuanji) ctl.remenzhuanji.set_style(picks ? L"remenzhuanji_back3_0" : L"remenzhuanji_back3_1");
+  set_visible(ctl.jinrituijian_layout, picks);
+  set_visible(platform::skin::GetPluginByName(handle(), L"jinrituijian_v_scrollbar"), picks);
+  set_visible(ctl.remenzhuanji_layout, !picks);
+  set_visible(platform::skin::GetPluginByName(handle(), L"remenzhuanji_v_scrollbar"), !picks);
+  set_visible(ctl.remenzhuanji_child_layout_back, false);
+  set_visible(ctl.hot_album_tip, false);
+  set_visible(ctl.hot_album_tip2, false);
+  if (!picks) hot_album_page = 1;
+  RelayoutContentLists();
+  platform::skin::Plugin_Redraw(ctl.MainFrame_Window, 1);
+}
+
+int CMainFrame::Onjinrituijian_Check(control, std::intptr_t, std::intptr_t) {
+  ShowStartList(true);
+  return 0;
+}
+
+int CMainFrame::Onremenzhuanji_Check(control, std::intptr_t, std::intptr_t) {
+  ShowStartList(false);
+  return 0;
+}
+
+int CMainFrame::Onbutton_fanhui_BtnClick(control, std::intptr_t, std::intptr_t) {
+  if (hot_albums) hot_albums->reset_album_videos();
+  ShowStartList(false);
+  return 0;
+}
+
+void CMainFrame::SetMainTabStates(control open) {
+  for (const control tab : {ctl.checkbox_jinchaituijian, ctl.checkbox_shipingguanli, ctl.checkbox_shangchuanzhongxin}) {
+    if (tab) tab.set_state(tab == open ? 256 : 1);
+  }
+}
+
+int CMainFrame::Oncheckbox_jinchaituijian_Check(control, std::intptr_t, std::intptr_t) {
+  ShowPlayerPage(0);
+  set_visible(ctl.tab_shipingguanli_tabpage_layout, false);
+  set_visible(ctl.tab_button_search_tabpage_layout, false);
+  set_visible(ctl.tab_jinchaituijian_tabpage_layout, true);
+  set_visible(ctl.jingchaituijain_right, true);
+  SetMainTabStates(ctl.checkbox_jinchaituijian);
+  newest_page = 1;
+  hot_album_page = 1;
+  RelayoutContentLists();
+  platform::skin::Plugin_Redraw(ctl.MainFrame_Window, 1);
+  return 0;
+}
+
+void CMainFrame::ShowManagementPage(bool upload_centre) {
+  if (!EnsureSignedIn()) return;
+  ShowPlayerPage(0);
+  if (ctl.checkbox_shipingguanli) ctl.checkbox_shipingguanli.set_style(L"tab_shipingguanli_image");
+  if (ctl.checkbox_shangchuanzhongxin) ctl.checkbox_shangchuanzhongxin.set_style(L"tab_shangchuanzhongxin_image");
+  set_visible(ctl.tab_jinchaituijian_tabpage_layout, false);
+  set_visible(ctl.tab_button_search_tabpage_layout, false);
+  set_visible(ctl.tab_shipingguanli_tabpage_layout, true);
+  SetMainTabStates(upload_centre ? ctl.checkbox_shangchuanzhongxin : ctl.checkbox_shipingguanli);
+  // Selecting the tab runs its own row, which rebuilds the upload lists.
+  const control tab = upload_centre ? ctl.tab_shangchuanzhongxin : ctl.tab_wodeshiping;
+  if (tab) platform::skin::select_tab(tab);
+  platform::skin::Plugin_Redraw(ctl.MainFrame_Window, 1);
+}
+
+int CMainFrame::Oncheckbox_shipingguanli_Check(control, std::intptr_t, std::intptr_t) {
+  ShowManagementPage(false);
+  return 0;
+}
+
+int CMainFrame::Oncheckbox_shangchuanzhongxin_Check(control, std::intptr_t, std::intptr_t) {
+  ShowManagementPage(true);
+  return 0;
+}
+
+// ---- the player page -------------------------------------------------------------
+
+void CMainFrame::ShowPlayerPage(int show) {
+  player_page_ = show != 0;
+  const control page = platform::skin::GetPluginByName(handle(), L"tab_bofangqi_tabpage_layout");
+  if (!page) return;
+  set_visible(page, player_page_);
+  // The way back sits two pixels below the player.
+  const control back = platform::skin::GetPluginByName(handle(), L"button_bofangqi_fanhui");
+  if (back && ctl.player_obj) {
+    const platform::ui::rect player = ctl.player_obj.get_rect();
+    const platform::ui::rect was = back.get_rect();
+    back.set_rect(platform::ui::rect{was.left, player.bottom + 2, was.right, player.bottom + 2 + was.height()});
+    platform::skin::Plugin_Redraw(back, 1);
+  }
+  platform::skin::Plugin_Redraw(page, 1);
+}
+
+void CMainFrame::SetPlayTitle(const std::wstring& title) {
+  const control label = platform::skin::GetPluginByName(handle(), L"play_title");
+  if (!label) return;
+  label.set_text(title);
+  platform::skin::Plugin_Redraw(label, 1);
+}
+
+int CMainFrame::Onbottom_button_playfile_BtnClick(control, std::intptr_t, std::intptr_t) {
+  ShowPlayerPage(player_page_ ? 0 : 1);
+  return 0;
+}
+
+// ---- offline reload -------------------------------------------------
+
+// Each reload takes the failure away again, so the list's page shows once it
+// arrives (a new failure brings it back).
+int CMainFrame::Onno_net_video_btn_BtnClick(control, std::intptr_t, std::intptr_t) {
+  ShowNewestFailure(0);
+  if (newest) newest->query_newest();
+  return 0;
+}
+
+int CMainFrame::Onno_net_album_btn_BtnClick(control, std::intptr_t, std::intptr_t) {
+  ShowAlbumFailure(0);
+  if (hot_albums) hot_albums->query_hot_albums();
+  return 0;
+}
+
+int CMainFrame::Onno_net_album_video_btn_BtnClick(control, std::intptr_t, std::intptr_t) {
+  ShowAlbumFailure(0);
+  qel::view::album open;
+  {
+    std::lock_guard<std::recursive_mutex> hold(album_video_lock);
+    open.id = album_id;
+  }
+  if (hot_albums && !open.id.empty()) hot_albums->query_album_videos(open);
+  return 0;
+}
+
+// ---- failures of a page ----------------------------------------------------------
+
+namespace {
+
+// The page's failure panel in state `flag` (1 shown), its list the other way.
+void show_failure(control panel, control list, int flag) {
+  if (!panel) return;
+  const bool shown = panel.props().visible;
+  if (shown == (flag != 0)) return;
+  platform::skin::Plugin_SetVisible(panel, flag);
+  platform::skin::Plugin_Redraw(panel, 1);
+  if (list) platform::skin::Plugin_SetVisible(list, flag ? 0 : 1);
+  if (const control page = panel.parent()) platform::skin::Plugin_Redraw(page, 1);
+}
+
+}  // namespace
+
+void CMainFrame::ShowAlbumFailure(int flag) {
+  // The album list shown decides which failure: the hot albums or an album's videos.
+  if (ctl.remenzhuanji_child_layout_back && ctl.remenzhuanji_child_layout_back.props().visible) {
+    show_failure(ctl.albumvideo_reload_lay, ctl.remenzhuanji_child_layout, flag);
+  } else {
+    show_failure(ctl.album_reload_lay, ctl.remenzhuanji_layout, flag);
+  }
+}
+
+void CMainFrame::ShowNewestFailure(int flag) { show_failure(ctl.video_reload_lay, ctl.jinrituijian_layout, flag); }

@@ -4,6 +4,9 @@
 
 using platform::skin::control;
 
+void CMainFrame::OnSignedOut() { not_yet("OnSignedOut"); }
+void CMainFrame::OnSearchBoxFocus() { not_yet("OnSearchBoxFocus"); }
+
 QEL_FRAME_NOT_YET(Onjinrituijian_buton_loaddown_BtnClick)
 QEL_FRAME_NOT_YET(Onjinrituijian_buton_file_BtnClick)
 QEL_FRAME_NOT_YET(Onremenzhuanji_buton_file_BtnClick)

@@ -1,0 +1,175 @@
+// CMainFrame's window buttons (minimise, maximise and restore), its keys
+// (Enter in the search field, Escape leaves the maximised window), and what
+// the player movie tells the frame: full screen, the compact player window,
+// on top, volume, play and pause, the next video.
+#include "client/ui/frame/main_frame.h"
+
+#include "client/core/log.h"
+#include "client/transfer/player_controler.h"
+#include "client/ui/volume_bar.h"
+#include "client/ui/views/frame_messages.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+using platform::skin::control;
+
+int CMainFrame::Onsys_min_BtnClick(control, std::intptr_t, std::intptr_t) {
+  minimise();
+  return 0;
+}
+
+int CMainFrame::Onsys_max_Check(control, std::intptr_t checked, std::intptr_t) {
+  if (checked == 1) {
+    maximise();
+    if (ctl.sys_max) ctl.sys_max.set_tip(L"还原");
+  } else {
+    restore();
+    if (ctl.sys_max) ctl.sys_max.set_tip(L"最大化");
+  }
+  return 0;
+}
+
+bool CMainFrame::on_key_down(unsigned key) {
+  if (key == 13) {
+    const control focused = platform::skin::GetFocusPlugin(handle());
+    if (focused && focused.name() == L"edit_search") {
+      platform::skin::SetFocusPlugin(handle(), ctl.button_search);
+      Onbutton_search_BtnClick(ctl.button_search, 0, 0);
+    }
+  } else if (key == 27 && ctl.sys_max) {
+    Onsys_max_Check(ctl.sys_max, 0, 0);
+    ctl.sys_max.set_state(8);
+  }
+  return view_frame::on_key_down(key);
+}
+
+namespace {
+
+constexpr const char* play_next_request =
+    "<invoke name=\"video_playNext\" returntype=\"xml\"><arguments></arguments></invoke>";
+
+constexpr int normal_width = 801;
+constexpr int normal_height = 539;
+constexpr int compact_width = 360;
+constexpr int compact_height = 202;
+
+platform::ui::rect moved_to(const platform::ui::rect& r, int left, int top) {
+  return platform::ui::rect{left, top, left + r.width(), top + r.height()};
+}
+
+}  // namespace
+
+void CMainFrame::OnFSCommand(const std::string& command, const std::string& argument) {
+  if (command == "shutdownByTime") {
+    ShowSettingsDialog();
+  } else if (command == "quitComple" || command == "quitcomplete") {
+    CloseFrame();
+  } else if (command == "FullSrceen") {
+    SetPlayerFullScreen(true);
+  } else if (command == "NormalScreen") {
+    SetPlayerFullScreen(false);
+  } else if (command == "hideBorader") {
+    border_hidden_ = true;
+    ShowCompactWindow();
+  } else if (command == "showBorader") {
+    border_hidden_ = false;
+    ShowNormalWindow();
+  } else if (command == "onTopest") {
+    if (!full_screen_) set_topmost(true);
+  } else if (command == "unTopest") {
+    set_topmost(false);
+  } else if (command == "volumeChange") {
+    const double level = std::strtod(argument.c_str(), nullptr);
+    const int position = level > 0 ? static_cast<int>(std::min(level * 100, 100.0)) : 0;
+    if (position > 0) {
+      if (player_ctrl_) player_ctrl_->set_muted(false);
+      if (volume_) volume_->set_position(position);
+    } else {
+      // 0 always mutes: a second 0 (or a bar already at 0) must not bring
+      // the sound back, as a toggle would.
+      if (player_ctrl_) player_ctrl_->set_muted(true);
+      if (volume_ && !volume_->muted()) volume_->toggle_mute();
+    }
+  } else if (command == "pause") {
+    SetPlayButtonState(1);
+    if (player_ctrl_) player_ctrl_->set_playing(false);
+  } else if (command == "run") {
+    SetPlayButtonState(0);
+    if (player_ctrl_) player_ctrl_->set_playing(true);
+    if (volume_ && volume_->play_next_pending()) volume_->set_play_next_pending(false);
+  }
+  // "videoPlayPro", "stop", "play_time_change" and anything else: nothing.
+}
+
+void CMainFrame::OnFlashCall(const std::string& request) {
+  if (request != play_next_request) return;
+  if (volume_) volume_->set_play_next_pending(true);
+  SetPlayButtonState(1);
+}
+
+// Full screen: the frame covers the screen and the player's placeholder the
+// whole frame, over the skin, so the video stays in sight (the frame holds
+// the player). Back: the placeholder and the skin window as they were.
+void CMainFrame::SetPlayerFullScreen(bool on) {
+  if (on == full_screen_) return;
+  full_screen_ = on;
+  const control skin = ctl.MainFrame_Window;
+  const control player = ctl.player_obj;
+  if (on) {
+    normal_rect_ = window_rect();
+    if (skin) normal_skin_size_ = {skin.width(), skin.height()};
+    if (player) normal_player_rect_ = player.get_rect();
+    ShowPlayerPage(1);
+    set_full_screen(true);
+    const platform::ui::rect screen = window_rect();
+    if (skin) skin.set_size(screen.width(), screen.height());
+    if (player) player.set_rect(platform::ui::rect{0, 0, screen.width(), screen.height()});
+  } else {
+    set_full_screen(false);
+    if (skin) skin.set_size(normal_skin_size_.first, normal_skin_size_.second);
+    if (player) player.set_rect(normal_player_rect_);
+    move(normal_rect_);
+  }
+  platform::skin::Plugin_Redraw(skin, 1);
+}
+
+void CMainFrame::ShowCompactWindow() {
+  if (search_box_) search_box_->show(false);
+  const control skin = ctl.MainFrame_Window;
+  const control page = ctl.main_tabpage_layout;
+  if (!skin || !page) return;
+  const bool was_compact = skin.height() == compact_height;
+  const platform::ui::rect frame = window_rect();
+  const platform::ui::rect page_at = page.get_rect();
+  if (!was_compact) {
+    normal_page_area_ = page_at;
+    if (ctl.player_obj) normal_player_area_ = ctl.player_obj.get_rect();
+  }
+  skin.set_size(compact_width, compact_height);
+  // The page layout (and the player on it) fills the compact window.
+  page.set_rect(platform::ui::rect{0, 0, compact_width, compact_height});
+  if (const control player = ctl.player_obj) player.set_rect(platform::ui::rect{0, 0, compact_width, compact_height});
+  platform::skin::Plugin_Redraw(skin, 1);
+  if (was_compact) return;
+  const platform::ui::rect on_screen = moved_to(page_at, frame.left + page_at.left, frame.top + page_at.top);
+  move(platform::ui::rect{on_screen.left, on_screen.top, on_screen.left + compact_width, on_screen.top + compact_height});
+}
+
+void CMainFrame::ShowNormalWindow() {
+  if (search_box_) search_box_->show(true);
+  const control skin = ctl.MainFrame_Window;
+  const control page = ctl.main_tabpage_layout;
+  if (!skin || !page) return;
+  if (ctl.sys_max && (ctl.sys_max.state() == 256 || ctl.sys_max.state() == 4096)) {
+    Onsys_max_Check(ctl.sys_max, 0, 0);
+    ctl.sys_max.set_state(8);
+  }
+  skin.set_size(normal_width, normal_height);
+  page.set_rect(normal_page_area_);
+  if (const control player = ctl.player_obj) player.set_rect(normal_player_area_);
+  platform::skin::Plugin_Redraw(skin, 1);
+  const platform::ui::rect frame = window_rect();
+  const int top = std::max(0, frame.top - normal_page_area_.top);
+  move(platform::ui::rect{frame.left, top, frame.left + normal_width, top + normal_height});
+}

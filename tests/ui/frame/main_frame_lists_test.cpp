@@ -1,0 +1,481 @@
+// The main frame's content lists headless, on the program's skin against the
+// local site: items built from records (key, duration, quality, texts,
+// pictures), emptying, paging by the scroll bars, the search with its title
+// and result tabs, the main tabs, the player page and the settings menu.
+#include "client/controllers/search_controler.h"
+#include "client/core/files.h"
+#include "client/core/ui_text.h"
+#include "client/ui/app_skin.h"
+#include "client/ui/frame/main_frame.h"
+#include "client/ui/prompt_dialog.h"
+#include "client/ui/views/make_view.h"
+#include "platform/desktop/desktop_double.h"
+#include "platform/folders/folders.h"
+#include "platform/movie/fake_movie_host.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless_backend.h"
+#include "tests/controllers/content_site.h"
+#include "tests/platform/skin_fixture.h"
+#include "tests/support/temp_dir.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using platform::skin::control;
+
+std::wstring program_skin(const std::string& name) {
+  return platform::from_path(fs::path(QEL_PROGRAM_SKINS) / name / "config.xml");
+}
+
+std::vector<control> children_of(control parent) {
+  std::vector<control> out;
+  for (control c = parent.first_child(); c; c = c.next_sibling()) out.push_back(c);
+  return out;
+}
+
+// The items of a list: its children after the template.
+std::vector<control> items_of(control layout) {
+  std::vector<control> all = children_of(layout);
+  if (!all.empty()) all.erase(all.begin());
+  return all;
+}
+
+qel::view::video video(const std::wstring& id, const std::wstring& quality = L"", std::uint32_t seconds = 0) {
+  qel::view::video v;
+  v.id = id;
+  v.title = L"title " + id;
+  v.user_name = L"user " + id;
+  v.bitdefault = quality;
+  v.timespan = seconds;
+  v.image = L"http://127.0.0.1/images/" + id + L".jpg";
+  return v;
+}
+
+class MainFrameLists : public qel_test::content_site {
+ protected:
+  void SetUp() override {
+    fs::remove(platform::to_path(qel::app_data_folder()) / "config.xml");
+    desktop = new platform::desktop::desktop_double;
+    platform::desktop::install(std::unique_ptr<platform::desktop::desktop>(desktop));
+    parts.make_movie_host = [](platform::web::web_view*) { return std::make_unique<platform::movie::fake_movie_host>(); };
+    parts.make_screen_saver = [this] {
+      return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_available,
+                                                                      &saver_asked);
+    };
+    parts.end_process = [](int) {};
+  }
+  void TearDown() override {
+    frame.reset();
+    qel::set_app_skin(0);
+    if (skin) platform::skin::ReleaseStyle(skin);
+    platform::desktop::install(nullptr);
+    content_site::TearDown();
+  }
+
+  void create(const std::string& skin_name = "VelmoraSkin") {
+    skin = platform::skin::LoadStyleW(program_skin(skin_name).c_str());
+    ASSERT_NE(0u, skin);
+    qel::set_app_skin(skin);
+    frame = std::make_unique<CMainFrame>(parts);
+    ASSERT_TRUE(frame->create());
+  }
+
+  control named(const wchar_t* name) { return platform::skin::GetPluginByName(frame->handle(), name); }
+  platform::ui::LRESULT click(const wchar_t* name) {
+    const control c = named(name);
+    EXPECT_TRUE(c) << std::string(name, name + wcslen(name));
+    return platform::skin::click(c);
+  }
+  // Waits until the list holds n items, running the posted messages meanwhile.
+  bool wait_items(control layout, std::size_t n) {
+    return wait_until([&] {
+      backend->pump();
+      return items_of(layout).size() == n;
+    });
+  }
+
+  platform::ui::headless_backend* backend = new platform::ui::headless_backend;
+  platform::ui::application app{std::unique_ptr<platform::ui::backend>(backend)};
+  platform::desktop::desktop_double* desktop = nullptr;
+  platform::skin::skin_handle skin = 0;
+  qel::frame_parts parts;
+  std::vector<std::string> saver_asked;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+// ---- items ---------------------------------------------------------------
+
+TEST_F(MainFrameLists, AVideoItemShowsItsRecordInTheSkinsOrder) {
+  api.set_videos({});
+  create();
+  const control layout = frame->container(qel::view_frame::list::video_results);
+  struct row {
+    std::wstring quality;
+    const wchar_t* style;  // null: the template's look stays
+    std::size_t text;
+  };
+  const row qualities[] = {
+      {L"SD", L"jinrituijian_video_quality_Normal", 56}, {L"sd", L"jinrituijian_video_quality_Normal", 56},
+      {L"", L"jinrituijian_video_quality_Normal", 56},   {L"HD", L"jinrituijian_video_quality_High", 57},
+      {L"hd", L"jinrituijian_video_quality_High", 57},   {L"shd", L"jinrituijian_video_quality_Super", 58},
+      {L"SHD", L"jinrituijian_video_quality_Super", 58}, {L"x", nullptr, 0},
+  };
+  const std::pair<std::uint32_t, const wchar_t*> durations[] = {
+      {0, L"00:00:00"}, {59, L"00:00:59"}, {3600, L"01:00:00"}, {360000, L"100:00:00"}};
+  int n = 0;
+  for (const row& q : qualities) {
+    const std::wstring id = L"q" + std::to_wstring(n++);
+    SCOPED_TRACE(qel::wide_to_utf8(q.quality));
+    frame->AddVideoItem(video(id, q.quality), layout);
+    const std::vector<control> parts = children_of(items_of(layout).back());
+    ASSERT_GE(parts.size(), 6u);
+    EXPECT_EQ(L"jinrituijian_buton_file_" + id, parts[0].name());
+    if (q.style) {
+      EXPECT_EQ(q.style, parts[2].props().style);
+      EXPECT_EQ(std::wstring(qel::ui_text[q.text]), parts[2].text());
+    } else {
+      EXPECT_EQ(L"jinrituijian_video_quality_Normal", parts[2].props().style);  // the template's
+      EXPECT_EQ(L"", parts[2].text());
+    }
+    EXPECT_EQ(1u, parts[3].state());
+    EXPECT_EQ(L"title " + id, parts[4].text());
+    EXPECT_EQ(L"user " + id, parts[5].text());
+    EXPECT_TRUE(items_of(layout).back().props().visible);
+  }
+  for (const auto& d : durations) {
+    const std::wstring id = L"d" + std::to_wstring(d.first);
+    frame->AddVideoItem(video(id, L"Hd", d.first), layout);
+    EXPECT_EQ(d.second, children_of(items_of(layout).back())[1].text());
+  }
+  // The template stays hidden and first; its search hint went with the first item.
+  EXPECT_FALSE(layout.first_child().props().visible);
+  EXPECT_FALSE(named(L"search_tip").props().visible);
+}
+
+TEST_F(MainFrameLists, AKeyAlreadyListedIsNotAddedTwiceButGetsItsPicture) {
+  api.set_videos({});
+  create();
+  const control layout = frame->container(qel::view_frame::list::album_videos);
+  qel::view::video v = video(L"Same");
+  frame->AddVideoItem(v, layout);
+  EXPECT_EQ(1u, items_of(layout).size());
+  EXPECT_EQ(L"", items_of(layout)[0].first_child().props().image);  // no picture yet
+
+  const fs::path picture = fs::path(qel_test::fresh_dir("pictures")) / "same.jpg";
+  qel_test::write_file(picture, fakesite::image_bytes("same.jpg"));
+  v.image = platform::from_path(picture);
+  v.id = L"same";  // ids compare without regard to case
+  frame->AddVideoItem(v, layout);
+  ASSERT_EQ(1u, items_of(layout).size());
+  const platform::skin::properties key = items_of(layout)[0].first_child().props();
+  EXPECT_EQ(0u, key.image.find(L"ShipingResObj")) << qel::wide_to_utf8(key.image);
+  EXPECT_EQ(128, key.image_width);
+  EXPECT_EQ(80, key.image_height);
+}
+
+TEST_F(MainFrameLists, AMissingOrBrokenPictureLeavesTheItemWithoutOne) {
+  api.set_videos({});
+  create();
+  const control layout = frame->container(qel::view_frame::list::video_results);
+  const fs::path folder = qel_test::fresh_dir("pictures");
+  qel_test::write_file(folder / "page.jpg", "<html>not found</html>");
+  struct row {
+    const char* what;
+    std::wstring file;
+  };
+  const row rows[] = {{"missing", platform::from_path(folder / "gone.jpg")},
+                      {"not a picture", platform::from_path(folder / "page.jpg")}};
+  int n = 0;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string before = qel_test::log_text();
+    qel::view::video v = video(L"broken" + std::to_wstring(n++));
+    v.image = r.file;
+    frame->AddVideoItem(v, layout);
+    ASSERT_FALSE(items_of(layout).empty());
+    EXPECT_EQ(L"", items_of(layout).back().first_child().props().image);
+    EXPECT_NE(std::string::npos, qel_test::log_text().substr(before.size()).find("CMainFrame::ShowItemImage--->"));
+  }
+}
+
+TEST_F(MainFrameLists, AnAlbumItemShowsItsCountNamesAndNumbers) {
+  api.set_videos({});
+  create();
+  const control layout = frame->container(qel::view_frame::list::hot_albums);
+  qel::view::album a;
+  a.id = L"a1";
+  a.title = L"album one";
+  a.user_name = L"owner";
+  a.play_count = 1234;
+  a.comment_count = 5;
+  a.video_count = 12;
+  frame->AddAlbumItem(a, layout);
+  frame->AddAlbumItem(a, layout);
+  ASSERT_EQ(1u, items_of(layout).size());
+  const std::vector<control> parts = children_of(items_of(layout)[0]);
+  ASSERT_GE(parts.size(), 6u);
+  EXPECT_EQ(L"remenzhuanji_buton_file_a1", parts[0].name());
+  EXPECT_EQ(L"12个视频", parts[1].text());
+  EXPECT_EQ(160, parts[1].width());
+  EXPECT_EQ(L"album one", parts[2].text());
+  EXPECT_EQ(L"owner", parts[3].text());
+  EXPECT_EQ(L"1234", parts[4].text());
+  EXPECT_EQ(L"5", parts[5].text());
+}
+
+TEST_F(MainFrameLists, AnAlbumCountInEnglish) {
+  qel::use_english_texts();
+  api.set_videos({});
+  create("Skin_EN");
+  const control layout = frame->container(qel::view_frame::list::album_results);
+  qel::view::album a;
+  a.id = L"a2";
+  a.video_count = 3;
+  frame->AddAlbumItem(a, layout);
+  ASSERT_EQ(1u, items_of(layout).size());
+  EXPECT_EQ(L"3Video", children_of(items_of(layout)[0])[1].text());
+}
+
+TEST_F(MainFrameLists, EmptyingKeepsTheTemplateAndTheListFillsAgain) {
+  api.set_videos({});
+  create();
+  const control layout = frame->container(qel::view_frame::list::album_videos);
+  const control templ = layout.first_child();
+  for (int i = 0; i < 5; ++i) frame->AddVideoItem(video(L"v" + std::to_wstring(i)), layout);
+  ASSERT_EQ(5u, items_of(layout).size());
+  frame->EmptyList(layout);
+  EXPECT_TRUE(items_of(layout).empty());
+  EXPECT_EQ(templ, layout.first_child());
+  frame->AddVideoItem(video(L"v1"), layout);
+  EXPECT_EQ(1u, items_of(layout).size());
+}
+
+// ---- paging ----------------------------------------------------------------
+
+TEST_F(MainFrameLists, ScrollingToTheEndAsksTheNextPageOnceUntilTheListEnds) {
+  api.set_videos(numbered_videos("n", 50));  // pages of 20: 20, 20, 10
+  create();
+  const control layout = frame->container(qel::view_frame::list::newest);
+  const control bar = named(L"jinrituijian_v_scrollbar");
+  ASSERT_TRUE(wait_items(layout, 20u));
+  EXPECT_TRUE(wait_until([&] { return frame->newest_page == 1; }));
+  EXPECT_GT(bar.scroll_range(), 0);
+
+  // Actions other than a page down or the end never ask, even at the end.
+  bar.set_scroll_pos(bar.scroll_range());
+  for (int action : {0, 1, 2, 4, 5, 6}) {
+    platform::skin::raise_event(bar, platform::skin::scrolled, action);
+  }
+  EXPECT_EQ((std::vector<std::string>{"1"}), pages_asked(fakesite::web_api::recommend_path));
+  // Not at the end: no page either.
+  bar.set_scroll_pos(0);
+  platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::page_down);
+  EXPECT_EQ(1u, pages_asked(fakesite::web_api::recommend_path).size());
+
+  // To the end: the next page, once, with the hint shown until it arrives.
+  platform::skin::scroll(bar, platform::skin::to_end);
+  platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::page_down);
+  EXPECT_EQ(0, frame->newest_page);
+  EXPECT_TRUE(named(L"hot_album_tip").props().visible);
+  ASSERT_TRUE(wait_items(layout, 40u));
+  EXPECT_TRUE(wait_until([&] { return frame->newest_page == 1; }));
+  EXPECT_EQ((std::vector<std::string>{"1", "2"}), pages_asked(fakesite::web_api::recommend_path));
+
+  platform::skin::scroll(bar, platform::skin::to_end);
+  ASSERT_TRUE(wait_items(layout, 50u));
+  EXPECT_TRUE(wait_until([&] { return frame->newest_page == 1; }));
+  // The last page came: the end asks for nothing more.
+  platform::skin::scroll(bar, platform::skin::to_end);
+  platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::to_end);
+  EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), pages_asked(fakesite::web_api::recommend_path));
+  EXPECT_EQ(1, frame->newest_page);
+}
+
+// ---- search ------------------------------------------------------------------
+
+TEST_F(MainFrameLists, TheSearchBoxStartsWithItsHintAndAnEmptySearchPrompts) {
+  create();
+  ASSERT_NE(nullptr, frame->search_box());
+  EXPECT_EQ(std::wstring(qel::ui_text[66]), frame->search_box()->text());
+  EXPECT_EQ(frame->search_box()->handle(), named(L"edit_search_obj").props().hosted);
+  EXPECT_EQ(L"新宋体", frame->search_box()->default_format().face);
+  EXPECT_EQ(platform::ui::rgb(226, 226, 226), frame->search_box()->default_format().colour);
+  EXPECT_FALSE(frame->search_box()->has_style(platform::ui::rich_edit::multi_line));
+
+  std::wstring shown;
+  backend->push_modal_answer([&](platform::ui::dialog& d) {
+    shown = dynamic_cast<CPromptDialog&>(d).box().text();
+    d.end_dialog(platform::ui::IDOK);
+  });
+  click(L"button_search");
+  EXPECT_EQ(std::wstring(qel::ui_text[60]), shown);
+  EXPECT_TRUE(api.received(fakesite::web_api::search_path).empty());
+  EXPECT_FALSE(named(L"tab_button_search_tabpage_layout").props().visible);
+}
+
+TEST_F(MainFrameLists, ASearchShowsItsTitleResultsAndCountsAndANewKeywordStartsAgain) {
+  api.set_videos(numbered_videos("s", 5));
+  create();
+  const control results = frame->container(qel::view_frame::list::video_results);
+  frame->search_box()->user_edited(L"video s");
+  frame->search_box()->user_pressed_enter();  // Enter in the box searches
+  EXPECT_TRUE(named(L"tab_button_search_tabpage_layout").props().visible);
+  EXPECT_FALSE(named(L"tab_jinchaituijian_tabpage_layout").props().visible);
+  EXPECT_EQ(L"搜索\"video s\"的结果", named(L"search_title").text());
+  ASSERT_TRUE(wait_items(results, 5u));
+  EXPECT_EQ(L"视频(5)", named(L"shiping").text());
+  EXPECT_EQ(std::wstring(L"专辑(") + std::to_wstring(frame->album_result_count()) + L")", named(L"zhuanji").text());
+  EXPECT_EQ(std::wstring(L"电视台(") + std::to_wstring(frame->channel_result_count()) + L")",
+            named(L"dianshitai").text());
+  const std::size_t asked = api.received(fakesite::web_api::search_path).size();
+  EXPECT_EQ(1u, asked);
+  {
+    std::lock_guard<std::recursive_mutex> hold(frame->search_lock);
+    EXPECT_EQ(L"video s", frame->search_keyword);
+    // Page 1 asked advanced the counter past it (a short list asks once more).
+    EXPECT_LE(2, frame->video_search_page);
+    EXPECT_EQ(1, frame->album_search_page);
+  }
+
+  // The same keyword keeps what is shown.
+  click(L"button_search");
+  backend->pump();
+  EXPECT_EQ(5u, items_of(results).size());
+  EXPECT_EQ(asked, api.received(fakesite::web_api::search_path).size());
+
+  // A new keyword empties the lists and asks page 1 again.
+  api.set_videos(numbered_videos("t", 2));
+  frame->search_box()->user_edited(L"video t");
+  click(L"button_search");
+  EXPECT_EQ(L"搜索\"video t\"的结果", named(L"search_title").text());
+  ASSERT_TRUE(wait_items(results, 2u));
+  EXPECT_EQ(L"视频(2)", named(L"shiping").text());
+  const std::vector<fakesite::request> sent = api.received(fakesite::web_api::search_path);
+  ASSERT_EQ(asked + 1, sent.size());
+  EXPECT_EQ("1", fakesite::form_value(sent.back().body, "pagenum"));
+  EXPECT_EQ("video t", fakesite::form_value(sent.back().body, "keyword"));
+  for (const control item : items_of(results)) {
+    EXPECT_EQ(0u, item.first_child().name().find(L"jinrituijian_buton_file_t"));
+  }
+}
+
+TEST_F(MainFrameLists, TheSearchTitleInEnglish) {
+  qel::use_english_texts();
+  create("Skin_EN");
+  frame->search_box()->user_edited(L"demo");
+  click(L"button_search");
+  EXPECT_EQ(L"Search \" demo\" Result ", named(L"search_title").text());
+  frame->SetSearchCounts(3, 4, 0);
+  EXPECT_EQ(L"Video (3)", named(L"shiping").text());
+  EXPECT_EQ(L"Album (4)", named(L"zhuanji").text());
+  EXPECT_EQ(L"Television (0)", named(L"dianshitai").text());
+}
+
+TEST_F(MainFrameLists, TheAlbumTabShowsItsListAndAsksItsFirstPage) {
+  create();
+  frame->search_box()->user_edited(L"demo");
+  click(L"button_search");
+  ASSERT_TRUE(wait_until([&] { return !api.received(fakesite::web_api::search_path).empty(); }));
+  click(L"zhuanji");
+  EXPECT_TRUE(named(L"zhuanji_layout").props().visible);
+  EXPECT_FALSE(named(L"shiping_layout").props().visible);
+  EXPECT_TRUE(wait_until([&] { return api.received(fakesite::web_api::search_path).size() == 2u; }));
+  click(L"shiping");
+  EXPECT_TRUE(named(L"shiping_layout").props().visible);
+  EXPECT_FALSE(named(L"zhuanji_layout").props().visible);
+}
+
+// ---- tabs and pages ------------------------------------------------------------
+
+TEST_F(MainFrameLists, TheMainTabsOpenTheirPagesWithTheirStates) {
+  create();
+  const control picks = named(L"checkbox_jinchaituijian");
+  const control manage = named(L"checkbox_shipingguanli");
+  const control upload = named(L"checkbox_shangchuanzhongxin");
+  struct row {
+    control tab;
+    const wchar_t* page;
+  };
+  for (const row& r : {row{manage, L"tab_shipingguanli_tabpage_layout"},
+                       row{upload, L"tab_shipingguanli_tabpage_layout"},
+                       row{picks, L"tab_jinchaituijian_tabpage_layout"}}) {
+    SCOPED_TRACE(qel::wide_to_utf8(r.tab.name()));
+    platform::skin::click(r.tab);
+    for (const control tab : {picks, manage, upload}) EXPECT_EQ(tab == r.tab ? 256u : 1u, tab.state());
+    EXPECT_TRUE(named(r.page).props().visible);
+    EXPECT_FALSE(named(L"tab_button_search_tabpage_layout").props().visible);
+  }
+  EXPECT_EQ(L"tab_shipingguanli_image", manage.props().style);
+  EXPECT_EQ(L"tab_shangchuanzhongxin_image", upload.props().style);
+  EXPECT_FALSE(named(L"tab_shipingguanli_tabpage_layout").props().visible);
+
+  // The start page's switch.
+  click(L"remenzhuanji");
+  EXPECT_TRUE(named(L"remenzhuanji_layout").props().visible);
+  EXPECT_FALSE(named(L"jinrituijian_layout").props().visible);
+  EXPECT_EQ(L"remenzhuanji_back3_1", named(L"remenzhuanji").props().style);
+  EXPECT_EQ(L"jinrituijian_back3_0", named(L"jinrituijian").props().style);
+  EXPECT_TRUE(wait_until([&] { return !api.received(fakesite::web_api::hot_albums_path).empty(); }));
+  click(L"jinrituijian");
+  EXPECT_TRUE(named(L"jinrituijian_layout").props().visible);
+  EXPECT_FALSE(named(L"remenzhuanji_layout").props().visible);
+  EXPECT_EQ(L"jinrituijian_back3_1", named(L"jinrituijian").props().style);
+}
+
+TEST_F(MainFrameLists, ThePlayFileButtonShowsThenHidesThePlayerPage) {
+  create();
+  const control page = named(L"tab_bofangqi_tabpage_layout");
+  click(L"bottom_button_playfile");
+  EXPECT_TRUE(page.props().visible);
+  EXPECT_TRUE(frame->player_page_shown());
+  EXPECT_EQ(named(L"player_obj").get_rect().bottom + 2, named(L"button_bofangqi_fanhui").get_rect().top);
+  click(L"bottom_button_playfile");
+  EXPECT_FALSE(page.props().visible);
+  EXPECT_FALSE(frame->player_page_shown());
+}
+
+// ---- the settings menu -------------------------------------------------------------
+
+TEST_F(MainFrameLists, TheSettingsMenuNamesItsChoicesAndLeavesOnlyWhenConfirmed) {
+  create();
+  desktop->answer_menu(std::nullopt);
+  click(L"btn_shezhi");
+  ASSERT_EQ(1u, desktop->menus().size());
+  std::vector<std::pair<int, std::wstring>> items;
+  for (const auto& item : desktop->menus()[0].menu.items()) items.emplace_back(item.id, item.text);
+  EXPECT_EQ((std::vector<std::pair<int, std::wstring>>{
+                {151, L"播放"}, {152, L"定时关机"}, {153, L"设置"}, {155, L"登录"}, {156, L"退出"}}),
+            items);
+
+  for (int answer : {platform::ui::IDCANCEL, platform::ui::IDOK}) {
+    std::wstring asked;
+    backend->push_modal_answer([&](platform::ui::dialog& d) {
+      asked = dynamic_cast<CPromptDialog&>(d).box().text();
+      d.end_dialog(answer);
+    });
+    desktop->answer_menu(156);
+    const std::string before = qel_test::log_text();
+    click(L"btn_shezhi");
+    EXPECT_EQ(L"确定要退出吗？", asked);
+    const bool left = qel_test::log_text().substr(before.size()).find("ExitClient") != std::string::npos;
+    EXPECT_EQ(answer == platform::ui::IDOK, left);
+  }
+}
+
+TEST_F(MainFrameLists, TheSettingsMenuInEnglish) {
+  qel::use_english_texts();
+  create("Skin_EN");
+  desktop->answer_menu(std::nullopt);
+  click(L"btn_shezhi");
+  ASSERT_EQ(1u, desktop->menus().size());
+  std::vector<std::wstring> texts;
+  for (const auto& item : desktop->menus()[0].menu.items()) texts.push_back(item.text);
+  EXPECT_EQ((std::vector<std::wstring>{L"Play", L"Scheduled shutdown", L"Settings", L"Login", L"Exit"}), texts);
+}
+
+}  // namespace
