@@ -82,6 +82,8 @@ CMainFrame::CMainFrame(qel::frame_parts parts)
 }
 
 CMainFrame::~CMainFrame() {
+  // The icon's menu and clicks reach this frame: they go first.
+  RemoveTrayIcon();
   // The request threads and the engines' callbacks call the views and the
   // frame: stop them while everything they reach is still there.
   server_.reset();

@@ -148,6 +148,9 @@ TEST_F(FrameLeaving, TheIconComesWithItsStartBalloon) {
   EXPECT_EQ(std::wstring(qel::ui_text[66]), desktop->balloons()[0].title);
   EXPECT_EQ(std::wstring(qel::ui_text[67]), desktop->balloons()[0].text);
   EXPECT_TRUE(desktop->notifications().empty());
+  // A frame that goes without leaving takes its icon along.
+  frame.reset();
+  EXPECT_EQ(nullptr, desktop->tray());
 }
 
 TEST_F(FrameLeaving, TheMenuHoldsItsCommandsInOrderAndTheLanguageOfSkinIni) {
