@@ -5,9 +5,10 @@
 //
 // Paging: get_my_comment asks for the current page (1 at first); next_page
 // moves to the following page and asks for it while it is within the page
-// count of the last reply (total / 20 + 1). The page number is never reset
-// and never rolled back: once past the page count, nothing more is asked for
-// in this run, and a failed page is not asked for again.
+// count of the last reply (total / 20 + 1). The page number is never rolled
+// back: once past the page count, nothing more is asked for until
+// reset_pages (the frame calls it before the comments page is opened again),
+// and a failed page is not asked for again.
 //
 // View calls, after each page read: set_count with the reply's total, then
 // show_list with the page's comments (kind 13), as copies the view may keep;
@@ -42,6 +43,13 @@ class my_message_controler : public controler {
   // Moves to the next page and reads it, when it is within the page count;
   // whether it asked for it.
   bool next_page(const user& signed_in);
+
+  // Back to the start: page 1, page count 1, no comments kept.
+  void reset_pages() {
+    page_ = 1;
+    page_count_ = 1;
+    comments_.clear();
+  }
 
   // The current page (1 at first) and the page count of the last reply (1
   // before any): the comment page asks for more while page() < page_count().

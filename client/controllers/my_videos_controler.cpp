@@ -12,6 +12,8 @@
 #include "client/webapi/url_parser.h"
 #include "platform/codepage/utf16.h"
 
+#include <boost/make_shared.hpp>
+
 namespace qel {
 
 namespace x = xercesc;
@@ -72,9 +74,23 @@ void my_videos_controler::clear_cache() {
   all_.reset();
   pending_.reset();
   rejected_.reset();
+  std::lock_guard<std::mutex> hold(known_lock_);
+  known_.clear();
+}
+
+boost::shared_ptr<const view::up_video> my_videos_controler::published_video(const std::wstring& id) const {
+  std::lock_guard<std::mutex> hold(known_lock_);
+  const auto found = known_.find(id);
+  return found == known_.end() ? boost::shared_ptr<const view::up_video>() : found->second;
 }
 
 void my_videos_controler::on_results(command* from) {
+  if (from == &all_) {
+    const auto page = all_.results();
+    std::lock_guard<std::mutex> hold(known_lock_);
+    for (const auto& r : page)
+      if (r) known_[r->id] = boost::make_shared<const view::up_video>(*r);
+  }
   list_controler::on_results(from);
   if (from == &pending_)
     rejected_.clear_pending();

@@ -20,7 +20,8 @@
 //
 // Thread safety: query_my_videos, clear_cache, update_video, delete_video and
 // delete_videos run on the caller's thread (the UI thread); the list
-// callbacks and the pictures on the server's request thread. The changes use
+// callbacks and the pictures on the server's request thread; published_video
+// on any thread. The changes use
 // the server's session for synchronous calls.
 #pragma once
 
@@ -32,6 +33,8 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,11 @@ class my_videos_controler : public list_controler {
   void query_my_videos(const user& signed_in, int kind);
   // All three lists back to their first page.
   void clear_cache();
+
+  // The record of a published video (list 8) as the site last sent it, by
+  // its id; null when no page since the last clear_cache held it. Any
+  // thread.
+  boost::shared_ptr<const view::up_video> published_video(const std::wstring& id) const;
 
   // Sends the record's title and description (and what else it holds, see
   // above); true when the site says it succeeded. Throws qel::io_error when
@@ -75,6 +83,10 @@ class my_videos_controler : public list_controler {
   std::string __post(const std::wstring& path, const std::wstring& body);
 
   user* user_;
+  // The published videos of the pages read, by id, so that a change sends
+  // what the dialog does not show (category, tags, privacy) unchanged.
+  mutable std::mutex known_lock_;
+  std::map<std::wstring, boost::shared_ptr<const view::up_video>> known_;
   video_list all_;
   video_list pending_;
   video_list rejected_;

@@ -32,6 +32,8 @@
 #include "client/ui/dialogs/balloon_frame.h"
 #include "client/ui/dialogs/login_dialog.h"
 #include "client/ui/dialogs/login_frame.h"
+
+#include "client/ui/dialogs/my_video_edit_dialog.h"
 #include "client/ui/event_table.h"
 #include "client/ui/player.h"
 #include "client/ui/views/comment_html_view.h"
@@ -46,6 +48,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform::movie {
 class movie_host;
@@ -441,6 +445,12 @@ class CMainFrame : public qel::view_frame,
   QEL_FRAME_HANDLER(Onyifabu_listboxex_scrollbar_Scroll);
 
   // Upload and download centres (main_frame_centres.cpp).
+  // The transfer lists of the signed-in user, loaded once per sign-in.
+  void ReloadUploadLists();
+  void ReloadDownloadLists();
+  // The checked rows of the running lists paused.
+  void PauseUploads();
+  void PauseDownloads();
   QEL_FRAME_HANDLER(Onshangchuanzhongxin_xuanzebendiwenjian_BtnClick);
   QEL_FRAME_HANDLER(Onshangchuanzhongxin_zhanting_BtnClick);
   QEL_FRAME_HANDLER(Onshangchuanzhongxin_kaishi_BtnClick);
@@ -529,6 +539,52 @@ class CMainFrame : public qel::view_frame,
   QEL_FRAME_HANDLER(Onxitongxiaoxi_unread_listboxex_scrollbar_Scroll);
   QEL_FRAME_HANDLER(Onwodexiaoxi_listboxex_scrollbar_Scroll);
   QEL_FRAME_HANDLER(OnHtmlViewObj_test_BtnClick);
+
+  // ---- my videos, sign-in changes (main_frame_my_videos.cpp), item buttons
+  // and player bar (main_frame_items.cpp), messages page
+  // (main_frame_messages.cpp) ------------------------------------------------
+ public:
+  // Empties the my-videos list of that kind (8 published, 9 processing, 10
+  // rejected) and asks for its first page again.
+  void QueryMyVideos(int kind);
+  // Deletes the checked published videos once the user confirmed.
+  void DeleteMyVideos();
+  // Opens the comment page over "HtmlViewObj" (made on first use) and
+  // empties the system messages.
+  void ShowMessagesPage();
+  // "btn_login"'s look for a signed-in user or nobody; 0 without the button.
+  int SetLoginButtonLook(bool signed_in);
+  // "albumvideo_reload_lay"'s state, written and redrawn only on a change.
+  void set_reload_state(int value);
+  CMyVideoEditDlg& my_video_editor() { return my_video_edit_; }
+  // Whether each my-videos list (published, processing, rejected) may ask
+  // for a further page from its scroll bar.
+  bool my_videos_paging(int kind) const;
+
+ protected:
+  // The kind of the list an item's control is in: 157 to 160 for videos,
+  // 161 and 162 for albums; 0 when none.
+  int ItemKind(control c) const;
+  // Plays the video item that holds the control (title in the play bar,
+  // debug line of its kind, playItem with the page of its kind).
+  int PlayVideoItem(control c);
+  // Shows or takes away the hover looks of the item that holds c, as the
+  // pointer is over it or has left it.
+  void HoverItem(control c, bool over);
+  // Whether the pointer is inside the control's rectangle.
+  bool PointerOver(control c) const;
+  // A yes/no question in the prompt dialog; true for OK.
+  bool Confirm(const std::wstring& text);
+
+  CMyVideoEditDlg my_video_edit_;
+  bool published_paging_ = true;
+  bool pending_paging_ = true;
+  bool rejected_paging_ = true;
+  control my_video_chosen_;  // the published item shown chosen
+  bool comment_page_made_ = false;
+  // The item showing the hover looks, and the looks its controls had.
+  control hovered_item_;
+  std::vector<std::pair<control, std::wstring>> hover_saved_;
 
   // Row 129: nothing is specified for it (main_frame_events.cpp).
   QEL_FRAME_HANDLER(Onxitongxiaoxi_unread_listboxex_ItemChosen);

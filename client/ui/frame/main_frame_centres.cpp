@@ -5,6 +5,11 @@
 
 using platform::skin::control;
 
+void CMainFrame::ReloadUploadLists() { not_yet("ReloadUploadLists"); }
+void CMainFrame::ReloadDownloadLists() { not_yet("ReloadDownloadLists"); }
+void CMainFrame::PauseUploads() { not_yet("PauseUploads"); }
+void CMainFrame::PauseDownloads() { not_yet("PauseDownloads"); }
+
 QEL_FRAME_NOT_YET(Onshangchuanzhongxin_xuanzebendiwenjian_BtnClick)
 QEL_FRAME_NOT_YET(Onshangchuanzhongxin_zhanting_BtnClick)
 QEL_FRAME_NOT_YET(Onshangchuanzhongxin_kaishi_BtnClick)

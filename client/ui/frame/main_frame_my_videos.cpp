@@ -1,69 +1,278 @@
-// CMainFrame's item buttons, my videos, play list, player bar and messages
-// page. Not built yet: each is a logged no-op.
+// CMainFrame's my-videos page: the published, processing and rejected lists
+// with their tabs, paging, select-all box, batch delete and item buttons
+// (edit, delete, play, re-upload), the page tabs of the management area and
+// the play-list page.
+//
+// An edit sends the video's whole record as the site last listed it, with
+// only the title and the description the user changed: the item's texts
+// alone would reset the category, tags and privacy on the site. A video
+// whose record is no longer known (the lists were emptied meanwhile) is not
+// edited.
 #include "client/ui/frame/main_frame.h"
+
+#include "client/controllers/my_videos_controler.h"
+#include "client/controllers/up_video.h"
+#include "client/controllers/user.h"
+#include "client/core/errors.h"
+#include "client/core/log.h"
+#include "client/core/text.h"
+#include "client/core/ui_text.h"
+#include "client/ui/frame/list_items.h"
+#include "client/ui/prompt_dialog.h"
+#include "client/webapi/url_parser.h"
+
+#include <boost/make_shared.hpp>
+
+#include <mutex>
 
 using platform::skin::control;
 
-void CMainFrame::OnSignedOut() { not_yet("OnSignedOut"); }
-void CMainFrame::OnSearchBoxFocus() { not_yet("OnSearchBoxFocus"); }
+namespace {
 
-QEL_FRAME_NOT_YET(Onjinrituijian_buton_loaddown_BtnClick)
-QEL_FRAME_NOT_YET(Onjinrituijian_buton_file_BtnClick)
-QEL_FRAME_NOT_YET(Onremenzhuanji_buton_file_BtnClick)
-QEL_FRAME_NOT_YET(Onjinrituijian_buton_play_BtnClick)
-QEL_FRAME_NOT_YET(Onjinrituijian_buton_back_BtnClick)
-QEL_FRAME_NOT_YET(Onjinrituijian_filename_TextClick)
-QEL_FRAME_NOT_YET(Onremenzhuanji_filename_TextClick)
-QEL_FRAME_NOT_YET(Onjinrituijian_buton_back_PointerMove)
-QEL_FRAME_NOT_YET(Onjinrituijian_buton_back_PointerLeave)
-QEL_FRAME_NOT_YET(Onyifabu_buton_file_PointerMove)
-QEL_FRAME_NOT_YET(Onyifabu_buton_file_PointerLeave)
-QEL_FRAME_NOT_YET(Onjinrituijian_buton_play_PointerMove)
-QEL_FRAME_NOT_YET(Onjinrituijian_buton_loaddown_PointerMove)
-QEL_FRAME_NOT_YET(Onvoice_button_PointerEnter)
-QEL_FRAME_NOT_YET(Onvoice_button_PointerLeave)
-QEL_FRAME_NOT_YET(Onvoice_slider_PointerEnter)
-QEL_FRAME_NOT_YET(Onvoice_slider_PointerLeave)
-QEL_FRAME_NOT_YET(Onedit_search_obj_TextClick)
-QEL_FRAME_NOT_YET(Ontab_wodeshiping_TabSelected)
-QEL_FRAME_NOT_YET(Ontab_bofangliebiao_TabSelected)
-QEL_FRAME_NOT_YET(Ontab_shangchuanzhongxin_TabSelected)
-QEL_FRAME_NOT_YET(Ontab_wodezhuanji_TabSelected)
-QEL_FRAME_NOT_YET(Ontab_wodexiazai_TabSelected)
-QEL_FRAME_NOT_YET(Ontab_bendizhuanma_TabSelected)
-QEL_FRAME_NOT_YET(Ontab_wodexiaoxi_TabSelected)
-QEL_FRAME_NOT_YET(Onwodeshiping_yifabu_TabSelected)
-QEL_FRAME_NOT_YET(Onwodeshiping_chulizhong_TabSelected)
-QEL_FRAME_NOT_YET(Onwodeshiping_fabushibei_TabSelected)
-QEL_FRAME_NOT_YET(Onwodeshiping_quanxuan_Check)
-QEL_FRAME_NOT_YET(Onwodeshiping_piliangshanchu_BtnClick)
-QEL_FRAME_NOT_YET(Onwodeshiping_jiaruzhuanji_BtnClick)
-QEL_FRAME_NOT_YET(Onyifabu_listboxex_ItemChosen)
-QEL_FRAME_NOT_YET(Onyifabu_bianji_BtnClick)
-QEL_FRAME_NOT_YET(Onyifabu_shanchu_BtnClick)
+constexpr std::size_t delete_question_text = 34;  // "确定要删除吗？"
+constexpr std::size_t submitted_text = 68;        // "信息已经提交，等待审核"
+constexpr std::size_t select_items_text = 77;     // "请选择操作的项"
+
+constexpr int published_kind = 8;
+constexpr int pending_kind = 9;
+constexpr int rejected_kind = 10;
+
+constexpr const wchar_t* published_check_prefix = L"yifabu_checkbox_";
+
+// The looks of a published item's background and buttons: chosen, plain.
+struct item_look {
+  const wchar_t* prefix;  // the control inside the item; null: the item itself
+  const wchar_t* chosen;
+  const wchar_t* plain;
+};
+const item_look published_looks[] = {
+    {nullptr, L"yifabu_buton_checked", L"yifabu_buton_rect"},
+    {L"yifabu_shanchu_", L"yifabu_shanchu_pic_checked", L"yifabu_shanchu_pic"},
+    {L"yifabu_bianji_", L"yifabu_bianji_pic_checked", L"yifabu_bianji_pic"},
+    {L"yifabu_buton_file_", L"yifabu_bofang_pic_checked", L"yifabu_bofang_pic"},
+};
+
+void log_info(const std::string& text) { BOOST_LOG(qel::log::instance()) << text; }
+
+// A web error of a change or a deletion: logged, and the frame's balloon.
+void report_change_error(qel::balloon_frame& frame, const qel::io_error& e, const char* where) {
+  qel::show_error_balloon(&frame, e, where);
+}
+
+void show_looks(control item, bool chosen) {
+  if (!item) return;
+  for (const item_look& look : published_looks) {
+    const control c = look.prefix ? qel::list_items::find_prefixed(item, look.prefix) : item;
+    if (c) c.set_style(chosen ? look.chosen : look.plain);
+  }
+  platform::skin::Plugin_Redraw(item, 1);
+}
+
+}  // namespace
+
+bool CMainFrame::Confirm(const std::wstring& text) {
+  CPromptDialog prompt(this);
+  prompt.set_text(text);
+  return prompt.do_modal() == platform::ui::IDOK;
+}
+
+bool CMainFrame::my_videos_paging(int kind) const {
+  switch (kind) {
+    case published_kind: return published_paging_;
+    case pending_kind: return pending_paging_;
+    case rejected_kind: return rejected_paging_;
+    default: return false;
+  }
+}
+
+void CMainFrame::QueryMyVideos(int kind) {
+  if (!my_videos_ || !user_) return;
+  my_videos_->clear_cache();
+  const control list = kind == published_kind ? ctl.yifabu_listboxex
+                       : kind == pending_kind ? ctl.chulizhong_listboxex
+                                              : ctl.fabushibei_listboxex;
+  {
+    std::lock_guard<std::recursive_mutex> hold(my_videos_lock);
+    if (kind == published_kind) my_video_chosen_ = control();
+    qel::list_items::empty(list);
+  }
+  // Never with a frame list lock held: the request thread holds the list
+  // request's lock when it takes the frame's.
+  my_videos_->query_my_videos(*user_, kind);
+}
+
+void CMainFrame::DeleteMyVideos() {
+  if (!my_videos_) return;
+  std::vector<boost::shared_ptr<const qel::view::up_video>> videos;
+  for (const control item : qel::list_items::checked(ctl.yifabu_listboxex, published_check_prefix)) {
+    auto video = boost::make_shared<qel::view::up_video>();
+    video->id = item.name();
+    videos.push_back(video);
+  }
+  if (videos.empty() || !Confirm(qel::ui_text[delete_question_text])) return;
+  try {
+    my_videos_->delete_videos(videos);
+  } catch (const qel::io_error& e) {
+    report_change_error(*this, e, "CMainFrame::DeleteMyVideos");
+  }
+}
+
+int CMainFrame::Ontab_wodeshiping_TabSelected(control, std::intptr_t, std::intptr_t) {
+  published_paging_ = pending_paging_ = rejected_paging_ = true;
+  if (!EnsureSignedIn()) return 0;
+  QueryMyVideos(published_kind);
+  qel::list_items::set_check(ctl.wodeshiping_quanxuan, 0);
+  return 0;
+}
+
+int CMainFrame::Onwodeshiping_yifabu_TabSelected(control, std::intptr_t, std::intptr_t) {
+  published_paging_ = true;
+  QueryMyVideos(published_kind);
+  qel::list_items::set_check(ctl.wodeshiping_quanxuan, 0);
+  return 0;
+}
+
+int CMainFrame::Onwodeshiping_chulizhong_TabSelected(control, std::intptr_t, std::intptr_t) {
+  pending_paging_ = true;
+  QueryMyVideos(pending_kind);
+  return 0;
+}
+
+int CMainFrame::Onwodeshiping_fabushibei_TabSelected(control, std::intptr_t, std::intptr_t) {
+  rejected_paging_ = true;
+  QueryMyVideos(rejected_kind);
+  return 0;
+}
+
+// Rows 90 to 92: a page down or a scroll to the end asks for one more page
+// while the list's paging flag is set; 1 when it is clear.
+namespace {
+int page_my_videos(CMainFrame& frame, bool& flag, control list, std::intptr_t action,
+                   const std::function<void()>& ask) {
+  if (action != platform::skin::page_down && action != platform::skin::to_end) return 0;
+  if (!flag) return 1;
+  if (!frame.NeedsMoreItems(list)) return 0;
+  ask();
+  flag = false;
+  return 0;
+}
+}  // namespace
+
+int CMainFrame::Onyifabu_listboxex_scrollbar_Scroll(control, std::intptr_t action, std::intptr_t) {
+  return page_my_videos(*this, published_paging_, ctl.yifabu_listboxex, action,
+                        [this] { my_videos_->query_my_videos(*user_, published_kind); });
+}
+
+int CMainFrame::Onchulizhong_listboxex_scrollbar_Scroll(control, std::intptr_t action, std::intptr_t) {
+  return page_my_videos(*this, pending_paging_, ctl.chulizhong_listboxex, action,
+                        [this] { my_videos_->query_my_videos(*user_, pending_kind); });
+}
+
+int CMainFrame::Onfabushibei_listboxex_scrollbar_Scroll(control, std::intptr_t action, std::intptr_t) {
+  return page_my_videos(*this, rejected_paging_, ctl.fabushibei_listboxex, action,
+                        [this] { my_videos_->query_my_videos(*user_, rejected_kind); });
+}
+
+int CMainFrame::Onwodeshiping_quanxuan_Check(control source, std::intptr_t, std::intptr_t) {
+  qel::list_items::check_all(ctl.yifabu_listboxex, published_check_prefix, source.check());
+  return 0;
+}
+
+int CMainFrame::Onwodeshiping_piliangshanchu_BtnClick(control, std::intptr_t, std::intptr_t) {
+  if (qel::list_items::checked(ctl.yifabu_listboxex, published_check_prefix).empty()) {
+    PromptText(qel::ui_text[select_items_text]);
+    return 0;
+  }
+  DeleteMyVideos();
+  if (qel::list_items::items(ctl.yifabu_listboxex).empty()) qel::list_items::set_check(ctl.wodeshiping_quanxuan, 0);
+  return 0;
+}
+
+int CMainFrame::Onwodeshiping_jiaruzhuanji_BtnClick(control, std::intptr_t, std::intptr_t) { return 0; }
+
+int CMainFrame::Onyifabu_listboxex_ItemChosen(control, std::intptr_t, std::intptr_t item_word) {
+  const control item = control::from_word(static_cast<std::uintptr_t>(item_word));
+  if (!item) return 0;
+  if (my_video_chosen_ != item) show_looks(my_video_chosen_, false);
+  show_looks(item, true);
+  my_video_chosen_ = item;
+  return 0;
+}
+
+int CMainFrame::Onyifabu_bianji_BtnClick(control source, std::intptr_t, std::intptr_t) {
+  const control item = qel::list_items::item_of(source);
+  if (!item || !my_videos_) return 0;
+  const boost::shared_ptr<const qel::view::up_video> known = my_videos_->published_video(item.name());
+  if (!known) {
+    log_info("CMainFrame::Onyifabu_bianji_BtnClick--->视频信息不在列表中: " + qel::wide_to_utf8(item.name()));
+    return 0;
+  }
+  my_video_edit_.set_server(server_.get());
+  my_video_edit_.set_frame(this);
+  my_video_edit_.set_texts(known->title, known->description);
+  if (my_video_edit_.do_modal() != platform::ui::IDOK) return 0;
+
+  qel::view::up_video changed(*known);
+  my_video_edit_.get_texts(changed.title, changed.description);
+  try {
+    if (my_videos_->update_video(changed)) PromptText(qel::ui_text[submitted_text]);
+  } catch (const qel::io_error& e) {
+    report_change_error(*this, e, "CMainFrame::Onyifabu_bianji_BtnClick");
+  }
+  return 0;
+}
+
+int CMainFrame::Onyifabu_shanchu_BtnClick(control source, std::intptr_t, std::intptr_t) {
+  const control item = qel::list_items::item_of(source);
+  if (!item || !my_videos_ || !Confirm(qel::ui_text[delete_question_text])) return 0;
+  qel::view::up_video video;
+  video.id = item.name();
+  try {
+    my_videos_->delete_video(video);
+  } catch (const qel::io_error& e) {
+    report_change_error(*this, e, "CMainFrame::Onyifabu_shanchu_BtnClick");
+  }
+  return 0;
+}
+
 QEL_FRAME_NOT_YET(Onyifabu_buton_file_BtnClick)
-QEL_FRAME_NOT_YET(Onfabushibei_chongxinshangchuan_BtnClick)
-QEL_FRAME_NOT_YET(Onchulizhong_listboxex_scrollbar_Scroll)
-QEL_FRAME_NOT_YET(Onfabushibei_listboxex_scrollbar_Scroll)
-QEL_FRAME_NOT_YET(Onbofangliebiao_shunxubofang_BtnClick)
-QEL_FRAME_NOT_YET(Onbofangliebiao_daoxubofang_BtnClick)
-QEL_FRAME_NOT_YET(Onbofangliebiao_quanxuan_checkbox_Check)
-QEL_FRAME_NOT_YET(Onbofangliebiao_shanchu_BtnClick)
-QEL_FRAME_NOT_YET(Onbofangliebiao_shouchang_BtnClick)
-QEL_FRAME_NOT_YET(Onbofangliebiao_jiaruzhuanji_BtnClick)
-QEL_FRAME_NOT_YET(Onbofangliebiao_listboxex_ItemChosen)
-QEL_FRAME_NOT_YET(Onjingchaituijain_right_button_BtnClick)
-QEL_FRAME_NOT_YET(Onplay_button_Check)
-QEL_FRAME_NOT_YET(Onvoice_button_BtnClick)
-QEL_FRAME_NOT_YET(Onvoice_slider_SliderMoved)
-QEL_FRAME_NOT_YET(Onwodexiaoxi_pinglun_TabSelected)
-QEL_FRAME_NOT_YET(Onwodexiaoxi_xitongxiaoxi_TabSelected)
-QEL_FRAME_NOT_YET(Onimpnode_template_Toggle)
-QEL_FRAME_NOT_YET(Onxitongxiaoxi_quanxuan_checkbox_Check)
-QEL_FRAME_NOT_YET(Onxitongxiaoxi_shanchu_BtnClick)
-QEL_FRAME_NOT_YET(Onxitongxiaoxi_unread_BtnClick)
-QEL_FRAME_NOT_YET(Onxitongxiaoxi_count_BtnClick)
-QEL_FRAME_NOT_YET(Onxitongxiaoxi_listboxex_scrollbar_Scroll)
-QEL_FRAME_NOT_YET(Onxitongxiaoxi_unread_listboxex_scrollbar_Scroll)
-QEL_FRAME_NOT_YET(Onwodexiaoxi_listboxex_scrollbar_Scroll)
-QEL_FRAME_NOT_YET(OnHtmlViewObj_test_BtnClick)
+
+// Re-uploading a rejected video only asks, as the page has always done.
+int CMainFrame::Onfabushibei_chongxinshangchuan_BtnClick(control, std::intptr_t, std::intptr_t) {
+  Confirm(qel::ui_text[delete_question_text]);
+  return 0;
+}
+
+int CMainFrame::Ontab_shangchuanzhongxin_TabSelected(control, std::intptr_t, std::intptr_t) {
+  if (!EnsureSignedIn()) return 0;
+  ReloadUploadLists();
+  return 0;
+}
+
+int CMainFrame::Ontab_wodexiazai_TabSelected(control, std::intptr_t, std::intptr_t) {
+  EnsureSignedIn();
+  return 0;
+}
+
+int CMainFrame::Ontab_wodezhuanji_TabSelected(control source, std::intptr_t, std::intptr_t) {
+  if (source.state() == 8) ReloadUploadLists();
+  return 0;
+}
+
+int CMainFrame::Ontab_wodexiaoxi_TabSelected(control, std::intptr_t, std::intptr_t) {
+  ShowMessagesPage();
+  return 0;
+}
+
+// Tabs and buttons the page has without an action of their own.
+int CMainFrame::Ontab_bofangliebiao_TabSelected(control, std::intptr_t, std::intptr_t) { return 0; }
+int CMainFrame::Ontab_bendizhuanma_TabSelected(control, std::intptr_t, std::intptr_t) { return 0; }
+int CMainFrame::Onbofangliebiao_shunxubofang_BtnClick(control, std::intptr_t, std::intptr_t) { return 0; }
+int CMainFrame::Onbofangliebiao_daoxubofang_BtnClick(control, std::intptr_t, std::intptr_t) { return 0; }
+int CMainFrame::Onbofangliebiao_quanxuan_checkbox_Check(control, std::intptr_t, std::intptr_t) { return 0; }
+int CMainFrame::Onbofangliebiao_shanchu_BtnClick(control, std::intptr_t, std::intptr_t) { return 0; }
+int CMainFrame::Onbofangliebiao_shouchang_BtnClick(control, std::intptr_t, std::intptr_t) { return 0; }
+int CMainFrame::Onbofangliebiao_jiaruzhuanji_BtnClick(control, std::intptr_t, std::intptr_t) { return 0; }
+int CMainFrame::Onbofangliebiao_listboxex_ItemChosen(control, std::intptr_t, std::intptr_t) { return 0; }
+
+void CMainFrame::OnSignedOut() { not_yet("OnSignedOut"); }

@@ -41,4 +41,3 @@ bool CMainFrame::OnPostedMessage(platform::ui::message& m, platform::ui::LRESULT
 }
 
 QEL_FRAME_NOT_YET(OnListBoxPointerEnter)
-QEL_FRAME_NOT_YET(Onyifabu_listboxex_scrollbar_Scroll)

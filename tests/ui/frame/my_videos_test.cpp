@@ -1,0 +1,341 @@
+// The main frame's my-videos page, item buttons, player bar and messages
+// page, headless against the local site, on a test skin whose item
+// templates hold the buttons the handlers look for. Items are cloned into
+// the lists as the renderers clone them (named by the video's id).
+#include "client/controllers/my_message_controler.h"
+#include "client/controllers/my_videos_controler.h"
+#include "client/controllers/user.h"
+#include "client/core/files.h"
+#include "client/core/ui_text.h"
+#include "client/transfer/player_controler.h"
+#include "client/ui/app_skin.h"
+#include "client/ui/dialogs/my_video_edit_dialog.h"
+#include "client/ui/frame/main_frame.h"
+#include "client/ui/prompt_dialog.h"
+#include "client/ui/volume_bar.h"
+#include "platform/folders/folders.h"
+#include "platform/movie/fake_movie_host.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless_backend.h"
+#include "platform/web/web_view_double.h"
+#include "tests/controllers/content_site.h"
+#include "tests/platform/skin_fixture.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using platform::skin::control;
+
+std::wstring test_skin() {
+  return platform::from_path(fs::path(QEL_UI_TEST_SKINS) / "my_videos" / "config.xml");
+}
+
+class FrameMyVideos : public qel_test::content_site {
+ protected:
+  void SetUp() override {
+    fs::remove(platform::to_path(qel::app_data_folder()) / "config.xml");
+    skin = platform::skin::LoadStyleW(test_skin().c_str());
+    ASSERT_NE(0u, skin);
+    qel::set_app_skin(skin);
+    parts.make_web_view = [this]() -> std::unique_ptr<platform::web::web_view> {
+      auto page = std::make_unique<platform::web::web_view_double>();
+      pages.push_back(page.get());
+      return page;
+    };
+    parts.make_movie_host = [this](platform::web::web_view*) {
+      auto host = std::make_unique<platform::movie::fake_movie_host>();
+      movie = host.get();
+      return host;
+    };
+    parts.end_process = [](int) {};
+    frame = std::make_unique<CMainFrame>(parts);
+    ASSERT_TRUE(frame->create());
+  }
+  void TearDown() override {
+    frame.reset();
+    qel::set_app_skin(0);
+    if (skin) platform::skin::ReleaseStyle(skin);
+    content_site::TearDown();
+  }
+
+  // Signs the site's account in, as the sign-in dialog does.
+  void sign_in() {
+    auto& user = const_cast<qel::user&>(frame->signed_in_user());
+    const fakesite::account a = api.current_account();
+    user.username = wide(a.username);
+    user.password = wide(a.password);
+    ASSERT_TRUE(user.login());
+  }
+
+  control named(const wchar_t* name) { return platform::skin::GetPluginByName(frame->handle(), name); }
+
+  // An item cloned into the list as the renderers make it: named by the
+  // video's id. Its controls are the template's names followed by number.
+  control add_item(const wchar_t* list, const wchar_t* templ, const std::wstring& id, int number) {
+    const control made = platform::skin::Plugin_Clone(platform::skin::GetPluginByName(frame->handle(), templ),
+                                                      named(list), list, number);
+    EXPECT_TRUE(made);
+    made.set_name(id);
+    platform::skin::Plugin_SetVisible(made, 1);
+    return made;
+  }
+  control inside(const std::wstring& name) { return named(name.c_str()); }
+
+  // Answers the next modal dialog as a prompt: records its text, then OK or
+  // Cancel.
+  void answer_prompt(std::vector<std::wstring>& texts, bool ok = true) {
+    backend->push_modal_answer([&texts, ok](platform::ui::dialog& d) {
+      texts.push_back(dynamic_cast<CPromptDialog&>(d).box().text());
+      d.end_dialog(ok ? platform::ui::IDOK : platform::ui::IDCANCEL);
+    });
+  }
+
+  std::vector<std::string> my_video_requests(const std::string& status) {
+    std::vector<std::string> found;
+    for (const auto& r : api.received(fakesite::web_api::my_videos_path))
+      if (fakesite::form_value(r.body, "approve_status") == status) found.push_back(r.body);
+    return found;
+  }
+
+  platform::ui::headless_backend* backend = new platform::ui::headless_backend;
+  platform::ui::application app{std::unique_ptr<platform::ui::backend>(backend)};
+  platform::skin::skin_handle skin = 0;
+  qel::frame_parts parts;
+  std::vector<platform::web::web_view_double*> pages;
+  platform::movie::fake_movie_host* movie = nullptr;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(FrameMyVideos, TheProcessingTabEmptiesItsListAndAsksAgainEachTime) {
+  sign_in();
+  for (int time = 1; time <= 2; ++time) {
+    add_item(L"chulizhong_listboxex", L"chulizhong_listboxex_item_", L"old" + std::to_wstring(time), 50 + time);
+    platform::skin::select_tab(named(L"wodeshiping_chulizhong"));
+    EXPECT_FALSE(named((L"old" + std::to_wstring(time)).c_str())) << time;
+    EXPECT_TRUE(wait_until([&] { return my_video_requests("none").size() == static_cast<std::size_t>(time); }))
+        << time;
+  }
+  EXPECT_TRUE(frame->my_videos_paging(9));
+}
+
+TEST_F(FrameMyVideos, ABatchDeleteNeedsACheckedItemAndDeletesEachCheckedVideo) {
+  sign_in();
+  add_item(L"yifabu_listboxex", L"yifabu_listboxex_item_", L"v1", 1);
+  add_item(L"yifabu_listboxex", L"yifabu_listboxex_item_", L"v2", 2);
+  add_item(L"yifabu_listboxex", L"yifabu_listboxex_item_", L"v3", 3);
+
+  std::vector<std::wstring> prompts;
+  answer_prompt(prompts);
+  platform::skin::click(named(L"wodeshiping_piliangshanchu"));
+  EXPECT_EQ((std::vector<std::wstring>{qel::ui_text[77]}), prompts);
+  EXPECT_TRUE(api.received(fakesite::web_api::delete_video_path).empty());
+
+  // Checked, then the question cancelled: nothing goes.
+  platform::skin::click(inside(L"yifabu_checkbox_1"));
+  platform::skin::click(inside(L"yifabu_checkbox_3"));
+  prompts.clear();
+  answer_prompt(prompts, false);
+  platform::skin::click(named(L"wodeshiping_piliangshanchu"));
+  EXPECT_EQ((std::vector<std::wstring>{qel::ui_text[34]}), prompts);
+  EXPECT_TRUE(api.received(fakesite::web_api::delete_video_path).empty());
+
+  answer_prompt(prompts);
+  platform::skin::click(named(L"wodeshiping_piliangshanchu"));
+  std::vector<std::string> deleted;
+  for (const auto& r : api.received(fakesite::web_api::delete_video_path))
+    deleted.push_back(fakesite::form_value(r.body, "uuid"));
+  EXPECT_EQ((std::vector<std::string>{"v1", "v3"}), deleted);
+}
+
+TEST_F(FrameMyVideos, TheSelectAllBoxChecksEveryPublishedItem) {
+  add_item(L"yifabu_listboxex", L"yifabu_listboxex_item_", L"v1", 1);
+  add_item(L"yifabu_listboxex", L"yifabu_listboxex_item_", L"v2", 2);
+  platform::skin::click(named(L"wodeshiping_quanxuan"));
+  EXPECT_EQ(1, inside(L"yifabu_checkbox_1").check());
+  EXPECT_EQ(1, inside(L"yifabu_checkbox_2").check());
+  platform::skin::click(named(L"wodeshiping_quanxuan"));
+  EXPECT_EQ(0, inside(L"yifabu_checkbox_1").check());
+  // The template's own box is no item's.
+  EXPECT_EQ(0, named(L"yifabu_checkbox_").check());
+}
+
+TEST_F(FrameMyVideos, AChosenItemTakesTheChosenLooksFromTheOneBefore) {
+  const control first = add_item(L"yifabu_listboxex", L"yifabu_listboxex_item_", L"v1", 1);
+  const control second = add_item(L"yifabu_listboxex", L"yifabu_listboxex_item_", L"v2", 2);
+  platform::skin::click(first);
+  EXPECT_EQ(L"yifabu_buton_checked", first.props().style);
+  EXPECT_EQ(L"yifabu_bianji_pic_checked", inside(L"yifabu_bianji_1").props().style);
+  EXPECT_EQ(L"yifabu_shanchu_pic_checked", inside(L"yifabu_shanchu_1").props().style);
+  EXPECT_EQ(L"yifabu_bofang_pic_checked", inside(L"yifabu_buton_file_1").props().style);
+  platform::skin::click(second);
+  EXPECT_EQ(L"yifabu_buton_checked", second.props().style);
+  EXPECT_EQ(L"yifabu_buton_rect", first.props().style);
+  EXPECT_EQ(L"yifabu_bianji_pic", inside(L"yifabu_bianji_1").props().style);
+}
+
+// The edit sends the record the site listed with the two texts changed: the
+// video keeps its category and tags.
+TEST_F(FrameMyVideos, AnEditSendsTheWholeRecordWithTheNewTexts) {
+  sign_in();
+  platform::skin::select_tab(named(L"tab_wodeshiping"));
+  ASSERT_TRUE(wait_until([&] { return frame->my_videos_controller()->published_video(L"v1") != nullptr; }));
+  add_item(L"yifabu_listboxex", L"yifabu_listboxex_item_", L"v1", 1);
+
+  std::wstring shown_title, shown_description;
+  backend->push_modal_answer([&](platform::ui::dialog& d) {
+    auto& editor = dynamic_cast<CMyVideoEditDlg&>(d);
+    shown_title = editor.title_box().text();
+    shown_description = editor.description_box().text();
+    const_cast<platform::ui::rich_edit&>(editor.title_box()).user_edited(L"晨光 new");
+    platform::skin::click(platform::skin::GetPluginByName(d.handle(), L"wodeshiping_button_queding"));
+  });
+  std::vector<std::wstring> prompts;
+  answer_prompt(prompts);
+  platform::skin::click(inside(L"yifabu_bianji_1"));
+
+  EXPECT_EQ(L"晨光 morning", shown_title);
+  EXPECT_EQ(L"first video", shown_description);
+  EXPECT_EQ((std::vector<std::wstring>{qel::ui_text[68]}), prompts);
+  const auto sent = api.received(fakesite::web_api::update_video_path);
+  ASSERT_EQ(1u, sent.size());
+  EXPECT_EQ("v1", fakesite::form_value(sent[0].body, "uuid"));
+  EXPECT_EQ("晨光 new", fakesite::form_value(sent[0].body, "title"));
+  EXPECT_EQ("first video", fakesite::form_value(sent[0].body, "description"));
+  EXPECT_EQ("morning", fakesite::form_value(sent[0].body, "tags"));
+  EXPECT_EQ("1", fakesite::form_value(sent[0].body, "category_id"));
+  EXPECT_EQ("1", fakesite::form_value(sent[0].body, "is_original"));
+}
+
+TEST_F(FrameMyVideos, AnEditCancelledOrOfAnUnknownVideoSendsNothing) {
+  sign_in();
+  platform::skin::select_tab(named(L"tab_wodeshiping"));
+  ASSERT_TRUE(wait_until([&] { return frame->my_videos_controller()->published_video(L"v1") != nullptr; }));
+  add_item(L"yifabu_listboxex", L"yifabu_listboxex_item_", L"v1", 1);
+  add_item(L"yifabu_listboxex", L"yifabu_listboxex_item_", L"gone", 2);
+
+  backend->push_modal_answer([](platform::ui::dialog& d) { d.end_dialog(platform::ui::IDCANCEL); });
+  platform::skin::click(inside(L"yifabu_bianji_1"));
+  EXPECT_EQ(1u, backend->modal_runs());
+  platform::skin::click(inside(L"yifabu_bianji_2"));
+  EXPECT_EQ(1u, backend->modal_runs());
+  EXPECT_TRUE(api.received(fakesite::web_api::update_video_path).empty());
+}
+
+TEST_F(FrameMyVideos, AnItemDeleteAsksFirst) {
+  sign_in();
+  add_item(L"yifabu_listboxex", L"yifabu_listboxex_item_", L"v1", 1);
+  std::vector<std::wstring> prompts;
+  answer_prompt(prompts, false);
+  platform::skin::click(inside(L"yifabu_shanchu_1"));
+  EXPECT_TRUE(api.received(fakesite::web_api::delete_video_path).empty());
+  answer_prompt(prompts);
+  platform::skin::click(inside(L"yifabu_shanchu_1"));
+  ASSERT_EQ(1u, api.received(fakesite::web_api::delete_video_path).size());
+  EXPECT_EQ((std::vector<std::wstring>{qel::ui_text[34], qel::ui_text[34]}), prompts);
+}
+
+// The slider's position as a whole percentage of its range (0 to 3 here:
+// 33 %).
+TEST_F(FrameMyVideos, TheVolumeSliderAndThePlayButtonReachThePlayer) {
+  frame->player_object().play();
+  frame->ShowPlayBar(1);
+  movie->clear();
+  named(L"voice_slider").set_scroll_range(3);
+  platform::skin::slide(named(L"voice_slider"), 1);
+  EXPECT_EQ((std::vector<std::string>{"<invoke name=\"setVolume\"><arguments><number>0.33</number></arguments></invoke>"}),
+            movie->requests());
+
+  movie->clear();
+  frame->volume()->set_play_next_pending(true);
+  platform::skin::click(named(L"play_button"));
+  ASSERT_EQ(1u, movie->requests().size());
+  EXPECT_NE(std::string::npos, movie->requests()[0].find("replayOfOutCon"));
+  EXPECT_FALSE(frame->volume()->play_next_pending());
+  platform::skin::click(named(L"play_button"));
+  ASSERT_EQ(2u, movie->requests().size());
+  EXPECT_NE(std::string::npos, movie->requests()[1].find("playOrPause"));
+}
+
+// Leaving the volume button for the slider keeps the slider; leaving it
+// elsewhere hides it.
+TEST_F(FrameMyVideos, TheVolumeSliderStaysWhileThePointerIsOverIt) {
+  const control button = named(L"voice_button");
+  const control slider = named(L"voice_slider");
+  const platform::ui::rect at = frame->window_rect();
+  auto point_at = [&](control c) {
+    const platform::ui::rect r = c.get_rect();
+    return platform::ui::point{at.left + r.left + 2, at.top + r.top + 2};
+  };
+  platform::skin::raise_event(button, platform::skin::pointer_enter);
+  EXPECT_EQ(0u, slider.state());
+  backend->set_cursor_pos(point_at(slider));
+  platform::skin::raise_event(button, platform::skin::pointer_leave);
+  EXPECT_EQ(0u, slider.state());
+  backend->set_cursor_pos(point_at(named(L"btn_login")));
+  platform::skin::raise_event(button, platform::skin::pointer_leave);
+  EXPECT_EQ(1u, slider.state());
+}
+
+TEST_F(FrameMyVideos, TheHoverLooksStayUntilThePointerLeavesTheItem) {
+  const control item = add_item(L"jinrituijian_layout", L"jinrituijian_iteam", L"item7", 7);
+  const control back = inside(L"jinrituijian_buton_back_7");
+  const platform::ui::rect at = frame->window_rect();
+  platform::skin::raise_event(back, platform::skin::pointer_move);
+  EXPECT_EQ(L"jinrituijian_buton_back_over", back.props().style);
+  EXPECT_EQ(L"jinrituijian_loaddown_over", inside(L"jinrituijian_buton_loaddown_7").props().style);
+  EXPECT_EQ(L"jinrituijian_over_all", item.props().style);
+
+  const platform::ui::rect r = item.get_rect();
+  backend->set_cursor_pos(platform::ui::point{at.left + r.left + 1, at.top + r.bottom - 1});
+  platform::skin::raise_event(back, platform::skin::pointer_leave);
+  EXPECT_EQ(L"jinrituijian_over_all", item.props().style);
+  backend->set_cursor_pos(platform::ui::point{at.left + r.right + 5, at.top + r.bottom + 5});
+  platform::skin::raise_event(back, platform::skin::pointer_leave);
+  EXPECT_EQ(L"", item.props().style);
+  EXPECT_EQ(L"", back.props().style);
+}
+
+TEST_F(FrameMyVideos, TheMessagesTabOpensTheCommentPageOnce) {
+  ASSERT_EQ(1u, pages.size());
+  sign_in();
+  for (int time = 1; time <= 2; ++time) {
+    platform::skin::select_tab(named(L"tab_wodexiaoxi"));
+    ASSERT_EQ(static_cast<std::size_t>(time), pages[0]->loads().size());
+    EXPECT_NE(std::string::npos, pages[0]->loads().back().url.find("message_pc_cn.html"));
+  }
+  EXPECT_NE(0u, named(L"HtmlViewObj").props().hosted);
+  EXPECT_EQ(1, frame->comment_controller()->page());
+
+  // The sample comments reach the page's script, their marks escaped.
+  pages[0]->answer = [](const std::string&, std::string&) -> std::optional<std::string> { return "true"; };
+  platform::skin::click(named(L"HtmlViewObj_test"));
+  ASSERT_FALSE(pages[0]->scripts().empty());
+  const std::string& script = pages[0]->scripts().back();
+  EXPECT_NE(std::string::npos, script.find("loadData")) << script;
+  EXPECT_NE(std::string::npos, script.find("A first sample comment.")) << script;
+  EXPECT_EQ(std::string::npos, script.find("<with>")) << script;
+}
+
+TEST_F(FrameMyVideos, TheReloadMarkIsWrittenOnlyOnAChange) {
+  const control mark = named(L"albumvideo_reload_lay");
+  const int before = mark.props().redraws;
+  frame->set_reload_state(0);
+  EXPECT_EQ(before, mark.props().redraws);
+  frame->set_reload_state(4);
+  EXPECT_EQ(4u, mark.state());
+  EXPECT_EQ(before + 1, mark.props().redraws);
+  frame->set_reload_state(4);
+  EXPECT_EQ(before + 1, mark.props().redraws);
+}
+
+TEST_F(FrameMyVideos, TheSignInButtonsLook) {
+  EXPECT_EQ(1, frame->SetLoginButtonLook(false));
+  EXPECT_EQ(L"hand_cur", named(L"btn_login").props().style);
+  EXPECT_EQ(1, frame->SetLoginButtonLook(true));
+  EXPECT_EQ(L"", named(L"btn_login").props().style);
+}
+
+}  // namespace
