@@ -438,6 +438,25 @@ TEST_F(FrameLeaving, ASignedInMovieIsAskedToCloseAndWaitedForFiveSeconds) {
   EXPECT_EQ(1, count("end_children"));
 }
 
+// The movie's goodbye closes the frame before the five seconds are out.
+TEST_F(FrameLeaving, TheMoviesGoodbyeClosesTheFrame) {
+  for (const char* goodbye : {"quitcomplete", "quitComple"}) {
+    SCOPED_TRACE(goodbye);
+    order.clear();
+    create();
+    frame->player_object().set_user(L"alice");
+    frame->player_object().play();
+    frame->ExitClient();
+    EXPECT_EQ((std::vector<std::string>{"end_children", "closePcClient"}), order);
+    ASSERT_NE(0u, frame->handle());
+    movie->command(goodbye);
+    EXPECT_EQ(0u, frame->handle());
+    backend->advance(5000);  // the timer went with the window
+    EXPECT_EQ(1, count("end_children"));
+    frame.reset();
+  }
+}
+
 TEST_F(FrameLeaving, AMovieNotStartedClosesAtOnce) {
   create();
   frame->player_object().set_user(L"alice");
