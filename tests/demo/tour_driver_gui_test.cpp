@@ -24,11 +24,18 @@ class click_frame : public platform::ui::window {
   std::vector<std::wstring> clicked_controls;
   bool menus = false;
   std::vector<std::optional<int>> chosen;
+  // With modal on, a click runs a modal dialog (as a prompt would); its result.
+  bool modal = false;
+  int modal_result = 0;
 
  protected:
   platform::ui::LRESULT on_message(platform::ui::message& m) override {
     if (m.id == UM_DULIB_EVENT && reinterpret_cast<const event_record*>(m.lparam)->code == clicked) {
       clicked_controls.push_back(control::from_word(m.wparam).name());
+      if (modal) {
+        platform::ui::dialog prompt(this);
+        modal_result = prompt.do_modal();
+      }
       if (menus) {
         platform::desktop::menu_model menu;
         menu.add(1, L"打开");
@@ -104,6 +111,16 @@ TEST_F(TourDriver, MenuStepsAreAnsweredByTheDesktopDouble) {
                    "last click test_window test_button\n"
                    "all-taken wait 2s answered\n"));
   EXPECT_EQ((std::vector<std::optional<int>>{2, 1, std::nullopt}), frame.chosen);
+}
+
+// A failed step while a modal dialog runs its own loop still ends the tour:
+// the dialog is cancelled and the program's loop ends with the tour's code.
+TEST_F(TourDriver, AFailedStepEndsTheTourOverAModalDialog) {
+  frame.modal = true;
+  EXPECT_EQ(1, run("press click test_window test_button\n"
+                   "late wait 300ms text test_window test_label never\n"));
+  EXPECT_EQ(std::vector<std::wstring>{L"test_button"}, frame.clicked_controls);
+  EXPECT_EQ(platform::ui::IDCANCEL, frame.modal_result);
 }
 
 TEST_F(TourDriver, StepsThatCannotBeDoneFailWithTheirNameAndAScreenshot) {

@@ -13,6 +13,7 @@
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -419,7 +420,26 @@ void driver::end(int code) {
   if (code == 0) log_line(qel::log::info, "all " + std::to_string(steps_.size()) + " steps done");
   std::cerr << "tour: " << (code == 0 ? "done" : "failed") << "; gallery "
             << (gallery_.folder() / "index.html").string() << std::endl;
-  if (auto* app = platform::ui::application::instance()) app->quit(code);
+  quit_when_no_modal(code);
+}
+
+void driver::quit_when_no_modal(int code) {
+  // A modal dialog runs a loop of its own over the main loop, and the
+  // toolkit's quit ends the innermost loop: each modal dialog is closed (as
+  // its close box would) and the main loop is ended once they are all gone.
+  bool modal_open = false;
+  for (wxWindow* top : wxTopLevelWindows) {
+    auto* modal = dynamic_cast<wxDialog*>(top);
+    if (modal && modal->IsModal()) {
+      modal->Close();
+      modal_open = true;
+    }
+  }
+  if (modal_open) {
+    wxTheApp->CallAfter([this, code] { quit_when_no_modal(code); });
+  } else if (auto* app = platform::ui::application::instance()) {
+    app->quit(code);
+  }
 }
 
 }  // namespace qel::tour

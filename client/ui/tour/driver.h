@@ -91,6 +91,7 @@ class driver {
   void finish_step(const step& s);
   void fail_step(const step& s, const std::string& detail);
   void end(int code);
+  void quit_when_no_modal(int code);
   void copy_ended(int exit_code, const std::string& output);
   std::string shoot(const step& s, bool failed);
   std::chrono::milliseconds elapsed() const;
