@@ -1,8 +1,15 @@
 #include "client/ui/program.h"
 
+#include "client/controllers/update.h"
+#include "client/controllers/update_step.h"
+#include "client/core/command_line.h"
+#include "client/core/files.h"
 #include "client/core/log.h"
+#include "client/core/skin_ini.h"
 #include "client/core/startup.h"
+#include "client/core/text.h"
 #include "client/ui/app_skin.h"
+#include "client/ui/copy_receiver.h"
 #include "client/ui/figures.h"
 #include "client/ui/frame/main_frame.h"
 #include "client/ui/tour/driver.h"
@@ -11,6 +18,7 @@
 #include "client/core/ui_text.h"
 #include "platform/desktop/wx/wx_desktop.h"
 #include "platform/folders/folders.h"
+#include "platform/instance/instance.h"
 #include "platform/process/process.h"
 #include "platform/skin/toolkit.h"
 #include "platform/skin/wx/wx_presenter.h"
@@ -38,7 +46,10 @@ namespace fs = boost::filesystem;
 namespace {
 
 struct command_line {
-  std::string link;
+  // The program and its arguments without the tour's options: the link is
+  // taken only when it is the one argument.
+  std::vector<std::string> items;
+  std::wstring link;
   std::optional<fs::path> tour;
   fs::path tour_out;
   std::size_t tour_from = 0;
@@ -52,6 +63,7 @@ void log_error(const std::string& text) { BOOST_LOG_SEV(log::instance(), log::er
 bool read_command_line(int argc, char** argv, command_line& out) {
   const fs::path started_in = fs::current_path();
   out.tour_out = started_in / "demo";
+  out.items.push_back(argc > 0 ? argv[0] : "orvane");
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
@@ -70,10 +82,11 @@ bool read_command_line(int argc, char** argv, command_line& out) {
     } else if (arg.rfind("--", 0) == 0) {
       std::cerr << "orvane: unknown option " << arg << "\nusage: orvane [LINK] [--tour FILE [--tour-out FOLDER]]\n";
       return false;
-    } else if (out.link.empty()) {
-      out.link = arg;
+    } else {
+      out.items.push_back(arg);
     }
   }
+  out.link = command_line_link(out.items);
   return true;
 }
 
@@ -101,13 +114,60 @@ void on_first_paint(wxWindow* top, std::function<void()> shown) {
   });
 }
 
-// The skin the program uses: the Chinese one beside the program.
-fs::path skin_config() { return platform::program_folder() / "VelmoraSkin" / "config.xml"; }
+// Skin.ini in the data folder names the skin and the language. A data
+// folder that cannot be made leaves the Chinese skin.
+skin_choice choose_start_skin() {
+  try {
+    return choose_skin(app_data_folder());
+  } catch (const std::exception& e) {
+    log_error(std::string("run_client()--->no data folder for Skin.ini: ") + e.what());
+    skin_choice chinese;
+    chinese.name = L"ChineseSkin";
+    chinese.known = true;
+    chinese.config = program_relative(ui_text[75]);
+    return chinese;
+  }
+}
+
+// The one-copy lock; null when the lock's folder cannot even be named (the
+// copy then runs on its own).
+std::unique_ptr<platform::instance::single_instance> take_instance() {
+  try {
+    return std::make_unique<platform::instance::single_instance>(platform::instance::default_folder(), "orvane");
+  } catch (const std::exception& e) {
+    log_error(std::string("run_client()--->no one-copy lock: ") + e.what());
+    return nullptr;
+  }
+}
+
+// A second copy: asks the first to show its window and hands it the link.
+int forward_to_first(const platform::instance::single_instance& instance, const std::wstring& link) {
+  using platform::instance::forward_result;
+  const forward_result r = instance.forward(wide_to_utf8(link));
+  switch (r) {
+    case forward_result::delivered:
+      log_info("run_client()--->another copy runs; it was asked to show" +
+               (link.empty() ? std::string() : " and given the link " + wide_to_utf8(link)));
+      return 0;
+    case forward_result::refused:
+      log_error("run_client()--->another copy runs and refused the link " + wide_to_utf8(link));
+      std::cerr << "orvane: the running copy refused the link (too long or not UTF-8)\n";
+      return 1;
+    case forward_result::no_first_copy:
+      break;
+  }
+  log_error("run_client()--->another copy holds the lock but does not answer");
+  std::cerr << "orvane: another copy is running but does not answer\n";
+  return 1;
+}
 
 // Runs the window layer until the loop ends; the exit code, and in `restart`
-// the command of a process that takes a tour over.
-int run_windows(const command_line& line, const std::vector<tour::step>& steps,
-                std::optional<std::vector<std::string>>& restart) {
+// the command of a process that takes a tour over. The one-copy lock, when
+// held, takes the links of later copies while the window stands, and is
+// given up before the window layer goes.
+int run_windows(const command_line& line, const skin_choice& choice,
+                std::unique_ptr<platform::instance::single_instance>& instance,
+                const std::vector<tour::step>& steps, std::optional<std::vector<std::string>>& restart) {
   std::unique_ptr<platform::ui::application> app;
   try {
     app = std::make_unique<platform::ui::application>(std::make_unique<platform::ui::wx_backend>());
@@ -117,9 +177,9 @@ int run_windows(const command_line& line, const std::vector<tour::step>& steps,
     return 1;
   }
   auto presenter = platform::skin::use_wx_presenter();
-  const platform::skin::skin_handle skin = platform::skin::LoadStyleW(skin_config().wstring().c_str());
+  const platform::skin::skin_handle skin = platform::skin::LoadStyleW(choice.config.wstring().c_str());
   if (!skin) {
-    log_error("run_client()--->the skin " + skin_config().string() + " cannot be loaded");
+    log_error("run_client()--->the skin " + choice.config.string() + " cannot be loaded");
     platform::ui::message_box(0, ui_text[6]);
   }
   set_app_skin(skin);
@@ -128,6 +188,8 @@ int run_windows(const command_line& line, const std::vector<tour::step>& steps,
 
   int code = 1;
   {
+    // The self-update lives as long as the window layer.
+    update self_update;
     qel::frame_parts parts;
     parts.make_web_view = [] { return std::make_unique<platform::web::wx_web_view>(); };
     CMainFrame frame(std::move(parts));
@@ -137,17 +199,29 @@ int run_windows(const command_line& line, const std::vector<tour::step>& steps,
       driver = std::make_unique<tour::driver>(o, steps, presenter);
     }
     if (frame.create()) {
-      on_first_paint(platform::ui::wx_backend::native(frame.handle()), [&driver] {
-        const std::int64_t ms = figures::elapsed_ms();
-        log_info("run_client()--->first frame shown after " + std::to_string(ms) + " ms");
-        if (driver) {
-          driver->add_figures("first frame shown after " + std::to_string(ms) + " ms (process " +
-                              std::to_string(::getpid()) + ")");
-          driver->start();
-        }
-      });
-      frame.show(true);
-      code = app->run();
+      // Later copies hand their links to this one from now on.
+      copy_receiver receiver(frame, [&frame](const std::wstring& link) { frame.OnCopyData(link); });
+      if (instance && instance->first() && !(receiver.create() && instance->listen(receiver.handlers())))
+        log_error("run_client()--->later copies cannot hand their links to this one");
+      if (!line.link.empty()) frame.OnCopyData(line.link);
+      if (run_update_step(self_update, [](int) {})) {
+        // An installer that replaces the client runs: the loop is skipped.
+        code = 0;
+      } else {
+        on_first_paint(platform::ui::wx_backend::native(frame.handle()), [&driver] {
+          const std::int64_t ms = figures::elapsed_ms();
+          log_info("run_client()--->first frame shown after " + std::to_string(ms) + " ms");
+          if (driver) {
+            driver->add_figures("first frame shown after " + std::to_string(ms) + " ms (process " +
+                                std::to_string(::getpid()) + ")");
+            driver->start();
+          }
+        });
+        frame.show(true);
+        code = app->run();
+      }
+      // The listener posts to the receiver: it stops before the receiver goes.
+      instance.reset();
     } else {
       log_error("run_client()--->the main window cannot be created");
       std::cerr << "orvane: the main window cannot be created; see the log in "
@@ -195,10 +269,22 @@ int run_client(int argc, char** argv) {
     platform::winhttp::set_trusted_certificates(trusted.string());
     log_info("run_client()--->trusting the authorities of " + trusted.string());
   }
-  log_info("run_client()--->started" + (line.link.empty() ? std::string() : " with the link " + line.link));
+  log_info("run_client()--->started" +
+           (line.link.empty() ? std::string() : " with the link " + wide_to_utf8(line.link)));
+  const skin_choice choice = choose_start_skin();
+
+  // One copy runs: a later one hands its link to it and ends.
+  std::unique_ptr<platform::instance::single_instance> instance = take_instance();
+  if (instance && !instance->first() && !instance->unusable()) {
+    const int forwarded = forward_to_first(*instance, line.link);
+    instance.reset();
+    xercesc::XMLPlatformUtils::Terminate();
+    return forwarded;
+  }
 
   std::optional<std::vector<std::string>> restart;
-  const int code = run_windows(line, steps, restart);
+  const int code = run_windows(line, choice, instance, steps, restart);
+  instance.reset();
   log_info("run_client()--->peak memory " + std::to_string(figures::peak_memory_kib()) + " KiB");
   xercesc::XMLPlatformUtils::Terminate();
   if (!restart) return code;

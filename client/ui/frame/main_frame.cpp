@@ -74,7 +74,12 @@ void end_process(int code) {
 using platform::ui::LRESULT;
 
 CMainFrame::CMainFrame(qel::frame_parts parts)
-    : parts_(std::move(parts)), screen_saver_(qel::saver_of(parts_)) {
+    : settings_menu_dialog_(this),
+      settings_dialog_(this),
+      shutoff_dialog_(this),
+      about_dialog_(this),
+      parts_(std::move(parts)),
+      screen_saver_(qel::saver_of(parts_)) {
   if (auto page = qel::web_view_of(parts_)) {
     comment_view_ = std::make_unique<CCommentHtmlView>(std::move(page));
     comment_view_->set_frame(this);

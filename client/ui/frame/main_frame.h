@@ -27,13 +27,17 @@
 // threads (the list-building operations, post_call, post).
 #pragma once
 
+#include "client/records/transfer_records.h"
+#include "client/ui/dialogs/about_dlg.h"
 #include "client/ui/dialogs/add_download_dialog.h"
 #include "client/ui/dialogs/add_download_frame.h"
 #include "client/ui/dialogs/balloon_frame.h"
 #include "client/ui/dialogs/login_dialog.h"
 #include "client/ui/dialogs/login_frame.h"
-
+#include "client/ui/dialogs/mini_shutoff.h"
 #include "client/ui/dialogs/my_video_edit_dialog.h"
+#include "client/ui/dialogs/she_zhi.h"
+#include "client/ui/dialogs/xitong_shezhi.h"
 #include "client/ui/event_table.h"
 #include "client/ui/player.h"
 #include "client/ui/views/comment_html_view.h"
@@ -154,11 +158,12 @@ class CMainFrame : public qel::view_frame,
   void ShowPlayerPage(int show);
   void SetPlayTitle(const std::wstring& title);
   // A download by the video's id or by an address that is no video page of
-  // the site (main_frame_transfers.cpp).
+  // the site (main_frame_links.cpp).
   void AddDownloadByUuid(const std::wstring& video_id) override;
   void AddDownloadByAddress(const std::wstring& address) override;
-  // The settings, scheduled-shutdown and About dialogs: shown when open,
-  // else run modally (main_frame_settings.cpp).
+  // The settings (menu 153, tray 2047), scheduled-shutdown (152, 2048) and
+  // About (2049) dialogs: shown when open, else run modally
+  // (main_frame_settings.cpp).
   void ShowSettingsDialog();
   void ShowShutoffDialog();
   void ShowAboutDialog();
@@ -590,9 +595,45 @@ class CMainFrame : public qel::view_frame,
   QEL_FRAME_HANDLER(Onxitongxiaoxi_unread_listboxex_ItemChosen);
 #undef QEL_FRAME_HANDLER
 
-  // The settings controller handed to the scheduled-shutdown dialog
-  // (main_frame_settings.cpp).
+  // ---- the settings dialogs (main_frame_settings.cpp) ----------------------
+ public:
+  // The player's "shutdownByTime": a new system settings dialog, modal.
+  void ShowSettingsForPlayer();
+  // The settings drop-down (CSheZhi) at the pointer, given the settings
+  // controller; its settings entry runs the drop-down's own CXitongShezhi,
+  // its confirmed exit leaves through ExitClient.
+  void ShowSettingsMenu();
+  CSheZhi& settings_menu() { return settings_menu_; }
+
+  // ---- protocol links (main_frame_links.cpp) -------------------------------
+  // A text holding a protocol link (from a second copy or the command line):
+  // adds the download of its video, after a sign-in when nobody is signed
+  // in. 1 when the text held a link, 0 otherwise.
+  int OnCopyData(const std::wstring& text);
+  // True when a downloading or downloaded record has exactly this id.
+  bool IsDownloadListed(const std::wstring& video_id) const;
+
+ protected:
+  // The settings controller handed to the scheduled-shutdown dialog.
   void GiveShutoffSettings();
+
+  // The dialogs the frame holds, made without a window; each window is made
+  // when the dialog runs.
+  CSheZhi settings_menu_;
+  CXitongShezhi settings_menu_dialog_;  // the drop-down's own settings dialog
+  CXitongShezhi settings_dialog_;
+  CMiniShutoff shutoff_dialog_;
+  CAboutDlg about_dialog_;
+  // True while the "already downloaded" prompt of a link is open.
+  bool listed_prompt_open_ = false;
+
+  // ---- the frame-handlers' downloading rows (main_frame_transfers.cpp) ----
+  // Adds the row of a new download to "xiazaizhong_listboxex": a clone of its
+  // row template, filled from the row record; posts WM_USER+1042.
+  void AddDownloadingRow(const qel::task_row& row);
+  // The frame's own transfer records, kept on the UI thread.
+  std::vector<std::shared_ptr<qel::view::down_video>> downloading_records_;
+  std::vector<std::shared_ptr<qel::view::down_video>> downloaded_records_;
 
   static const qel::event_row<CMainFrame> events[];
 

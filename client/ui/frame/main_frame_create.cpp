@@ -19,6 +19,7 @@
 #include "client/transfer/player_controler.h"
 #include "client/transfer/upload_controler.h"
 #include "client/ui/app_skin.h"
+#include "client/ui/dialogs/start_wnd.h"
 #include "client/ui/volume_bar.h"
 #include "client/webapi/server.h"
 #include "platform/movie/movie_host.h"
@@ -33,13 +34,10 @@ using platform::skin::control;
 using platform::ui::rect;
 
 // UI texts used here.
-constexpr std::size_t title_text = 4;             // "Velmora客户端"
 constexpr std::size_t settings_failed_text = 63;  // "加载配置文件失败"
 constexpr std::size_t tray_tip_text = 66;         // "Velmora"
 constexpr std::size_t tray_balloon_text = 67;     // "Velmora启动"
 
-constexpr int splash_width = 400;
-constexpr int splash_height = 280;
 constexpr int player_window_id = 1000;
 
 void log_default(const std::string& text) { BOOST_LOG(qel::log::instance()) << text; }
@@ -89,18 +87,12 @@ const bound_name bound_names[] = {
 }  // namespace
 
 int CMainFrame::OnCreate() {
-  // The splash: a plain window centred on the screen until the start
-  // window of its own exists; it goes when the frame is made.
-  platform::ui::window splash;
-  if (!splash.create_frame(qel::ui_text[title_text], true)) {
+  // The start window, centred on the screen, goes when the frame is made.
+  CStartWnd splash;
+  if (!splash.open()) {
     log_error("创建启动页面失败！");
     return 0;
   }
-  const rect desktop = platform::ui::work_area();
-  const int left = desktop.left + (desktop.width() - splash_width) / 2;
-  const int top = desktop.top + (desktop.height() - splash_height) / 2;
-  splash.move(rect{left, top, left + splash_width, top + splash_height});
-  splash.show(true);
 
   if (platform::skin::WindowManager_Attach(qel::app_skin(), handle(), skin_window) != 1) {
     log_error("CMainFrame::OnCreate--->DirectUI的MainFrame_Window窗口与Win32窗口进行绑定失败");

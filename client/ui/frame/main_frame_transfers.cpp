@@ -17,8 +17,7 @@ void CMainFrame::SetDownloadState(const std::wstring&, int) { not_yet("SetDownlo
 void CMainFrame::SetUploadState(const std::wstring&, int) { not_yet("SetUploadState"); }
 void CMainFrame::UpdateStatusText() { not_yet("UpdateStatusText"); }
 void CMainFrame::RemoveRowByKey(const std::wstring&, const std::wstring&) { not_yet("RemoveRowByKey"); }
-void CMainFrame::AddDownloadByUuid(const std::wstring&) { not_yet("AddDownloadByUuid"); }
-void CMainFrame::AddDownloadByAddress(const std::wstring&) { not_yet("AddDownloadByAddress"); }
+void CMainFrame::AddDownloadingRow(const qel::task_row&) { not_yet("AddDownloadingRow"); }
 
 bool CMainFrame::OnPostedMessage(platform::ui::message& m, platform::ui::LRESULT& result) {
   switch (m.id) {

@@ -62,7 +62,7 @@ platform::ui::rect moved_to(const platform::ui::rect& r, int left, int top) {
 
 void CMainFrame::OnFSCommand(const std::string& command, const std::string& argument) {
   if (command == "shutdownByTime") {
-    ShowSettingsDialog();
+    ShowSettingsForPlayer();
   } else if (command == "quitComple" || command == "quitcomplete") {
     CloseFrame();
   } else if (command == "FullSrceen") {

@@ -18,12 +18,15 @@ namespace sinks = boost::log::sinks;
 std::mutex mutex;
 std::deque<std::string> messages;  // guarded by mutex
 constexpr std::size_t kept = 100000;
+const std::string own_prefix = "tour--->";
 
 class keep_backend : public sinks::basic_sink_backend<sinks::concurrent_feeding> {
  public:
   void consume(const boost::log::record_view& record) {
     auto text = record[boost::log::expressions::smessage];
-    if (!text) return;
+    // The tour's own lines name what a step waits for: a "wait log" step
+    // would find its own text in them.
+    if (!text || text->rfind(own_prefix, 0) == 0) return;
     std::lock_guard<std::mutex> lock(mutex);
     messages.push_back(*text);
     if (messages.size() > kept) messages.pop_front();

@@ -13,7 +13,8 @@ namespace qel::tour {
 // Starts keeping the log's messages. Only the first call installs the sink.
 void install_log_watch();
 
-// True when a message logged since install_log_watch holds the text.
+// True when a message logged since install_log_watch, other than the tour's
+// own ("tour--->..."), holds the text.
 bool log_seen(const std::string& text);
 
 }  // namespace qel::tour
