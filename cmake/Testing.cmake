@@ -45,7 +45,10 @@ function(qel_add_gui_test)
   set(environment "")
   if(QEL_SANITIZE STREQUAL "asan")
     # GTK keeps caches for the life of the process; they are not our leaks.
-    set(environment "ASAN_OPTIONS=detect_leaks=0")
+    # WebKit's releases through our shared-pointer code are not ours either
+    # (tests/ui/ubsan_gui.supp says why).
+    set(environment "ASAN_OPTIONS=detect_leaks=0"
+        "UBSAN_OPTIONS=print_stacktrace=1:suppressions=${PROJECT_SOURCE_DIR}/tests/ui/ubsan_gui.supp")
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60

@@ -157,10 +157,10 @@ TEST_F(ParityGui, TypedTextReachesAHostedSingleLineBox) {
   qel_test::gui_script script;
   script
       .when([&] { return shown() && platform::ui::wx_backend::native(box.handle())->GetParent() == native(L"parity_host"); },
-            [&] {
-              qel_test::click_on(platform::ui::wx_backend::native(box.handle()));
-              wxUIActionSimulator().Text("abcdefgh");
-            })
+            [&] { qel_test::click_on(platform::ui::wx_backend::native(box.handle())); })
+      // Typing waits for the focus: on a loaded machine the click's focus can
+      // come after keys sent at once, and they would go elsewhere.
+      .when([&] { return !frame.notifications.empty(); }, [] { wxUIActionSimulator().Text("abcdefgh"); })
       .then(300, [] { wxUIActionSimulator().Char(WXK_RETURN); })
       .when([&] { return frame.notifications.size() >= 2; }, [&] {
         EXPECT_TRUE(qel_test::save_screenshot(platform::ui::wx_backend::native(frame.handle()), QEL_SCREENSHOT_DIR,
