@@ -8,10 +8,13 @@
 #include "client/ui/frame/main_frame.h"
 
 #include "client/controllers/hot_album_controler.h"
+#include "client/core/errors.h"
 #include "client/core/log.h"
+#include "client/core/text.h"
 #include "client/transfer/player_controler.h"
 #include "client/ui/frame/list_items.h"
 #include "client/ui/volume_bar.h"
+#include "client/webapi/url_parser.h"
 #include "platform/ui/rich_edit.h"
 #include "client/records/video.h"
 
@@ -146,8 +149,8 @@ int CMainFrame::Onremenzhuanji_buton_file_BtnClick(control source, std::intptr_t
   {
     std::lock_guard<std::recursive_mutex> hold(hot ? album_video_lock : search_album_lock);
     (hot ? album_id : found_album_id) = album.id;
-    qel::list_items::empty(videos);
   }
+  EmptyList(videos);
   // The album's videos take the album list's place.
   set_shown(hot ? ctl.remenzhuanji_layout : ctl.zhuanji_layout, false);
   set_shown(videos, true);
@@ -158,6 +161,85 @@ int CMainFrame::Onremenzhuanji_buton_file_BtnClick(control source, std::intptr_t
 
 int CMainFrame::Onremenzhuanji_filename_TextClick(control source, std::intptr_t a1, std::intptr_t a2) {
   return Onremenzhuanji_buton_file_BtnClick(source, a1, a2);
+}
+
+// The page address the player takes for a video item of that kind.
+namespace {
+std::wstring page_of_kind(int kind) {
+  const auto urls = qel::CUrlParser::instance();
+  switch (kind) {
+    case 157: return urls->todayrecommand_videolist();
+    case 158: return urls->hotalbum_videolist();
+    default: return urls->search_videolist();
+  }
+}
+const char* play_line_of_kind(int kind) {
+  switch (kind) {
+    case 157: return "近期热点下视频响应！";
+    case 158: return "热门专辑下视频响应！";
+    case 159: return "搜索下视频项视频响应！";
+    default: return "搜索下专辑项下视频响应！";
+  }
+}
+}  // namespace
+
+int CMainFrame::PlayVideoItem(control c) {
+  const control item = qel::list_items::item_of(c);
+  const int kind = ItemKind(c);
+  if (!item || kind < 157 || kind > 160) return 0;
+  const std::wstring id = key_of(item, video_key_prefix);
+  if (id.empty()) return 0;
+  const control title = qel::list_items::find_prefixed(item, L"jinrituijian_filename_");
+  SetPlayTitle(title ? title.text() : std::wstring());
+  log_debug(play_line_of_kind(kind));
+  std::wstring page;
+  try {
+    page = page_of_kind(kind);
+  } catch (const qel::io_error& e) {
+    BOOST_LOG_SEV(qel::log::instance(), qel::log::error) << "CMainFrame::PlayVideoItem--->" << e.what();
+    return 0;
+  }
+  playItem(id, page);
+  return 0;
+}
+
+int CMainFrame::Onjinrituijian_buton_file_BtnClick(control source, std::intptr_t, std::intptr_t) {
+  return PlayVideoItem(source);
+}
+int CMainFrame::Onjinrituijian_buton_play_BtnClick(control source, std::intptr_t, std::intptr_t) {
+  return PlayVideoItem(source);
+}
+int CMainFrame::Onjinrituijian_buton_back_BtnClick(control source, std::intptr_t, std::intptr_t) {
+  return PlayVideoItem(source);
+}
+int CMainFrame::Onjinrituijian_filename_TextClick(control source, std::intptr_t, std::intptr_t) {
+  return PlayVideoItem(source);
+}
+
+// Nobody signed in: the sign-in dialog first; a download only once someone
+// is.
+int CMainFrame::Onjinrituijian_buton_loaddown_BtnClick(control source, std::intptr_t, std::intptr_t) {
+  if (!signed_in()) ShowLogin();
+  if (!signed_in()) return 0;
+  const control item = qel::list_items::item_of(source);
+  const std::wstring id = item ? key_of(item, video_key_prefix) : std::wstring();
+  if (!id.empty()) AddDownloadByUuid(id);
+  return 0;
+}
+
+// The start page's right-hand button opens the upload centre.
+int CMainFrame::Onjingchaituijain_right_button_BtnClick(control, std::intptr_t, std::intptr_t) {
+  if (!signed_in()) ShowLogin();
+  if (!signed_in()) return 0;
+  ctl.checkbox_jinchaituijian.set_state(1);
+  ctl.checkbox_shipingguanli.set_state(1);
+  ctl.checkbox_shangchuanzhongxin.set_state(256);
+  ReloadUploadLists();
+  set_shown(ctl.tab_jinchaituijian_tabpage_layout, false);
+  set_shown(ctl.tab_button_search_tabpage_layout, false);
+  platform::skin::Plugin_SetVisible(ctl.tab_shipingguanli_tabpage_layout, 1);
+  platform::skin::Plugin_Redraw(ctl.tab_shipingguanli_tabpage_layout, 1);
+  return 0;
 }
 
 int CMainFrame::Onvoice_button_PointerEnter(control, std::intptr_t, std::intptr_t) {
@@ -218,12 +300,6 @@ int CMainFrame::SetLoginButtonLook(bool signed_in) {
   return 1;
 }
 
-QEL_FRAME_NOT_YET(Onjinrituijian_buton_loaddown_BtnClick)
-QEL_FRAME_NOT_YET(Onjinrituijian_buton_file_BtnClick)
-QEL_FRAME_NOT_YET(Onjinrituijian_buton_play_BtnClick)
-QEL_FRAME_NOT_YET(Onjinrituijian_buton_back_BtnClick)
-QEL_FRAME_NOT_YET(Onjinrituijian_filename_TextClick)
-QEL_FRAME_NOT_YET(Onjingchaituijain_right_button_BtnClick)
 
 // The search box's own notice of the keyboard (the box covers
 // "edit_search_obj", whose text click row 42 serves the same way): the

@@ -235,7 +235,18 @@ int CMainFrame::Onyifabu_shanchu_BtnClick(control source, std::intptr_t, std::in
   return 0;
 }
 
-QEL_FRAME_NOT_YET(Onyifabu_buton_file_BtnClick)
+int CMainFrame::Onyifabu_buton_file_BtnClick(control source, std::intptr_t, std::intptr_t) {
+  const control item = qel::list_items::item_of(source);
+  if (!item || !my_videos_) return 0;
+  const auto known = my_videos_->published_video(item.name());
+  SetPlayTitle(known ? known->title : std::wstring());
+  try {
+    playItem(item.name(), qel::CUrlParser::instance()->myvideo_videolist());
+  } catch (const qel::io_error& e) {
+    BOOST_LOG_SEV(qel::log::instance(), qel::log::error) << "CMainFrame::Onyifabu_buton_file_BtnClick--->" << e.what();
+  }
+  return 0;
+}
 
 // Re-uploading a rejected video only asks, as the page has always done.
 int CMainFrame::Onfabushibei_chongxinshangchuan_BtnClick(control, std::intptr_t, std::intptr_t) {

@@ -319,6 +319,96 @@ TEST_F(FrameMyVideos, TheMessagesTabOpensTheCommentPageOnce) {
   EXPECT_EQ(std::string::npos, script.find("<with>")) << script;
 }
 
+// Rows 90 to 92: one further page per selection of the tab, and only on a
+// page down or a scroll to the end of a list that wants more.
+TEST_F(FrameMyVideos, APublishedListAsksOneMorePageFromItsScrollBar) {
+  api.set_videos(numbered_videos("m", 25));
+  sign_in();
+  platform::skin::select_tab(named(L"wodeshiping_yifabu"));
+  ASSERT_TRUE(wait_until([&] { return frame->my_videos_controller()->published_video(L"m0") != nullptr; }));
+  const control bar = named(L"yifabu_listboxex_scrollbar");
+
+  EXPECT_EQ(0, platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::line_down));
+  EXPECT_TRUE(frame->my_videos_paging(8));
+  EXPECT_EQ(0, platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::page_down));
+  EXPECT_FALSE(frame->my_videos_paging(8));
+  ASSERT_TRUE(wait_until([&] { return my_video_requests("").size() == 2u; }));
+  EXPECT_EQ("2", fakesite::form_value(my_video_requests("").back(), "pagenum"));
+
+  // The flag is clear until the tab is chosen again.
+  EXPECT_EQ(1, platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::to_end));
+  EXPECT_EQ(2u, my_video_requests("").size());
+}
+
+TEST_F(FrameMyVideos, TheCommentsPageOnAtTheEndWhileTheSiteHasOne) {
+  std::vector<fakesite::comment> comments(45);
+  for (std::size_t i = 0; i < comments.size(); ++i) comments[i].content = "comment " + std::to_string(i);
+  api.set_comments(comments, {});
+  sign_in();
+  platform::skin::select_tab(named(L"tab_wodexiaoxi"));
+  platform::skin::select_tab(named(L"wodexiaoxi_pinglun"));
+  const control bar = named(L"wodexiaoxi_listboxex_scrollbar");
+  for (int time = 0; time < 4; ++time) platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::to_end);
+  std::vector<std::string> pages_read;
+  for (const auto& r : api.received(fakesite::web_api::comments_path)) pages_read.push_back(fakesite::form_value(r.body, "page"));
+  EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), pages_read);
+}
+
+// Each video list plays its items with its own line; the page address of
+// every kind is the site's play information.
+TEST_F(FrameMyVideos, AVideoItemPlaysByItsList) {
+  struct row {
+    const wchar_t* layout;
+    const char* line;
+  };
+  const row rows[] = {{L"jinrituijian_layout", "近期热点下视频响应！"},
+                      {L"remenzhuanji_child_layout", "热门专辑下视频响应！"},
+                      {L"shiping_layout", "搜索下视频项视频响应！"},
+                      {L"SearchZhuanji_child_layout", "搜索下专辑项下视频响应！"}};
+  int number = 20;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.line);
+    ++number;
+    platform::skin::Plugin_SetVisible(named(r.layout), 1);
+    add_item(r.layout, L"jinrituijian_iteam", L"item", number);
+    const std::wstring n = std::to_wstring(number);
+    inside(L"jinrituijian_buton_file_" + n).set_name(L"jinrituijian_buton_file_v1");
+    inside(L"jinrituijian_filename_" + n).set_text(L"晨光");
+    const std::string before = qel_test::log_text();
+    const std::size_t asked = api.received(fakesite::web_api::play_info_path).size();
+    platform::skin::click(inside(L"jinrituijian_buton_play_" + n));
+    const std::string log = qel_test::log_text().substr(before.size());
+    EXPECT_NE(std::string::npos, log.find(r.line)) << log;
+    EXPECT_NE(std::string::npos, log.find("CMainFrame::playItem--->播放视频的UUID:v1")) << log;
+    EXPECT_EQ(asked + 1, api.received(fakesite::web_api::play_info_path).size());
+    inside(L"jinrituijian_buton_file_v1").set_name(L"played" + n);
+  }
+}
+
+TEST_F(FrameMyVideos, AHotAlbumOpensItsVideos) {
+  const control item = add_item(L"remenzhuanji_layout", L"remenzhuanji_iteam", L"album", 30);
+  inside(L"remenzhuanji_buton_file_30").set_name(L"remenzhuanji_buton_file_a1");
+  platform::skin::click(inside(L"remenzhuanji_buton_file_a1"));
+  EXPECT_TRUE(item.selected());
+  EXPECT_FALSE(platform::skin::Plugin_IsVisible(named(L"hot_album_tip")));
+  EXPECT_TRUE(platform::skin::Plugin_IsVisible(named(L"remenzhuanji_child_layout")));
+  EXPECT_EQ(L"a1", frame->album_id);
+  ASSERT_TRUE(wait_until([&] { return !api.received(fakesite::web_api::album_videos_path).empty(); }));
+  EXPECT_EQ("a1", fakesite::form_value(api.received(fakesite::web_api::album_videos_path)[0].body, "albumid"));
+}
+
+// Download while nobody is signed in: the sign-in dialog first, and nothing
+// once it was cancelled.
+TEST_F(FrameMyVideos, ADownloadWaitsForTheSignIn) {
+  add_item(L"jinrituijian_layout", L"jinrituijian_iteam", L"item", 40);
+  inside(L"jinrituijian_buton_file_40").set_name(L"jinrituijian_buton_file_v1");
+  backend->push_modal_answer([](platform::ui::dialog& d) { d.end_dialog(platform::ui::IDCANCEL); });
+  const std::string before = qel_test::log_text();
+  platform::skin::click(inside(L"jinrituijian_buton_loaddown_40"));
+  EXPECT_EQ(1u, backend->modal_runs());
+  EXPECT_EQ(std::string::npos, qel_test::log_text().substr(before.size()).find("AddDownloadByUuid"));
+}
+
 TEST_F(FrameMyVideos, TheReloadMarkIsWrittenOnlyOnAChange) {
   const control mark = named(L"albumvideo_reload_lay");
   const int before = mark.props().redraws;
