@@ -394,6 +394,12 @@ class CMainFrame : public qel::view_frame,
   platform::desktop::menu_model SettingsMenu() const;
   void OnSettingsCommand(int id);
 
+  // The user panel: "btn_login" and "name_maringcall" show the name, the
+  // picture (a file; none: kept) "button_maringcall" (main_frame_transfers.cpp).
+ public:
+  void ShowUserPanel(const std::wstring& name, const std::wstring& picture = std::wstring());
+
+ protected:
   // ---- posted messages (main_frame_transfers.cpp) ------------------------
   // Handles a posted message of the frame's lists; false when it is none.
   bool OnPostedMessage(platform::ui::message& m, platform::ui::LRESULT& result);

@@ -10,6 +10,7 @@
 // edited.
 #include "client/ui/frame/main_frame.h"
 
+#include "client/controllers/my_message_controler.h"
 #include "client/controllers/my_videos_controler.h"
 #include "client/controllers/up_video.h"
 #include "client/controllers/user.h"
@@ -17,6 +18,7 @@
 #include "client/core/log.h"
 #include "client/core/text.h"
 #include "client/core/ui_text.h"
+#include "client/transfer/download_controler.h"
 #include "client/ui/frame/list_items.h"
 #include "client/ui/prompt_dialog.h"
 #include "client/webapi/url_parser.h"
@@ -29,6 +31,8 @@ using platform::skin::control;
 
 namespace {
 
+constexpr std::size_t sign_in_failed_text = 26;  // "登录失败，请检查用户名和密码"
+constexpr std::size_t sign_in_text = 18;         // "登录"
 constexpr std::size_t delete_question_text = 34;  // "确定要删除吗？"
 constexpr std::size_t submitted_text = 68;        // "信息已经提交，等待审核"
 constexpr std::size_t select_items_text = 77;     // "请选择操作的项"
@@ -286,4 +290,59 @@ int CMainFrame::Onbofangliebiao_shouchang_BtnClick(control, std::intptr_t, std::
 int CMainFrame::Onbofangliebiao_jiaruzhuanji_BtnClick(control, std::intptr_t, std::intptr_t) { return 0; }
 int CMainFrame::Onbofangliebiao_listboxex_ItemChosen(control, std::intptr_t, std::intptr_t) { return 0; }
 
-void CMainFrame::OnSignedOut() { not_yet("OnSignedOut"); }
+// The page tabs that need a user take their look from the main tab check
+// boxes, which are what the user sees.
+void CMainFrame::OnSignedIn() {
+  if (!user_ || user_->access_token.empty()) {
+    signed_in_ = false;
+    PromptText(qel::ui_text[sign_in_failed_text]);
+    return;
+  }
+  signed_in_ = true;
+  log_info("CMainFrame::OnSignedIn--->signed in");
+  SetLoginButtonLook(true);
+  ShowUserPanel(user_->display_name.empty() ? user_->username : user_->display_name);
+  if (ctl.checkbox_shangchuanzhongxin) ctl.checkbox_shangchuanzhongxin.set_style(L"tab_shangchuanzhongxin_image");
+  if (ctl.checkbox_shipingguanli) ctl.checkbox_shipingguanli.set_style(L"tab_shipingguanli_image");
+  // The my-videos controller reads the frame's user from its creation on.
+  if (downloads_) downloads_->set_user(user_.get());
+  ReloadDownloadLists();
+  ReloadUploadLists();
+  player_.set_user(user_->username);
+}
+
+void CMainFrame::OnSignedOut() {
+  if (!user_) return;
+  user_->logout();
+  signed_in_ = false;
+  log_info("CMainFrame::OnSignedOut--->signed out");
+  SetLoginButtonLook(false);
+  ShowUserPanel(qel::ui_text[sign_in_text]);
+  if (ctl.checkbox_shangchuanzhongxin) ctl.checkbox_shangchuanzhongxin.set_style(L"tab_shangchuanzhongxin_disable");
+  if (ctl.checkbox_shipingguanli) ctl.checkbox_shipingguanli.set_style(L"tab_shipingguanli_disable");
+  if (ctl.tab_shipingguanli_tabpage_layout && platform::skin::Plugin_IsVisible(ctl.tab_shipingguanli_tabpage_layout))
+    Oncheckbox_jinchaituijian_Check(ctl.checkbox_jinchaituijian, 0, 0);
+
+  // Running transfers stop before their rows go.
+  if (!qel::list_items::items(ctl.leak_listboxex).empty()) {
+    qel::list_items::check_all(ctl.leak_listboxex, L"leak_listboxex_checkbox_", 1);
+    PauseUploads();
+  }
+  qel::list_items::empty(ctl.leak_listboxex);
+  qel::list_items::empty(ctl.yishangchuan_listboxex);
+  if (my_messages_) my_messages_->reset_pages();
+  if (!qel::list_items::items(ctl.xiazaizhong_listboxex).empty()) {
+    qel::list_items::check_all(ctl.xiazaizhong_listboxex, L"xiazaizhong_listboxex_checkbox_", 1);
+    PauseDownloads();
+  }
+  qel::list_items::empty(ctl.yixiazai_listboxex);
+  qel::list_items::empty(ctl.xiazaizhong_listboxex);
+  ClearMessages();
+  {
+    std::lock_guard<std::recursive_mutex> hold(my_videos_lock);
+    my_video_chosen_ = control();
+    for (const control list : {ctl.yifabu_listboxex, ctl.chulizhong_listboxex, ctl.fabushibei_listboxex})
+      qel::list_items::empty(list);
+  }
+  player_.set_user(std::wstring());
+}

@@ -8,6 +8,7 @@
 
 using platform::skin::control;
 
+void CMainFrame::ShowUserPanel(const std::wstring&, const std::wstring&) { not_yet("ShowUserPanel"); }
 void CMainFrame::ShowPublishedVideo(const qel::my_video_row&) { not_yet("ShowPublishedVideo"); }
 void CMainFrame::ShowPendingVideo(const qel::my_video_row&) { not_yet("ShowPendingVideo"); }
 void CMainFrame::ShowRejectedVideo(const qel::my_video_row&) { not_yet("ShowRejectedVideo"); }

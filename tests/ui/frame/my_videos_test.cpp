@@ -409,6 +409,44 @@ TEST_F(FrameMyVideos, ADownloadWaitsForTheSignIn) {
   EXPECT_EQ(std::string::npos, qel_test::log_text().substr(before.size()).find("AddDownloadByUuid"));
 }
 
+TEST_F(FrameMyVideos, AFailedSignInIsToldAndChangesNothing) {
+  std::vector<std::wstring> prompts;
+  answer_prompt(prompts);
+  frame->OnSignedIn();
+  EXPECT_EQ((std::vector<std::wstring>{qel::ui_text[26]}), prompts);
+  EXPECT_FALSE(frame->signed_in());
+  EXPECT_EQ(L"tab_shipingguanli_disable", named(L"checkbox_shipingguanli").props().style);
+}
+
+// Signed in: the page tabs' looks on the main tab check boxes, the player
+// told; signed out: every list of the user emptied, the looks disabled, the
+// player told again.
+TEST_F(FrameMyVideos, SigningInAndOutChangesTheTabsTheListsAndThePlayer) {
+  frame->player_object().play();
+  movie->clear();
+  sign_in();
+  frame->OnSignedIn();
+  EXPECT_TRUE(frame->signed_in());
+  EXPECT_EQ(L"tab_shipingguanli_image", named(L"checkbox_shipingguanli").props().style);
+  EXPECT_EQ(L"tab_shangchuanzhongxin_image", named(L"checkbox_shangchuanzhongxin").props().style);
+  EXPECT_EQ(L"", named(L"btn_login").props().style);
+  ASSERT_EQ(1u, movie->requests().size());
+  EXPECT_NE(std::string::npos, movie->requests()[0].find("userLogin")) << movie->requests()[0];
+
+  add_item(L"yifabu_listboxex", L"yifabu_listboxex_item_", L"v1", 1);
+  add_item(L"chulizhong_listboxex", L"chulizhong_listboxex_item_", L"v2", 2);
+  add_item(L"fabushibei_listboxex", L"chulizhong_listboxex_item_", L"v3", 3);
+  frame->OnSignedOut();
+  EXPECT_FALSE(frame->signed_in());
+  EXPECT_TRUE(frame->signed_in_user().access_token.empty());
+  for (const wchar_t* gone : {L"v1", L"v2", L"v3"}) EXPECT_FALSE(named(gone)) << gone;
+  EXPECT_EQ(L"tab_shipingguanli_disable", named(L"checkbox_shipingguanli").props().style);
+  EXPECT_EQ(L"tab_shangchuanzhongxin_disable", named(L"checkbox_shangchuanzhongxin").props().style);
+  EXPECT_EQ(L"hand_cur", named(L"btn_login").props().style);
+  ASSERT_EQ(2u, movie->requests().size());
+  EXPECT_NE(std::string::npos, movie->requests()[1].find("userLogout")) << movie->requests()[1];
+}
+
 TEST_F(FrameMyVideos, TheReloadMarkIsWrittenOnlyOnAChange) {
   const control mark = named(L"albumvideo_reload_lay");
   const int before = mark.props().redraws;
