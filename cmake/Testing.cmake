@@ -31,9 +31,12 @@ endfunction()
 # QEL_SCREENSHOT_DIR, the folder for the pictures it takes of its windows.
 # ThreadSanitizer builds leave them out: GTK, GLib and fontconfig are not
 # instrumented, so their own threads would be reported.
+# With QEL_GUI_TESTS off they are left out too (CI's AddressSanitizer run:
+# they run one at a time, and the plain run has them).
+option(QEL_GUI_TESTS "Build and run the tests that open windows" ON)
 function(qel_add_gui_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
-  if(QEL_SANITIZE STREQUAL "tsan")
+  if(QEL_SANITIZE STREQUAL "tsan" OR NOT QEL_GUI_TESTS)
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})

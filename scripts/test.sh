@@ -5,6 +5,7 @@
 # Optional narrowing, as CI's ThreadSanitizer run uses it:
 #   QEL_TARGETS="a b"   build only these targets (and what they need)
 #   QEL_TEST_LABEL=x    run only the tests labelled x
+#   QEL_GUI_TESTS=OFF   leave out the tests that open windows
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +20,7 @@ for t in ${QEL_TARGETS:-}; do targets+=(--target "$t"); done
 labels=()
 [ -z "${QEL_TEST_LABEL:-}" ] || labels=(-L "$QEL_TEST_LABEL")
 
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_SANITIZE="$sanitize"
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_SANITIZE="$sanitize" -DQEL_GUI_TESTS="${QEL_GUI_TESTS:-ON}"
 cmake --build "$build_dir" -j "$jobs" "${targets[@]}"
 cd "$build_dir"
 ctest --output-on-failure --no-tests=error -j "$jobs" "${labels[@]}"
