@@ -1,6 +1,7 @@
 // The about box and the colour window as real windows in both skins: shown,
 // photographed, answered by real clicks; a real colour and picture choice
-// reach the main window's pictures.
+// reach the main window's pictures, and the recoloured centre shows on the
+// main window's start page.
 #include "client/ui/app_skin.h"
 #include "client/ui/dialogs/about_dlg.h"
 #include "client/ui/dialogs/color_wnd.h"
@@ -10,7 +11,13 @@
 #include "tests/ui/gui/gui_support.h"
 
 #include <boost/filesystem/path.hpp>
+#include <wx/colour.h>
 #include <wx/window.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +83,7 @@ TEST_F(AboutColourGui, RealChoicesRecolourAndRepaintTheMainWindow) {
     colours.show(true);
     pixel_image before;
     ASSERT_TRUE(image_pixels(skin, L"main_center", before));
+    std::vector<wxColour> centre_seen;
 
     const std::string suffix = std::string("_") + skin_name;
     qel_test::gui_script script;
@@ -95,8 +103,11 @@ TEST_F(AboutColourGui, RealChoicesRecolourAndRepaintTheMainWindow) {
                 qel_test::click_on(native(colours, L"color_radio_40"));
               })
         .then(500, [&] {
-          EXPECT_TRUE(qel_test::save_screenshot(platform::ui::wx_backend::native(main_window.handle()),
-                                                QEL_SCREENSHOT_DIR, "colour_main_window" + suffix));
+          wxWindow* shown = platform::ui::wx_backend::native(main_window.handle());
+          EXPECT_TRUE(qel_test::save_screenshot(shown, QEL_SCREENSHOT_DIR, "colour_main_window" + suffix));
+          // The start page shows "main_center": the strip between its tabs
+          // and its list takes the colour on the screen.
+          for (int y = 112; y <= 122; ++y) centre_seen.push_back(qel_test::screen_colour(shown, wxPoint(300, y)));
           app().quit(0);
         });
     script.start();
@@ -112,6 +123,12 @@ TEST_F(AboutColourGui, RealChoicesRecolourAndRepaintTheMainWindow) {
     EXPECT_EQ(0x9c, after.bgra[middle + 1]) << skin_name;
     EXPECT_EQ(0x00, after.bgra[middle + 2]) << skin_name;
     EXPECT_EQ(before.bgra[3], after.bgra[3]) << skin_name;  // a corner stays transparent
+    auto near_colour = [](const wxColour& c) {
+      return std::abs(c.Red() - 0x00) <= 8 && std::abs(c.Green() - 0x9c) <= 8 && std::abs(c.Blue() - 0x8f) <= 8;
+    };
+    std::string seen;
+    for (const wxColour& c : centre_seen) seen += c.GetAsString(wxC2S_HTML_SYNTAX).ToStdString() + " ";
+    EXPECT_TRUE(std::any_of(centre_seen.begin(), centre_seen.end(), near_colour)) << skin_name << ": " << seen;
     colours.destroy();
     main_window.destroy();
     qel::set_app_skin(0);
