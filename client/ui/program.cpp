@@ -19,6 +19,7 @@
 #include "platform/desktop/wx/wx_desktop.h"
 #include "platform/folders/folders.h"
 #include "platform/instance/instance.h"
+#include "platform/power/power.h"
 #include "platform/process/process.h"
 #include "platform/skin/toolkit.h"
 #include "platform/skin/wx/wx_presenter.h"
@@ -263,6 +264,10 @@ int run_client(int argc, char** argv) {
     return 1;
   }
   startup();
+  // A scheduled shutdown, or the end of every transfer when asked, switches
+  // the machine off through systemd; under a tour nothing may, so the
+  // refusing default stays.
+  if (!line.tour) platform::power::install(platform::power::systemctl_back_end());
   // A site of its own (the demo's) comes with the authority of its
   // certificates beside the program; without that file the system's are used.
   if (const fs::path trusted = platform::program_folder() / "trusted.pem"; fs::is_regular_file(trusted)) {
