@@ -362,8 +362,9 @@ class CMainFrame : public qel::view_frame,
   void ShowStartList(bool picks);
   // Video management (false) or the upload centre (true).
   void ShowManagementPage(bool upload_centre);
-  // Rows 44 to 49: the next page of the list when scrolled to its end.
-  int PageList(view_frame::list which, std::intptr_t action);
+  // Rows 44 to 49: the list shows what its bar points at, and asks for its
+  // next page when scrolled to its end.
+  int PageList(view_frame::list which, control bar, std::intptr_t action);
   // The item text of the main-tab check boxes and the start page's switch.
   void SetMainTabStates(control open);
 
@@ -388,6 +389,8 @@ class CMainFrame : public qel::view_frame,
   void ShowNormalWindow();
   // Full screen with the player over the whole frame, or back.
   void SetPlayerFullScreen(bool on);
+  // Moves the frame once the skin has taken the sizes given before.
+  void MoveAfterSkin(const platform::ui::rect& where);
 
   // ---- the settings menu (main_frame_settings_menu.cpp) ----------------------
   // The menu of "btn_shezhi" at the pointer, and its chosen command.

@@ -285,6 +285,12 @@ void CMainFrame::RelayoutList(control layout, int, int height) {
       bar.set_scroll_range(range);
       if (bar.scroll_pos() > range) bar.set_scroll_pos(range);
       bar.reset();
+      // The list shows what its bar points at.
+      layout.set_scroll_range(range);
+      if (layout.scroll_pos() != bar.scroll_pos()) {
+        layout.set_scroll_pos(bar.scroll_pos());
+        layout.relayout();
+      }
     }
   }
   post(qel::UM_REDRAW_CONTROL_2, 0, static_cast<platform::ui::LPARAM>(layout.word()));
@@ -388,9 +394,17 @@ void CMainFrame::FillEmptyLists() {
   }
 }
 
-int CMainFrame::PageList(list which, std::intptr_t action) {
-  if (action != platform::skin::page_down && action != platform::skin::to_end) return 0;
+int CMainFrame::PageList(list which, control bar, std::intptr_t action) {
   const control layout = container(which);
+  // The list follows its bar.
+  if (layout && bar && layout.scroll_pos() != bar.scroll_pos()) {
+    auto hold = layout.lock();
+    layout.set_scroll_range(bar.scroll_range());
+    layout.set_scroll_pos(bar.scroll_pos());
+    layout.relayout();
+    post(qel::UM_REDRAW_CONTROL_2, 0, static_cast<platform::ui::LPARAM>(layout.word()));
+  }
+  if (action != platform::skin::page_down && action != platform::skin::to_end) return 0;
   if (!NeedsMoreItems(layout)) return 0;
   bool asked = false;
   switch (which) {
@@ -453,23 +467,23 @@ int CMainFrame::PageList(list which, std::intptr_t action) {
   return 0;
 }
 
-int CMainFrame::Onjinrituijian_v_scrollbar_Scroll(control, std::intptr_t action, std::intptr_t) {
-  return PageList(list::newest, action);
+int CMainFrame::Onjinrituijian_v_scrollbar_Scroll(control bar, std::intptr_t action, std::intptr_t) {
+  return PageList(list::newest, bar, action);
 }
-int CMainFrame::Onremenzhuanji_v_scrollbar_Scroll(control, std::intptr_t action, std::intptr_t) {
-  return PageList(list::hot_albums, action);
+int CMainFrame::Onremenzhuanji_v_scrollbar_Scroll(control bar, std::intptr_t action, std::intptr_t) {
+  return PageList(list::hot_albums, bar, action);
 }
-int CMainFrame::Onremenzhuanji_child_v_scrollbar_Scroll(control, std::intptr_t action, std::intptr_t) {
-  return PageList(list::album_videos, action);
+int CMainFrame::Onremenzhuanji_child_v_scrollbar_Scroll(control bar, std::intptr_t action, std::intptr_t) {
+  return PageList(list::album_videos, bar, action);
 }
-int CMainFrame::Onshiping_v_scrollbar_Scroll(control, std::intptr_t action, std::intptr_t) {
-  return PageList(list::video_results, action);
+int CMainFrame::Onshiping_v_scrollbar_Scroll(control bar, std::intptr_t action, std::intptr_t) {
+  return PageList(list::video_results, bar, action);
 }
-int CMainFrame::Onzhuanji_v_scrollbar_Scroll(control, std::intptr_t action, std::intptr_t) {
-  return PageList(list::album_results, action);
+int CMainFrame::Onzhuanji_v_scrollbar_Scroll(control bar, std::intptr_t action, std::intptr_t) {
+  return PageList(list::album_results, bar, action);
 }
-int CMainFrame::OnSearchZhuanjiChild_V_Scrollbar_Scroll(control, std::intptr_t action, std::intptr_t) {
-  return PageList(list::search_album_videos, action);
+int CMainFrame::OnSearchZhuanjiChild_V_Scrollbar_Scroll(control bar, std::intptr_t action, std::intptr_t) {
+  return PageList(list::search_album_videos, bar, action);
 }
 
 // Row 43: the picks' list changed its size.

@@ -32,6 +32,7 @@ void CMainFrame::CreateSearchBox() {
     search_box_.reset();
     return;
   }
+  search_box_->show(true);
   const control host = platform::skin::GetPluginByName(handle(), L"edit_search_obj");
   if (!host || !host.host_window(search_box_->handle())) {
     BOOST_LOG_SEV(qel::log::instance(), qel::log::debug) << "CMainFrame::CreateSearchBox--->edit_search_obj hosts no box";

@@ -19,8 +19,10 @@ int CMainFrame::Onsys_min_BtnClick(control, std::intptr_t, std::intptr_t) {
   return 0;
 }
 
-int CMainFrame::Onsys_max_Check(control, std::intptr_t checked, std::intptr_t) {
-  if (checked == 1) {
+// The toolkit reports a check toggle without arguments: the button's own
+// check is the new state (the way back to normal clears it first).
+int CMainFrame::Onsys_max_Check(control button, std::intptr_t, std::intptr_t) {
+  if (button && button.check() == 1) {
     maximise();
     if (ctl.sys_max) ctl.sys_max.set_tip(L"还原");
   } else {
@@ -38,6 +40,7 @@ bool CMainFrame::on_key_down(unsigned key) {
       Onbutton_search_BtnClick(ctl.button_search, 0, 0);
     }
   } else if (key == 27 && ctl.sys_max) {
+    ctl.sys_max.set_check(0);
     Onsys_max_Check(ctl.sys_max, 0, 0);
     ctl.sys_max.set_state(8);
   }
@@ -153,7 +156,15 @@ void CMainFrame::ShowCompactWindow() {
   platform::skin::Plugin_Redraw(skin, 1);
   if (was_compact) return;
   const platform::ui::rect on_screen = moved_to(page_at, frame.left + page_at.left, frame.top + page_at.top);
-  move(platform::ui::rect{on_screen.left, on_screen.top, on_screen.left + compact_width, on_screen.top + compact_height});
+  MoveAfterSkin(platform::ui::rect{on_screen.left, on_screen.top, on_screen.left + compact_width,
+                                   on_screen.top + compact_height});
+}
+
+// The skin's windows take their new sizes on the UI thread's next turn, and
+// a frame cannot be made smaller than the skin window it holds: the frame
+// moves after them.
+void CMainFrame::MoveAfterSkin(const platform::ui::rect& where) {
+  post_call([where](qel::view_frame& frame) { static_cast<CMainFrame&>(frame).move(where); });
 }
 
 void CMainFrame::ShowNormalWindow() {
@@ -162,6 +173,7 @@ void CMainFrame::ShowNormalWindow() {
   const control page = ctl.main_tabpage_layout;
   if (!skin || !page) return;
   if (ctl.sys_max && (ctl.sys_max.state() == 256 || ctl.sys_max.state() == 4096)) {
+    ctl.sys_max.set_check(0);
     Onsys_max_Check(ctl.sys_max, 0, 0);
     ctl.sys_max.set_state(8);
   }
@@ -171,5 +183,5 @@ void CMainFrame::ShowNormalWindow() {
   platform::skin::Plugin_Redraw(skin, 1);
   const platform::ui::rect frame = window_rect();
   const int top = std::max(0, frame.top - normal_page_area_.top);
-  move(platform::ui::rect{frame.left, top, frame.left + normal_width, top + normal_height});
+  MoveAfterSkin(platform::ui::rect{frame.left, top, frame.left + normal_width, top + normal_height});
 }

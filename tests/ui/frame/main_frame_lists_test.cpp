@@ -5,6 +5,8 @@
 #include "client/controllers/search_controler.h"
 #include "client/core/files.h"
 #include "client/core/ui_text.h"
+#include "client/transfer/player_controler.h"
+#include "client/ui/volume_bar.h"
 #include "client/ui/app_skin.h"
 #include "client/ui/frame/main_frame.h"
 #include "client/ui/prompt_dialog.h"
@@ -62,7 +64,11 @@ class MainFrameLists : public qel_test::content_site {
     fs::remove(platform::to_path(qel::app_data_folder()) / "config.xml");
     desktop = new platform::desktop::desktop_double;
     platform::desktop::install(std::unique_ptr<platform::desktop::desktop>(desktop));
-    parts.make_movie_host = [](platform::web::web_view*) { return std::make_unique<platform::movie::fake_movie_host>(); };
+    parts.make_movie_host = [this](platform::web::web_view*) {
+      auto host = std::make_unique<platform::movie::fake_movie_host>();
+      movie = host.get();
+      return host;
+    };
     parts.make_screen_saver = [this] {
       return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_available,
                                                                       &saver_asked);
@@ -102,6 +108,7 @@ class MainFrameLists : public qel_test::content_site {
   platform::ui::headless_backend* backend = new platform::ui::headless_backend;
   platform::ui::application app{std::unique_ptr<platform::ui::backend>(backend)};
   platform::desktop::desktop_double* desktop = nullptr;
+  platform::movie::fake_movie_host* movie = nullptr;
   platform::skin::skin_handle skin = 0;
   qel::frame_parts parts;
   std::vector<std::string> saver_asked;
@@ -476,6 +483,134 @@ TEST_F(MainFrameLists, TheSettingsMenuInEnglish) {
   std::vector<std::wstring> texts;
   for (const auto& item : desktop->menus()[0].menu.items()) texts.push_back(item.text);
   EXPECT_EQ((std::vector<std::wstring>{L"Play", L"Scheduled shutdown", L"Settings", L"Login", L"Exit"}), texts);
+}
+
+// ---- the player's commands -------------------------------------------------------
+
+TEST_F(MainFrameLists, ThePlayersCommandsActOnTheFrame) {
+  create();
+  ASSERT_NE(nullptr, movie);
+  qel::player_controler& player = *frame->player_controller();
+  qel::volume_bar& volume = *frame->volume();
+  const control slider = named(L"voice_slider");
+  const control play = named(L"play_button");
+
+  struct row {
+    const char* command;
+    const char* argument;
+    int slider;     // -1: not checked
+    bool muted;
+  };
+  for (const row& r : {row{"volumeChange", "0.5", 50, false}, row{"volumeChange", "1.7", 100, false},
+                       row{"volumeChange", "0", 0, true}, row{"volumeChange", "0", 0, true},
+                       row{"volumeChange", "0.25", 25, false}}) {
+    SCOPED_TRACE(std::string(r.command) + " " + r.argument);
+    movie->command(r.command, r.argument);
+    EXPECT_EQ(r.slider, slider.scroll_pos());
+    EXPECT_EQ(r.muted, player.is_muted());
+    EXPECT_EQ(r.muted, volume.muted());
+  }
+
+  movie->command("run");
+  EXPECT_TRUE(player.is_playing());
+  EXPECT_EQ(4096u, play.state());
+  movie->command("pause");
+  EXPECT_FALSE(player.is_playing());
+  EXPECT_EQ(8u, play.state());
+  for (const char* nothing : {"videoPlayPro", "stop", "play_time_change", "Pause", "unknown"}) {
+    movie->command(nothing);
+    EXPECT_FALSE(player.is_playing()) << nothing;
+  }
+
+  // The next video: only the exact request marks it; "run" takes the mark away.
+  const std::string next = "<invoke name=\"video_playNext\" returntype=\"xml\"><arguments></arguments></invoke>";
+  movie->command("run");
+  movie->call("<invoke name=\"video_playNext\" returntype=\"xml\"> <arguments></arguments></invoke>");
+  EXPECT_FALSE(volume.play_next_pending());
+  EXPECT_EQ(4096u, play.state());
+  movie->call(next);
+  EXPECT_TRUE(volume.play_next_pending());
+  EXPECT_EQ(8u, play.state());
+  movie->command("run");
+  EXPECT_FALSE(volume.play_next_pending());
+
+  movie->command("onTopest");
+  EXPECT_TRUE(frame->topmost());
+  movie->command("unTopest");
+  EXPECT_FALSE(frame->topmost());
+}
+
+TEST_F(MainFrameLists, FullScreenPutsThePlayerOverTheWholeFrameAndBack) {
+  create();
+  const platform::ui::rect window = frame->window_rect();
+  const control player = named(L"player_obj");
+  const platform::ui::rect place = player.get_rect();
+  movie->command("FullSrceen");
+  EXPECT_TRUE(frame->full_screen());
+  EXPECT_TRUE(frame->visible());
+  EXPECT_TRUE(named(L"tab_bofangqi_tabpage_layout").props().visible);
+  const platform::ui::rect screen = frame->window_rect();
+  EXPECT_GT(screen.width(), window.width());
+  EXPECT_EQ((platform::ui::rect{0, 0, screen.width(), screen.height()}), player.get_rect());
+  EXPECT_EQ(screen.width(), named(L"MainFrame_Window").width());
+  movie->command("onTopest");  // nothing while full screen
+  EXPECT_FALSE(frame->topmost());
+
+  movie->command("NormalScreen");
+  EXPECT_FALSE(frame->full_screen());
+  EXPECT_EQ(place, player.get_rect());
+  EXPECT_EQ(window, frame->window_rect());
+  EXPECT_EQ(801, named(L"MainFrame_Window").width());
+}
+
+TEST_F(MainFrameLists, TheCompactWindowAndBack) {
+  create();
+  const platform::ui::rect window = frame->window_rect();
+  const control skin_window = named(L"MainFrame_Window");
+  movie->command("hideBorader");
+  backend->pump();
+  EXPECT_EQ(360, skin_window.width());
+  EXPECT_EQ(202, skin_window.height());
+  EXPECT_EQ(360, frame->window_rect().width());
+  EXPECT_EQ(202, frame->window_rect().height());
+  EXPECT_FALSE(frame->search_box()->visible());
+  // The compact window sits where the page area was.
+  EXPECT_EQ(window.top + 82, frame->window_rect().top);
+
+  movie->command("showBorader");
+  backend->pump();
+  EXPECT_EQ(801, skin_window.width());
+  EXPECT_EQ(539, skin_window.height());
+  EXPECT_EQ(801, frame->window_rect().width());
+  EXPECT_EQ(539, frame->window_rect().height());
+  EXPECT_EQ(window, frame->window_rect());
+  EXPECT_TRUE(frame->search_box()->visible());
+  EXPECT_EQ((platform::ui::rect{0, 82, 801, 517}), named(L"main_tabpage_layout").get_rect());
+}
+
+TEST_F(MainFrameLists, TheMovieMayCloseTheFrame) {
+  for (const char* command : {"quitComple", "quitcomplete"}) {
+    SCOPED_TRACE(command);
+    create();
+    movie->command(command);
+    EXPECT_EQ(0u, frame->handle());
+    frame.reset();
+    qel::set_app_skin(0);
+    platform::skin::ReleaseStyle(skin);
+    skin = 0;
+  }
+}
+
+TEST_F(MainFrameLists, EscapeRestoresTheMaximisedWindow) {
+  create();
+  const control max = named(L"sys_max");
+  platform::skin::click(max);
+  EXPECT_EQ(platform::ui::window_state::maximised, frame->state());
+  EXPECT_EQ(L"还原", max.tip());
+  backend->key(*frame, 27);
+  EXPECT_EQ(platform::ui::window_state::normal, frame->state());
+  EXPECT_EQ(L"最大化", max.tip());
+  EXPECT_EQ(8u, max.state());
 }
 
 }  // namespace

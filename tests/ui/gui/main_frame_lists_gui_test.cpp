@@ -1,0 +1,225 @@
+// The main frame's content lists on a real display, in each skin, against
+// the local site: the start page fills with today's picks, a real click on
+// the hot-album switch shows the albums, the wheel over the picks scrolls
+// them to their end and the next page comes, a real click on a main tab
+// opens its page, text typed into the search box searches by a click on the
+// search button and by Enter, and the movie's commands switch to the compact
+// window and back, to full screen and back. Each page's screenshot goes to
+// the screenshot folder. (A bare X server keeps the frame at its size when
+// it is asked to shrink to the compact window, so that one has no picture.)
+#include "client/core/text.h"
+#include "client/core/ui_text.h"
+#include "client/ui/app_skin.h"
+#include "client/ui/frame/main_frame.h"
+#include "platform/movie/fake_movie_host.h"
+#include "platform/skin/toolkit.h"
+#include "platform/ui/wx/wx_backend.h"
+#include "platform/web/wx/wx_web_view.h"
+#include "platform/winhttp/winhttp.h"
+#include "tests/fakesite/web_api.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/gui/gui_support.h"
+
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using platform::skin::control;
+using platform::ui::wx_backend;
+
+std::string file_bytes(const fs::path& file) {
+  fs::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::size_t items_in(control layout) {
+  std::size_t n = 0;
+  if (const control templ = layout.first_child())
+    for (control item = templ.next_sibling(); item; item = item.next_sibling()) ++n;
+  return n;
+}
+
+class MainFrameListsGui : public qel_test::wx_ui {
+ protected:
+  void SetUp() override {
+    qel_test::wx_ui::SetUp();
+    fs::current_path(qel_test::fresh_dir("program"));
+    qel_test::write_file("urlconfig.xml", api.urlconfig());
+    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+    // Thirty picks over two pages, three albums; every picture a real one.
+    const std::string picture =
+        file_bytes(fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "images" / "main_window_image1.png");
+    std::vector<fakesite::video> videos;
+    for (int i = 0; i < 30; ++i) {
+      fakesite::video v;
+      v.uuid = "pick" + std::to_string(i);
+      v.title = "video " + v.uuid + " with a long title that does not fit";
+      v.username = "alice";
+      v.image = v.uuid + ".png";
+      v.timespan = 61 * i;
+      v.bitdefault = i % 3 == 0 ? "Hd" : i % 3 == 1 ? "Sd" : "shd";
+      api.set_image(v.image, picture);
+      videos.push_back(v);
+    }
+    api.set_videos(videos);
+    std::vector<fakesite::album> albums;
+    for (int i = 0; i < 3; ++i) {
+      fakesite::album a;
+      a.albumid = "album" + std::to_string(i);
+      a.name = "album number " + std::to_string(i);
+      a.username = "bob";
+      a.image = a.albumid + ".png";
+      a.playcount = 1000 + i;
+      a.commentcount = i;
+      a.videos = {videos[i]};
+      api.set_image(a.image, picture);
+      albums.push_back(a);
+    }
+    api.set_albums(albums);
+  }
+
+  void run_skin(const std::string& skin_name) {
+    const platform::skin::skin_handle skin = platform::skin::LoadStyleW(
+        (fs::path(QEL_PROGRAM_SKINS) / skin_name / "config.xml").wstring().c_str());
+    ASSERT_NE(0u, skin);
+    qel::set_app_skin(skin);
+    {
+      qel::frame_parts parts;
+      // The player window is a real web view, which full screen puts over
+      // the whole frame.
+      parts.make_web_view = [] { return std::make_unique<platform::web::wx_web_view>(); };
+      platform::movie::fake_movie_host* movie = nullptr;
+      parts.make_movie_host = [&movie](platform::web::web_view*) {
+        auto host = std::make_unique<platform::movie::fake_movie_host>();
+        movie = host.get();
+        return host;
+      };
+      parts.make_screen_saver = [this] {
+        return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_available,
+                                                                        &saver_asked);
+      };
+      CMainFrame frame(parts);
+      ASSERT_TRUE(frame.create());
+      ASSERT_NE(nullptr, movie);
+      wxWindow* native = wx_backend::native(frame.handle());
+      auto named = [&](const wchar_t* name) { return platform::skin::GetPluginByName(frame.handle(), name); };
+      auto shown = [&](const wchar_t* name) { return presenter->native(named(name)); };
+      auto shot = [&](const std::string& page) {
+        EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "lists_" + page + "_" + skin_name));
+      };
+      const control picks = frame.container(qel::view_frame::list::newest);
+      const control albums = frame.container(qel::view_frame::list::hot_albums);
+      const control results = frame.container(qel::view_frame::list::video_results);
+      const control title = named(L"search_title");
+      wxWindow* box = wx_backend::native(frame.search_box()->handle());
+      ASSERT_NE(nullptr, box);
+      bool scrolled_to_end = false;
+      const std::size_t second_pages_before = second_pages();
+
+      qel_test::gui_script script;
+      // Each picture after the redraws of what the step before changed.
+      constexpr int settle_ms = 600;
+      script
+          .when([&] { return native->IsShownOnScreen() && items_in(picks) == 20; }, [] {})
+          .then(settle_ms, [&] { shot("start"); })
+          // The wheel over the picks, until the list is at its end.
+          .then(100, [&] { qel_test::point_at(shown(L"jinrituijian_layout")); })
+          .then(100, [&] { qel_test::turn_wheel(60); })
+          .then(300, [&] { qel_test::turn_wheel(60); })
+          .then(300, [&] { qel_test::turn_wheel(60); })
+          .when([&] { return items_in(picks) == 30; }, [&] { scrolled_to_end = true; })
+          .then(settle_ms, [&] {
+            shot("picks_end");
+            qel_test::click_on(shown(L"remenzhuanji"));
+          })
+          .when([&] { return items_in(albums) == 3; }, [] {})
+          .then(settle_ms, [&] {
+            shot("hot_albums");
+            qel_test::click_on(shown(L"checkbox_shipingguanli"));
+          })
+          .when([&] { return named(L"tab_shipingguanli_tabpage_layout").props().visible; }, [] {})
+          .then(settle_ms, [&] {
+            shot("video_management");
+            qel_test::click_on(shown(L"checkbox_jinchaituijian"));
+          })
+          .when([&] { return named(L"tab_jinchaituijian_tabpage_layout").props().visible; },
+                [&] {
+                  // Typed into the search box, searched by the button.
+                  qel_test::click_on(box);
+                  wxUIActionSimulator user;
+                  user.Char('a', wxMOD_CONTROL);
+                  user.Text("pick1");
+                })
+          .then(300, [&] { qel_test::click_on(shown(L"button_search")); })
+          .when([&] { return items_in(results) == 11; }, [] {})  // pick1, pick10 .. pick19
+          .then(settle_ms, [&] {
+            shot("search");
+            // A new keyword by Enter.
+            qel_test::click_on(box);
+            wxUIActionSimulator user;
+            user.Char('a', wxMOD_CONTROL);
+            user.Text("pick12");
+            user.Char(WXK_RETURN);
+          })
+          .when([&] { return title.text().find(L"pick12") != std::wstring::npos && items_in(results) == 1; }, [] {})
+          .then(settle_ms, [&] {
+            shot("search_enter");
+            // The player page, then the compact player window and back.
+            qel_test::click_on(shown(L"bottom_button_playfile"));
+          })
+          .when([&] { return frame.player_page_shown(); }, [&] { movie->command("hideBorader"); })
+          .then(500, [&] { movie->command("showBorader"); })
+          .then(500, [&] { movie->command("FullSrceen"); })
+          .then(settle_ms, [&] {
+            EXPECT_TRUE(frame.full_screen());
+            shot("full_screen");
+            movie->command("NormalScreen");
+          })
+          .then(settle_ms, [&] {
+            shot("back");
+            app().quit(0);
+          });
+      script.start();
+      app().run();
+
+      EXPECT_TRUE(scrolled_to_end);
+      EXPECT_EQ(second_pages_before + 1, second_pages());
+      EXPECT_EQ(30u, items_in(picks));
+      EXPECT_EQ(3u, items_in(albums));
+      EXPECT_NE(std::wstring::npos, title.text().find(L"pick12"));
+      EXPECT_EQ(1u, items_in(results));
+      EXPECT_FALSE(frame.full_screen());
+      EXPECT_EQ(801, frame.window_rect().width());
+      frame.destroy();
+    }
+    qel::set_app_skin(0);
+    platform::skin::ReleaseStyle(skin);
+  }
+
+  // The requests of the picks' second page so far.
+  std::size_t second_pages() const {
+    std::size_t n = 0;
+    for (const fakesite::request& r : api.received(fakesite::web_api::recommend_path))
+      n += fakesite::form_value(r.body, "pagenum") == "2";
+    return n;
+  }
+
+  fakesite::web_api api;
+  std::vector<std::string> saver_asked;
+};
+
+TEST_F(MainFrameListsGui, PagesFillSwitchScrollAndSearchInEachSkin) {
+  run_skin("VelmoraSkin");
+  qel::use_english_texts();
+  run_skin("Skin_EN");
+}
+
+}  // namespace
