@@ -1,0 +1,126 @@
+// The main frame's my-videos page on a real display, against the local
+// site, on the frame's my-videos test skin (its item template holds the
+// buttons): a real click on a published video's edit button opens the edit
+// dialog with the video's texts, its Cancel closes it and nothing is sent;
+// the pointer over the volume button shows the volume slider and the pointer
+// moved away hides it. Screenshots of the page, the dialog and the slider.
+#include "client/controllers/my_videos_controler.h"
+#include "client/controllers/user.h"
+#include "client/core/text.h"
+#include "client/ui/app_skin.h"
+#include "client/ui/dialogs/my_video_edit_dialog.h"
+#include "client/ui/frame/main_frame.h"
+#include "platform/skin/toolkit.h"
+#include "platform/ui/wx/wx_backend.h"
+#include "platform/winhttp/winhttp.h"
+#include "tests/fakesite/web_api.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/gui/gui_support.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using platform::skin::control;
+using platform::ui::wx_backend;
+
+class MyVideosGui : public qel_test::wx_ui {
+ protected:
+  void SetUp() override {
+    qel_test::wx_ui::SetUp();
+    fs::current_path(qel_test::fresh_dir("program"));
+    qel_test::write_file("urlconfig.xml", api.urlconfig());
+    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+    skin = platform::skin::LoadStyleW((fs::path(QEL_UI_TEST_SKINS) / "my_videos" / "config.xml").wstring().c_str());
+    ASSERT_NE(0u, skin);
+    qel::set_app_skin(skin);
+  }
+  void TearDown() override {
+    qel::set_app_skin(0);
+    if (skin) platform::skin::ReleaseStyle(skin);
+    qel_test::wx_ui::TearDown();
+  }
+
+  fakesite::web_api api;
+  platform::skin::skin_handle skin = 0;
+};
+
+TEST_F(MyVideosGui, TheEditButtonOpensTheDialogAndTheVolumeButtonTheSlider) {
+  qel::frame_parts parts;
+  std::vector<std::string> saver_asked;
+  parts.make_screen_saver = [&saver_asked] {
+    return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_enabled,
+                                                                    &saver_asked);
+  };
+  CMainFrame frame(parts);
+  ASSERT_TRUE(frame.create());
+  auto& user = const_cast<qel::user&>(frame.signed_in_user());
+  user.username = qel::utf8_to_wide(api.current_account().username);
+  user.password = qel::utf8_to_wide(api.current_account().password);
+  ASSERT_TRUE(user.login());
+  frame.OnSignedIn();
+  frame.ShowPlayBar(1);
+  auto named = [&](const wchar_t* name) { return platform::skin::GetPluginByName(frame.handle(), name); };
+  platform::skin::select_tab(named(L"tab_wodeshiping"));
+
+  wxWindow* native = wx_backend::native(frame.handle());
+  wxWindow* edit = nullptr;
+  std::wstring shown_title;
+  bool slider_shown = false, slider_hidden_after = false;
+  qel_test::gui_script script;
+  script
+      .when([&] { return native->IsShownOnScreen() && frame.my_videos_controller()->published_video(L"v1"); },
+            [&] {
+              // The published video's item, as the renderer names it.
+              const control item = platform::skin::Plugin_Clone(named(L"yifabu_listboxex_item_"),
+                                                                named(L"yifabu_listboxex"), L"yifabu_listboxex", 1);
+              item.set_name(L"v1");
+              platform::skin::Plugin_SetVisible(item, 1);
+              named(L"yifabu_listboxex").relayout();
+            })
+      .when([&] {
+              edit = presenter->native(named(L"yifabu_bianji_1"));
+              return edit && edit->IsShownOnScreen();
+            },
+            [&] {
+              EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "my_videos_page"));
+              qel_test::click_on(edit);
+            })
+      .when([&] {
+              const auto windows = platform::skin::FindSkinWindows(L"wodeshiping_bianji_window1");
+              return !windows.empty() && wx_backend::native(windows[0]) &&
+                     wx_backend::native(windows[0])->IsShownOnScreen();
+            },
+            [&] {
+              const platform::ui::HWND dialog = platform::skin::FindSkinWindows(L"wodeshiping_bianji_window1")[0];
+              shown_title = frame.my_video_editor().title_box().text();
+              EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(dialog), QEL_SCREENSHOT_DIR, "my_video_edit"));
+              qel_test::click_on(presenter->native(platform::skin::GetPluginByName(dialog, L"wodeshiping_button_quxiao")));
+            })
+      .when([&] { return platform::skin::FindSkinWindows(L"wodeshiping_bianji_window1").empty(); },
+            [&] { qel_test::point_at(presenter->native(named(L"voice_button"))); })
+      .when([&] { return named(L"voice_slider").state() == 0 && platform::skin::Plugin_IsVisible(named(L"voice_slider")); },
+            [&] {
+              slider_shown = named(L"voice_slider").state() == 0;
+              EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "my_videos_volume"));
+              qel_test::point_at(presenter->native(named(L"btn_login")));
+            })
+      .when([&] { return named(L"voice_slider").state() == 1; },
+            [&] {
+              slider_hidden_after = true;
+              app().quit(0);
+            });
+  script.start();
+  app().run();
+
+  EXPECT_EQ(L"晨光 morning", shown_title);
+  EXPECT_TRUE(api.received(fakesite::web_api::update_video_path).empty());
+  EXPECT_TRUE(slider_shown);
+  EXPECT_TRUE(slider_hidden_after);
+  frame.destroy();
+}
+
+}  // namespace
