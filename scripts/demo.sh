@@ -47,7 +47,9 @@ grep -q '^ready$' "$site_out" || { cat "$site_out"; echo "demo: the demo site di
 grep -v '^ready$' "$site_out"
 
 # The client's data folder, settings and documents stay inside the demo.
-export TMPDIR="$home" XDG_CONFIG_HOME="$home/config" XDG_DOCUMENTS_DIR="$home/Documents"
+# Its one-copy lock too: a client the user runs is not the demo's first copy.
+mkdir -p -m 0700 "$home/run"
+export TMPDIR="$home" XDG_CONFIG_HOME="$home/config" XDG_DOCUMENTS_DIR="$home/Documents" XDG_RUNTIME_DIR="$home/run"
 
 code=0
 if [ "$tour" = 1 ]; then

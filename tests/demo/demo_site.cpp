@@ -64,8 +64,9 @@ site::site(std::vector<clip> clips) {
   int number = 0;
   for (const title& t : titles) {
     fakesite::video v;
-    char id[16];
-    std::snprintf(id, sizeof id, "demo%02d", number + 1);
+    // Ids in the site's form (a UUID), so that its links name them.
+    char id[40];
+    std::snprintf(id, sizeof id, "d3e0a000-0000-4000-8000-%012d", number + 1);
     v.uuid = id;
     v.title = t.text;
     v.username = number % 3 == 0 ? user_.display_name : number % 3 == 1 ? "lin" : "sam";
@@ -123,6 +124,15 @@ site::site(std::vector<clip> clips) {
   api_.set_comments(comments, topics);
   api_.set_categories({{"1", "旅行"}, {"2", "美食"}, {"3", "萌宠"}, {"4", "音乐"}});
   api_.set_activities({{"demo-2026", "Demo contest", "ev-2026"}});
+
+  // The client asks the web-API host for download addresses and takes
+  // uploads there too; the transfer site answers them.
+  for (const auto& [method, path] : {std::pair{"GET", fakesite::transfer_site::page_address_path},
+                                     {"GET", fakesite::transfer_site::client_check_path},
+                                     {"POST", fakesite::transfer_site::client_part_path},
+                                     {"POST", fakesite::transfer_site::meta_path}}) {
+    api_.http().on(method, path, [this](const fakesite::request& r) { return transfers_.answer(r); });
+  }
 }
 
 }  // namespace demo

@@ -116,4 +116,24 @@ TEST_F(DemoSite, AClipOfAVideoComesDownWhole) {
   }
 }
 
+// The client asks the web-API host for a video's download address, by its
+// page address, and its uploads go there too: the transfer site answers.
+TEST_F(DemoSite, TheWebApiHostAnswersTheTransferPaths) {
+  start(clips());
+  boost::shared_ptr<qel::http_session> http = qel::create_http_session();
+  const fakesite::video& v = site->videos().at(0);
+  const std::string host = site->api().api_host();
+  const fs::path reply = fs::current_path() / "address.xml";
+  http->get_file(qel::utf8_to_wide("http://" + host + "/video/getvideoaddress?format=xml&url=http%3A%2F%2F" + host +
+                                   "%2Fv-" + v.uuid + ".html"),
+                 reply.wstring());
+  const std::string text = qel_test::slurp(reply);
+  EXPECT_NE(std::string::npos, text.find(v.hd[0].url)) << text;
+  EXPECT_NE(std::string::npos, text.find(v.title)) << text;
+
+  const fs::path check = fs::current_path() / "check.xml";
+  http->get_file(qel::utf8_to_wide("http://" + host + "/video/checkVideo?md5=0123&format=xml"), check.wstring());
+  EXPECT_NE(std::string::npos, qel_test::slurp(check).find("NecessaryUpload")) << qel_test::slurp(check);
+}
+
 }  // namespace

@@ -308,24 +308,27 @@ reply transfer_site::state::segment(const request& r) {
   return shape(fault, reply::shared(found->second));
 }
 
+reply transfer_site::dispatch(state& site, const request& r) {
+  const std::string& p = r.path;
+  const bool get = r.method == "GET", post = r.method == "POST";
+  if (get && (p == check_path || p == client_check_path)) return site.check_md5(r);
+  if (post && p == request_path) return site.upload_request(r);
+  if (post && (p == part_path || p == client_part_path)) return site.part_upload(r);
+  if (post && p == meta_path) return site.meta_post(r);
+  if (get && (p == address_path || p == page_address_path)) return site.video_address(r);
+  if (get && p.compare(0, std::string(media_path).size(), media_path) == 0)
+    return site.segment(r);
+  return reply::text("no handler for " + r.method + " " + r.path, 404);
+}
+
 transfer_site::transfer_site() : state_(std::make_shared<state>()) {
   state_->port = http_.port();
   http_.record_bodies_up_to(1024 * 1024);
   const std::shared_ptr<state> site = state_;
-  http_.on("GET", check_path, [site](const request& r) { return site->check_md5(r); });
-  http_.on("POST", request_path, [site](const request& r) { return site->upload_request(r); });
-  http_.on("POST", part_path, [site](const request& r) { return site->part_upload(r); });
-  http_.on("GET", client_check_path, [site](const request& r) { return site->check_md5(r); });
-  http_.on("POST", client_part_path, [site](const request& r) { return site->part_upload(r); });
-  http_.on("POST", meta_path, [site](const request& r) { return site->meta_post(r); });
-  http_.on("GET", address_path, [site](const request& r) { return site->video_address(r); });
-  http_.on("GET", page_address_path, [site](const request& r) { return site->video_address(r); });
-  http_.on_any([site](const request& r) {
-    if (r.method == "GET" && r.path.compare(0, std::string(media_path).size(), media_path) == 0)
-      return site->segment(r);
-    return reply::text("no handler for " + r.method + " " + r.path, 404);
-  });
+  http_.on_any([site](const request& r) { return dispatch(*site, r); });
 }
+
+reply transfer_site::answer(const request& r) { return dispatch(*state_, r); }
 
 transfer_site::~transfer_site() = default;
 

@@ -129,6 +129,10 @@ class transfer_site {
   transfer_site& operator=(const transfer_site&) = delete;
 
   server& http();
+  // Answers a request of one of the paths above as this site's server does
+  // (a faked site whose web-API host also takes the transfer paths, as the
+  // client's templates expect, hands them here).
+  reply answer(const request& r);
   std::uint16_t port() const;
   std::string base_url() const;
 
@@ -181,6 +185,7 @@ class transfer_site {
 
  private:
   struct state;
+  static reply dispatch(state& site, const request& r);
   std::shared_ptr<state> state_;
   server http_;
 };
