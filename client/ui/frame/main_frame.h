@@ -51,6 +51,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,7 +146,8 @@ class CMainFrame : public qel::view_frame,
   void ClearMessages() override;
   // Hands the comment page the text (my_message_view::load_data).
   void LoadComments(const std::wstring& text) override;
-  void RemoveRowByKey(const std::wstring& list_name, const std::wstring& key) override;
+  // 1 when a row was removed, else 0.
+  int RemoveRowByKey(const std::wstring& list_name, const std::wstring& key) override;
   // The prompt dialog, modal, with the text.
   void PromptText(const std::wstring& text) override;
   qel::my_message_controler* comment_controller() override { return my_messages_.get(); }
@@ -242,6 +244,68 @@ class CMainFrame : public qel::view_frame,
   CLogin& login_dialog() { return login_; }
   CAddBroadcastAdr& add_download_dialog() { return add_download_; }
 
+
+  // ---- transfer lists, my videos and the status line ----------------------
+  // (main_frame_rows.cpp: the renderers; main_frame_records.cpp: the record
+  // lists and the numbers; main_frame_transfers.cpp: the posted messages.)
+  //
+  // Locks, always taken in this order, each one optional:
+  //   1. a list lock: upload_list_lock ("leak_listboxex",
+  //      "yishangchuan_listboxex") or download_list_lock
+  //      ("xiazaizhong_listboxex", "yixiazai_listboxex");
+  //   2. the view lock of the same direction (transfer_view::view_lock);
+  //   3. the skin's lock (control::lock), innermost.
+  // The upload side holds 1 while it takes 2 (a finished upload); the
+  // download side never holds both (a finished download leaves its list lock
+  // before it takes the view lock). No thread takes a list lock while it
+  // holds a view lock or the skin's lock.
+  //
+  // The three record lists change on the UI thread only (the views post every
+  // call that reaches them) and need no lock.
+  using download_records = std::vector<std::shared_ptr<qel::view::down_video>>;
+  using upload_records = std::vector<std::shared_ptr<qel::view::meta>>;
+  download_records& downloading_records() { return downloading_records_; }
+  download_records& downloaded_records() { return downloaded_records_; }
+  upload_records& upload_records_list() { return uploads_records_; }
+  // First record with exactly this id; null when none. UI thread.
+  qel::view::down_video* FindDownloadingRecord(const std::wstring& id) const;
+  qel::view::down_video* FindDownloadedRecord(const std::wstring& id) const;
+  qel::view::meta* FindUploadRecord(const std::wstring& id) const;
+
+  std::recursive_mutex download_list_lock;
+  std::recursive_mutex upload_list_lock;
+
+  // The row of a list whose name is id in any case: the siblings after the
+  // list's first child (its template); null when none. Any thread.
+  static control FindRow(control list, const std::wstring& id);
+  // Deletes the row named key (any case) from the list, lays the list out
+  // again and redraws it: 1, or 0 when no row matched.
+  int RemoveRow(control list, const std::wstring& key);
+  // Lays the list's shown rows out again and fits its scroll bar's range to
+  // them. Any thread.
+  static void RelayoutRows(control list);
+  // The style of a transfer row's state control for the state (1 to 4); null
+  // for another state, which leaves the style.
+  static const wchar_t* StateLook(int state);
+
+  // The add-row renderers: each clones its list's row template, names the
+  // row by the record's id, gives it the record's data and texts and posts
+  // the row's showing. Running downloads ("xiazaizhong_listboxex", under the
+  // download-list lock; UM_SHOW_LIST_ITEM_LOCKED), finished downloads
+  // ("yixiazai_listboxex", through the download view; call it under the
+  // download view's lock), running uploads ("leak_listboxex", under the
+  // upload-list lock; UM_SHOW_UPLOAD_ITEM) and finished uploads
+  // ("yishangchuan_listboxex", through the upload view). The new row, or
+  // null when the list or its template is missing. UI thread.
+  control AddDownloadingRow(const qel::task_row& row);
+  control AddDownloadedRow(const qel::task_row& row);
+  control AddUploadingRow(const qel::task_row& row);
+  control AddUploadedRow(const qel::task_row& row);
+
+  // The user panel: "btn_login" and "name_maringcall" show the name, the
+  // picture (a file; none: kept) "button_maringcall". Any thread.
+  void ShowUserPanel(const std::wstring& name, const std::wstring& picture = std::wstring());
+
   // The next clone number (Plugin_Clone) and the next image-resource name
   // (prefix + number), shared by every list of the frame. Any thread.
   int NextCloneNumber() { return clone_number_.fetch_add(1) + 1; }
@@ -251,6 +315,7 @@ class CMainFrame : public qel::view_frame,
   // Sign-out and the search box's keyboard (main_frame_my_videos.cpp).
   void OnSignedOut();
   void OnSearchBoxFocus();
+
 
   // ---- what the frame holds -------------------------------------------------
   qel::common_controler* common_controller() const { return common_.get(); }
@@ -397,15 +462,19 @@ class CMainFrame : public qel::view_frame,
   platform::desktop::menu_model SettingsMenu() const;
   void OnSettingsCommand(int id);
 
-  // The user panel: "btn_login" and "name_maringcall" show the name, the
-  // picture (a file; none: kept) "button_maringcall" (main_frame_transfers.cpp).
- public:
-  void ShowUserPanel(const std::wstring& name, const std::wstring& picture = std::wstring());
-
  protected:
   // ---- posted messages (main_frame_transfers.cpp) ------------------------
   // Handles a posted message of the frame's lists; false when it is none.
   bool OnPostedMessage(platform::ui::message& m, platform::ui::LRESULT& result);
+  platform::ui::LRESULT OnShowItemOfList(control item, control list);
+  platform::ui::LRESULT OnShowListItem(control list, std::unique_ptr<std::wstring> id);
+  platform::ui::LRESULT OnShowUnderLock(control item, std::recursive_mutex* lock);
+  platform::ui::LRESULT OnDownloadFinished(std::unique_ptr<qel::task_row> row);
+  platform::ui::LRESULT OnUploadFinished(std::unique_ptr<qel::task_row> row);
+  // The download or upload view's lock; a lock of the frame's own when the
+  // view is no transfer view (a test's).
+  std::recursive_mutex& download_view_lock();
+  std::recursive_mutex& upload_view_lock();
 
   // ---- tray, leaving (main_frame_tray.cpp, main_frame_leave.cpp) -----------
   // The tray's messages (UM_TRAY_NOTIFY, its WM_COMMANDs); false for others.
@@ -465,6 +534,9 @@ class CMainFrame : public qel::view_frame,
   // The checked rows of the running lists paused.
   void PauseUploads();
   void PauseDownloads();
+  // The download page's buttons after the checked rows of its two lists.
+  void UpdateDownloadButtons();
+  void UpdateDownloadedButtons();
   QEL_FRAME_HANDLER(Onshangchuanzhongxin_xuanzebendiwenjian_BtnClick);
   QEL_FRAME_HANDLER(Onshangchuanzhongxin_zhanting_BtnClick);
   QEL_FRAME_HANDLER(Onshangchuanzhongxin_kaishi_BtnClick);
@@ -636,14 +708,6 @@ class CMainFrame : public qel::view_frame,
   // True while the "already downloaded" prompt of a link is open.
   bool listed_prompt_open_ = false;
 
-  // ---- the frame-handlers' downloading rows (main_frame_transfers.cpp) ----
-  // Adds the row of a new download to "xiazaizhong_listboxex": a clone of its
-  // row template, filled from the row record; posts WM_USER+1042.
-  void AddDownloadingRow(const qel::task_row& row);
-  // The frame's own transfer records, kept on the UI thread.
-  std::vector<std::shared_ptr<qel::view::down_video>> downloading_records_;
-  std::vector<std::shared_ptr<qel::view::down_video>> downloaded_records_;
-
   static const qel::event_row<CMainFrame> events[];
 
   // ---- members, in the order they are made --------------------------------
@@ -685,6 +749,15 @@ class CMainFrame : public qel::view_frame,
   qel::player player_;
   platform::desktop::screen_saver screen_saver_;
 
+  // Transfer records (see the lock notes above) and the running numbers.
+  download_records downloading_records_;
+  download_records downloaded_records_;
+  upload_records uploads_records_;
+  std::recursive_mutex own_download_view_lock_;
+  std::recursive_mutex own_upload_view_lock_;
+  std::atomic<int> clone_number_{0};
+  std::atomic<int> image_number_{0};
+
   bool full_screen_ = false;
   bool border_hidden_ = false;
   // The content lists: the search box and its hint, the result counts and
@@ -703,8 +776,6 @@ class CMainFrame : public qel::view_frame,
   // The page area and the player's place in the normal window.
   platform::ui::rect normal_page_area_{0, 82, 801, 517};
   platform::ui::rect normal_player_area_{0, 0, 801, 403};
-  std::atomic<int> clone_number_{0};
-  std::atomic<int> image_number_{0};
   bool player_window_created_ = false;
   bool screen_saver_was_active_ = false;
   // The flag playItem tests while a video is being started.

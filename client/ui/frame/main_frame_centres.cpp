@@ -33,3 +33,6 @@ QEL_FRAME_NOT_YET(Onyixiazai_quanxuan_checkbox_Check)
 QEL_FRAME_NOT_YET(Onyixiazai_shanchu_BtnClick)
 QEL_FRAME_NOT_YET(Onyixiazai_listboxex_ItemChosen)
 QEL_FRAME_NOT_YET(Onyixiazai_listboxex_ItemActivated)
+
+void CMainFrame::UpdateDownloadButtons() { not_yet("UpdateDownloadButtons"); }
+void CMainFrame::UpdateDownloadedButtons() { not_yet("UpdateDownloadedButtons"); }

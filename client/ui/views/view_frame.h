@@ -104,8 +104,9 @@ class view_frame : public platform::ui::window {
   virtual void ClearMessages() = 0;
   // Hands the comment page the text of a comment document ("" for none).
   virtual void LoadComments(const std::wstring& text) = 0;
-  // Removes the row named key (any case) from the list control of that name.
-  virtual void RemoveRowByKey(const std::wstring& list_name, const std::wstring& key) = 0;
+  // Removes the row named key (any case) from the list control of that name:
+  // 1, or 0 when none matched.
+  virtual int RemoveRowByKey(const std::wstring& list_name, const std::wstring& key) = 0;
   // A modal notice with the text.
   virtual void PromptText(const std::wstring& text) = 0;
   // The comment controller and the signed-in user, for the comment page.

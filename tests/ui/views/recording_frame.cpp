@@ -118,8 +118,9 @@ void recording_frame::UpdateStatusText() { note("UpdateStatusText"); }
 void recording_frame::ShutdownIfTransfersDone() { note("ShutdownIfTransfersDone"); }
 void recording_frame::ClearMessages() { note("ClearMessages"); }
 void recording_frame::LoadComments(const std::wstring& text) { note("LoadComments", text); }
-void recording_frame::RemoveRowByKey(const std::wstring& list_name, const std::wstring& key) {
+int recording_frame::RemoveRowByKey(const std::wstring& list_name, const std::wstring& key) {
   note("RemoveRowByKey", list_name, key);
+  return 0;
 }
 void recording_frame::PromptText(const std::wstring& text) { note("PromptText", text); }
 

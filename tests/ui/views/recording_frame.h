@@ -73,7 +73,7 @@ class recording_frame : public qel::view_frame {
   void ShutdownIfTransfersDone() override;
   void ClearMessages() override;
   void LoadComments(const std::wstring& text) override;
-  void RemoveRowByKey(const std::wstring& list_name, const std::wstring& key) override;
+  int RemoveRowByKey(const std::wstring& list_name, const std::wstring& key) override;
   void PromptText(const std::wstring& text) override;
   qel::my_message_controler* comment_controller() override { return comments; }
   const qel::user& signed_in_user() const override { return who; }
