@@ -9,6 +9,7 @@
 #include "client/core/text.h"
 #include "client/ui/app_skin.h"
 #include "client/ui/dialogs/my_video_edit_dialog.h"
+#include "client/ui/frame/list_items.h"
 #include "client/ui/frame/main_frame.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
@@ -72,18 +73,14 @@ TEST_F(MyVideosGui, TheEditButtonOpensTheDialogAndTheVolumeButtonTheSlider) {
   bool slider_shown = false, slider_hidden_after = false;
   qel_test::gui_script script;
   script
-      .when([&] { return native->IsShownOnScreen() && frame.my_videos_controller()->published_video(L"v1"); },
-            [&] {
-              // The published video's item, as the renderer names it.
-              const control item = platform::skin::Plugin_Clone(named(L"yifabu_listboxex_item_"),
-                                                                named(L"yifabu_listboxex"), L"yifabu_listboxex", 1);
-              item.set_name(L"v1");
-              platform::skin::Plugin_SetVisible(item, 1);
-              named(L"yifabu_listboxex").relayout();
-            })
+      // The published video's row, as the frame's renderer drew it.
       .when([&] {
-              edit = presenter->native(named(L"yifabu_bianji_1"));
-              return edit && edit->IsShownOnScreen();
+              control row;
+              for (const control item : qel::list_items::items(named(L"yifabu_listboxex"))) {
+                if (item.name() == L"v1") row = item;
+              }
+              edit = row ? presenter->native(qel::list_items::find_prefixed(row, L"yifabu_bianji_")) : nullptr;
+              return native->IsShownOnScreen() && edit && edit->IsShownOnScreen();
             },
             [&] {
               EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "my_videos_page"));
@@ -95,7 +92,13 @@ TEST_F(MyVideosGui, TheEditButtonOpensTheDialogAndTheVolumeButtonTheSlider) {
                      wx_backend::native(windows[0])->IsShownOnScreen();
             },
             [&] {
-              const platform::ui::HWND dialog = platform::skin::FindSkinWindows(L"wodeshiping_bianji_window1")[0];
+              const auto windows = platform::skin::FindSkinWindows(L"wodeshiping_bianji_window1");
+              if (windows.empty()) {
+                ADD_FAILURE() << "the edit dialog did not open";
+                app().quit(1);
+                return;
+              }
+              const platform::ui::HWND dialog = windows[0];
               shown_title = frame.my_video_editor().title_box().text();
               EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(dialog), QEL_SCREENSHOT_DIR, "my_video_edit"));
               qel_test::click_on(presenter->native(platform::skin::GetPluginByName(dialog, L"wodeshiping_button_quxiao")));
