@@ -87,8 +87,11 @@ class service {
         continue;
       }
       const auto next = earliest();
-      if (clock::now() < next->second.deadline) {
-        changed_.wait_until(hold, next->second.deadline);
+      // A copy: the wait reads its deadline again after a wake-up, when a
+      // kill may have erased the timer.
+      const clock::time_point deadline = next->second.deadline;
+      if (clock::now() < deadline) {
+        changed_.wait_until(hold, deadline);
         continue;
       }
       // Taken out under the lock, so a kill that returns afterwards finds

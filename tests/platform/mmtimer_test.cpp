@@ -73,6 +73,20 @@ TEST(MmTimer, AKilledTimerNeverFires) {
   EXPECT_EQ(seen[0].id, sentinel);
 }
 
+// The timer thread waits for the one pending deadline; the kill wakes it
+// with that timer gone (under the address sanitizer a wait still reading the
+// erased timer's deadline is caught).
+TEST(MmTimer, AKillWhileTheThreadWaitsForThatTimer) {
+  const mm::timer_id id = mm::set_event(60000, 1, record, 1);
+  ASSERT_NE(id, 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(mm::kill_event(id));
+  const mm::timer_id sentinel = mm::set_event(50, 1, record, 2);
+  const std::vector<call> seen = wait_for_calls(1);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].id, sentinel);
+}
+
 TEST(MmTimer, KillThenSetFiresOnceWithTheNewTimer) {
   mm::timer_id id = mm::set_event(50, 1, record, 1);
   EXPECT_TRUE(mm::kill_event(id));
