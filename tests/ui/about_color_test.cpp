@@ -7,6 +7,7 @@
 #include "platform/skin/presenter.h"
 #include "platform/skin/toolkit.h"
 #include "tests/platform/skin_fixture.h"
+#include "tests/ui/program_skin_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,24 +20,8 @@ namespace {
 using namespace platform::skin;
 using platform::ui::dialog;
 
-std::wstring program_skin(const char* name) {
-  return (boost::filesystem::path(QEL_PROGRAM_SKINS) / name / "config.xml").wstring();
-}
-
-class ProgramSkin : public qel_test::headless_ui {
- protected:
-  void SetUp() override { load(program_skin("VelmoraSkin")); }
-  void TearDown() override {
-    qel::set_app_skin(0);
-    ReleaseStyle(skin);
-  }
-  void load(const std::wstring& config) {
-    skin = LoadStyleW(config.c_str());
-    ASSERT_NE(0u, skin);
-    qel::set_app_skin(skin);
-  }
-  skin_handle skin = 0;
-};
+using ProgramSkin = qel_test::program_skin_ui;
+using qel_test::program_skin;
 
 using AboutDialog = ProgramSkin;
 

@@ -3,6 +3,7 @@
 #include "client/ui/prompt_dialog.h"
 #include "platform/skin/toolkit.h"
 #include "tests/platform/skin_fixture.h"
+#include "tests/ui/program_skin_fixture.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +17,10 @@ using namespace platform::skin;
 using platform::ui::dialog;
 using platform::ui::rich_edit;
 
-std::wstring program_skin(const char* name) {
-  return (boost::filesystem::path(QEL_PROGRAM_SKINS) / name / "config.xml").wstring();
-}
+using qel_test::program_skin;
 
-class PromptDialog : public qel_test::headless_ui {
+class PromptDialog : public qel_test::program_skin_ui {
  protected:
-  void SetUp() override { load(program_skin("VelmoraSkin")); }
-  void TearDown() override {
-    qel::set_app_skin(0);
-    ReleaseStyle(skin);
-  }
-  void load(const std::wstring& config) {
-    skin = LoadStyleW(config.c_str());
-    ASSERT_NE(0u, skin);
-    qel::set_app_skin(skin);
-  }
   // Runs a prompt whose user does what answer says.
   int run(std::function<void(dialog&)> answer, const std::wstring& text = L"确定要退出吗？") {
     CPromptDialog prompt;
@@ -42,7 +31,6 @@ class PromptDialog : public qel_test::headless_ui {
   static std::function<void(dialog&)> clicks(const wchar_t* name) {
     return [name](dialog& d) { click(GetPluginByName(d.handle(), name)); };
   }
-  skin_handle skin = 0;
 };
 
 TEST_F(PromptDialog, OkGivesOne) { EXPECT_EQ(1, run(clicks(L"promptdialog_button_queding"))); }
