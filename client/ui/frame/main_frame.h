@@ -15,7 +15,8 @@
 // Toolkit events (UM_DULIB_EVENT) are dispatched through the frame's table of
 // 132 rows (main_frame_events.cpp); the views reach the frame through
 // qel::view_frame. The handlers and operations of later work live in one file
-// each (main_frame_lists.cpp, main_frame_transfers.cpp, main_frame_centres.cpp,
+// each (main_frame_lists.cpp, main_frame_transfers.cpp, main_frame_download_centre.cpp,
+// main_frame_upload_centre.cpp,
 // main_frame_my_videos.cpp, main_frame_tray.cpp, main_frame_settings.cpp);
 // until built there, each is a logged no-op returning 0.
 //
@@ -527,27 +528,19 @@ class CMainFrame : public qel::view_frame,
   QEL_FRAME_HANDLER(OnListBoxPointerEnter);  // rows 16 to 24
   QEL_FRAME_HANDLER(Onyifabu_listboxex_scrollbar_Scroll);
 
-  // Upload and download centres (main_frame_centres.cpp).
+  // Download centre, and the rows shared by both centres: the item chosen in a
+  // transfer list, a row's check box and its delete button
+  // (main_frame_download_centre.cpp).
   // The transfer lists of the signed-in user, loaded once per sign-in.
-  void ReloadUploadLists();
   void ReloadDownloadLists();
-  // The checked rows of the running lists paused.
-  void PauseUploads();
+  // The checked rows of the running list paused.
   void PauseDownloads();
   // The download page's buttons after the checked rows of its two lists.
   void UpdateDownloadButtons();
   void UpdateDownloadedButtons();
-  QEL_FRAME_HANDLER(Onshangchuanzhongxin_xuanzebendiwenjian_BtnClick);
-  QEL_FRAME_HANDLER(Onshangchuanzhongxin_zhanting_BtnClick);
-  QEL_FRAME_HANDLER(Onshangchuanzhongxin_kaishi_BtnClick);
-  QEL_FRAME_HANDLER(Onshangchuanzhongxin_shanchu_BtnClick);
-  QEL_FRAME_HANDLER(Onshangchuanzhongxin_quanxuan_checkbox_Check);
-  QEL_FRAME_HANDLER(Onshangchuanzhongxin_chakan_BtnClick);
   QEL_FRAME_HANDLER(Onshangchuanzhongxin_checkbox_Check);
   QEL_FRAME_HANDLER(Onshangchuanzhong_shanchu_BtnClick);
   QEL_FRAME_HANDLER(OnTransferItemChosen);  // rows 66 to 69
-  QEL_FRAME_HANDLER(Onyishangchuan_quanxuan_checkbox_Check);
-  QEL_FRAME_HANDLER(Onyishangchuan_shanchu_BtnClick);
   QEL_FRAME_HANDLER(Ontab_wodexiazai_xiazaizhong_child_TabSelected);
   QEL_FRAME_HANDLER(Onxiazaizhong_quanxuan_checkbox_Check);
   QEL_FRAME_HANDLER(Onxiazaizhong_zhanting_BtnClick);
@@ -562,6 +555,23 @@ class CMainFrame : public qel::view_frame,
   QEL_FRAME_HANDLER(Onyixiazai_tianjia_BtnClick);
   QEL_FRAME_HANDLER(Onyixiazai_listboxex_ItemChosen);  // row 105, never reached
   QEL_FRAME_HANDLER(Onyixiazai_listboxex_ItemActivated);
+
+  // Upload centre (main_frame_upload_centre.cpp).
+  void ReloadUploadLists();
+  void PauseUploads();
+  // The upload centre's buttons after the checked rows of its two lists.
+  void UpdateUploadButtons();
+  void UpdateUploadedButtons();
+  // One row's upload ended (running) or forgotten (finished), after a confirmation.
+  void DeleteUploadRow(const std::wstring& id, bool finished);
+  QEL_FRAME_HANDLER(Onshangchuanzhongxin_xuanzebendiwenjian_BtnClick);
+  QEL_FRAME_HANDLER(Onshangchuanzhongxin_zhanting_BtnClick);
+  QEL_FRAME_HANDLER(Onshangchuanzhongxin_kaishi_BtnClick);
+  QEL_FRAME_HANDLER(Onshangchuanzhongxin_shanchu_BtnClick);
+  QEL_FRAME_HANDLER(Onshangchuanzhongxin_quanxuan_checkbox_Check);
+  QEL_FRAME_HANDLER(Onshangchuanzhongxin_chakan_BtnClick);
+  QEL_FRAME_HANDLER(Onyishangchuan_quanxuan_checkbox_Check);
+  QEL_FRAME_HANDLER(Onyishangchuan_shanchu_BtnClick);
 
   // Item buttons, my videos, play list, player bar, messages
   // (main_frame_my_videos.cpp).
