@@ -340,6 +340,15 @@ std::string transfer_site::upload_path() const { return part_path; }
 std::string transfer_site::check_md5_url() const { return http_.url(std::string(check_path) + "?md5=#"); }
 std::string transfer_site::video_address_url() const { return http_.url(std::string(address_path) + "?vid=#"); }
 
+std::string transfer_site::with_upload_address(std::string urlconfig) const {
+  const std::string open = "<upmeta><url>";
+  const std::size_t at = urlconfig.find(open);
+  if (at == std::string::npos) return urlconfig;
+  const std::size_t from = at + open.size();
+  urlconfig.replace(from, urlconfig.find("</url>", from) - from, server_url());
+  return urlconfig;
+}
+
 void transfer_site::set_known_file(const std::string& md5, const std::string& video_id) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->known_files[md5] = video_id;

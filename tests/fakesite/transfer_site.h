@@ -141,6 +141,9 @@ class transfer_site {
   std::string upload_path() const;        // part_path
   std::string check_md5_url() const;      // base + check_path + "?md5=#"
   std::string video_address_url() const;  // base + address_path + "?vid=#"
+  // A URL table (the web API's urlconfig) whose upload address (upmeta) is
+  // server_url(): the upload controller's engine then uploads here.
+  std::string with_upload_address(std::string urlconfig) const;
 
   // -- uploads --
   void set_known_file(const std::string& md5, const std::string& video_id);

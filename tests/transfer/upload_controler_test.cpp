@@ -79,11 +79,8 @@ class UploadControler : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::current_path(qel_test::fresh_dir("program"));
-    std::string table = api.urlconfig();
     // The transfer base address is the transfer site's request address.
-    const std::size_t upmeta = table.find("<upmeta><url>") + std::string("<upmeta><url>").size();
-    table.replace(upmeta, table.find("</url>", upmeta) - upmeta, site.server_url());
-    qel_test::write_file("urlconfig.xml", table);
+    qel_test::write_file("urlconfig.xml", site.with_upload_address(api.urlconfig()));
     site.answer_md5_check_on(api.http());
     platform::winhttp::set_trusted_certificates(fakesite::ca_file());
 

@@ -38,6 +38,7 @@
 #include "client/ui/dialogs/mini_shutoff.h"
 #include "client/ui/dialogs/my_video_edit_dialog.h"
 #include "client/ui/dialogs/she_zhi.h"
+#include "client/ui/dialogs/video_edit.h"
 #include "client/ui/dialogs/xitong_shezhi.h"
 #include "client/ui/event_table.h"
 #include "client/ui/player.h"
@@ -556,14 +557,44 @@ class CMainFrame : public qel::view_frame,
   QEL_FRAME_HANDLER(Onyixiazai_listboxex_ItemChosen);  // row 105, never reached
   QEL_FRAME_HANDLER(Onyixiazai_listboxex_ItemActivated);
 
-  // Upload centre (main_frame_upload_centre.cpp).
-  void ReloadUploadLists();
+  // Upload centre (main_frame_upload_centre.cpp). The upload records and
+  // rows change on the UI thread; rows are added and removed under
+  // upload_list_lock, never while a prompt is open.
+ public:
+  // A running row (state 1, "0KB/s", the file's size) and a record per
+  // entry of the editor, in key order; then one add_tasks of them all. Each
+  // upload reads the file as chosen (Info::local_path).
+  void AddUploads(const VideoEdit::entry_map& entries);
+  // The checked running rows that are paused or waiting, started; those the
+  // controller leaves queued show state 1.
+  void StartUploads();
+  // The checked running rows that run or wait, paused at once (state 3).
   void PauseUploads();
+  // The checked rows of the running (false) or finished (true) list, after
+  // "确定要删除吗？": rows, tasks or upload.xml entries, and records go.
+  void DeleteUploads(bool finished);
+  // The user's running and finished uploads, once per sign-in: rows and
+  // records replace what the lists held.
+  void ReloadUploadLists();
   // The upload centre's buttons after the checked rows of its two lists.
   void UpdateUploadButtons();
   void UpdateUploadedButtons();
   // One row's upload ended (running) or forgotten (finished), after a confirmation.
   void DeleteUploadRow(const std::wstring& id, bool finished);
+  VideoEdit& upload_editor() { return video_edit_; }
+  // Whether ReloadUploadLists loaded the lists of the present sign-in.
+  bool upload_lists_loaded() const { return upload_lists_loaded_; }
+  // Empties both upload lists and the records; the next ReloadUploadLists
+  // loads again (sign-out).
+  void ClearUploadLists();
+
+ protected:
+  // The records of the checked rows of an upload list, in list order.
+  std::vector<std::shared_ptr<qel::view::meta>> CheckedUploads(control list) const;
+  // The records of these ids leave the upload records.
+  void ForgetUploadRecords(const std::vector<qel::view::meta>& gone);
+  VideoEdit video_edit_{this};
+  bool upload_lists_loaded_ = false;
   QEL_FRAME_HANDLER(Onshangchuanzhongxin_xuanzebendiwenjian_BtnClick);
   QEL_FRAME_HANDLER(Onshangchuanzhongxin_zhanting_BtnClick);
   QEL_FRAME_HANDLER(Onshangchuanzhongxin_kaishi_BtnClick);

@@ -261,6 +261,8 @@ int CMainFrame::Onfabushibei_chongxinshangchuan_BtnClick(control, std::intptr_t,
 int CMainFrame::Ontab_shangchuanzhongxin_TabSelected(control, std::intptr_t, std::intptr_t) {
   if (!EnsureSignedIn()) return 0;
   ReloadUploadLists();
+  UpdateUploadButtons();
+  UpdateUploadedButtons();
   return 0;
 }
 
@@ -307,6 +309,7 @@ void CMainFrame::OnSignedIn() {
   // The my-videos controller reads the frame's user from its creation on.
   if (downloads_) downloads_->set_user(user_.get());
   ReloadDownloadLists();
+  upload_lists_loaded_ = false;
   ReloadUploadLists();
   player_.set_user(user_->username);
 }
@@ -325,11 +328,11 @@ void CMainFrame::OnSignedOut() {
 
   // Running transfers stop before their rows go.
   if (!qel::list_items::items(ctl.leak_listboxex).empty()) {
-    qel::list_items::check_all(ctl.leak_listboxex, L"leak_listboxex_checkbox_", 1);
+    qel::list_items::check_all(ctl.leak_listboxex, L"shangchuanzhongxin_checkbox_", 1);
     PauseUploads();
   }
-  qel::list_items::empty(ctl.leak_listboxex);
-  qel::list_items::empty(ctl.yishangchuan_listboxex);
+  // The next sign-in loads the upload lists again, once.
+  ClearUploadLists();
   if (my_messages_) my_messages_->reset_pages();
   if (!qel::list_items::items(ctl.xiazaizhong_listboxex).empty()) {
     qel::list_items::check_all(ctl.xiazaizhong_listboxex, L"xiazaizhong_listboxex_checkbox_", 1);

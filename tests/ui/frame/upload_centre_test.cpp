@@ -1,0 +1,348 @@
+// The main frame's upload centre headless on the program's skin: the real
+// upload controller with its engine (libtarvex.so) against the local
+// transfer site, a user signed in at the local web API, the editor answered
+// through the scripted file chooser and the headless modal answers.
+#include "client/controllers/config_controler.h"
+#include "client/controllers/user.h"
+#include "client/core/text.h"
+#include "client/transfer/upload_list.h"
+#include "client/ui/frame/list_items.h"
+#include "client/ui/prompt_dialog.h"
+#include "platform/desktop/desktop_double.h"
+#include "tests/fakesite/transfer_site.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/frame/transfer_frame_fixture.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using platform::skin::control;
+
+class UploadCentre : public qel_test::transfer_frame {
+ protected:
+  UploadCentre() {
+    // The upload controller's engine reads its addresses when the frame
+    // makes it: the transfer site takes the uploads and their descriptive
+    // data, and the web API's host answers the MD5 check from it.
+    qel_test::write_file("urlconfig.xml", site.with_upload_address(api.urlconfig()));
+    site.answer_md5_check_on(api.http());
+  }
+  void SetUp() override {
+    auto d = std::make_unique<platform::desktop::desktop_double>();
+    desktop = d.get();
+    platform::desktop::install(std::move(d));
+    transfer_frame::SetUp();
+    files = qel_test::fresh_dir("Videos");
+  }
+  void TearDown() override {
+    transfer_frame::TearDown();
+    platform::desktop::install(nullptr);
+  }
+
+  void sign_in() {
+    auto& user = const_cast<qel::user&>(frame->signed_in_user());
+    const fakesite::account a = api.current_account();
+    user.username = wide(a.username);
+    user.password = wide(a.password);
+    ASSERT_TRUE(user.login());
+    frame->OnSignedIn();
+    backend->pump();
+  }
+  // The upload centre's page on screen, as the user opens it.
+  void open_upload_centre() {
+    platform::skin::click(named(L"checkbox_shangchuanzhongxin"));
+    backend->pump();
+  }
+  void open_finished_uploads() {
+    platform::skin::select_tab(named(L"tab_shangchuanzhongxin_yishangchuan_child"));
+    backend->pump();
+  }
+
+  // A file of `bytes` bytes in the videos folder; its path.
+  std::wstring video(const std::string& name, std::size_t bytes) {
+    const fs::path file = files / name;
+    qel_test::write_file(file, fakesite::pattern(bytes) + name);
+    return platform::from_path(file);
+  }
+  // An editor entry for the file as the editor makes it.
+  static Info entry(const std::wstring& file, const std::wstring& title) {
+    Info info;
+    info.path = file;
+    info.local_path = file;
+    info.title = title;
+    info.description = L"说明 " + title;
+    info.tags = L"tag";
+    info.category_id = 7;
+    info.category_key = L"7";
+    return info;
+  }
+
+  // Pumps the frame's messages until done holds, at most 20 s.
+  bool pump_until(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      backend->pump();
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > limit) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  // The row's check box clicked as the user does.
+  static void tick(control row) {
+    platform::skin::click(qel::list_items::find_prefixed(row, L"shangchuanzhongxin_checkbox_"));
+  }
+  // The next prompt keeps its text and is answered with OK or Cancel.
+  void answer_prompt(bool ok) {
+    backend->push_modal_answer([this, ok](platform::ui::dialog& d) {
+      auto* prompt = dynamic_cast<CPromptDialog*>(&d);
+      prompts.push_back(prompt ? prompt->box().text() : L"(no prompt)");
+      d.end_dialog(ok ? platform::ui::IDOK : platform::ui::IDCANCEL);
+    });
+  }
+
+  std::vector<std::wstring> upload_ids() const {
+    std::vector<std::wstring> ids;
+    for (const auto& r : frame->upload_records_list()) ids.push_back(r->id);
+    return ids;
+  }
+  std::string upload_list() const {
+    return qel_test::slurp(qel::upload_list_file(wide(api.current_account().display_name)));
+  }
+  void set_max_uploads(int count) {
+    frame->settings()->maxupcount = count;
+    frame->settings()->Save();
+  }
+
+  fakesite::transfer_site site;
+  platform::desktop::desktop_double* desktop = nullptr;
+  fs::path files;
+  std::vector<std::wstring> prompts;
+};
+
+TEST_F(UploadCentre, AddedFilesShowTheirRowsAtOnceThenAllUpload) {
+  sign_in();
+  VideoEdit::entry_map entries;
+  const std::wstring a = video("a.mp4", 524288 - 5), b = video("b.mkv", 1048576 - 5),
+                     c = video("c.avi", 1310720 - 5);
+  for (const auto& [file, title] : {std::pair{a, L"甲"}, std::pair{b, L"乙"}, std::pair{c, L"丙"}})
+    entries.emplace(file, entry(file, title));
+
+  frame->AddUploads(entries);
+  // Before any message of the engine is handled.
+  const std::vector<std::wstring> ids = upload_ids();
+  ASSERT_EQ(3u, ids.size());
+  EXPECT_EQ(ids, rows_of(ctl().leak_listboxex));
+  const char* const sizes[] = {"0.50M", "1.00M", "1.25M"};
+  const std::wstring names[] = {L"a.mp4", L"b.mkv", L"c.avi"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(32u, ids[i].size());
+    const control row = frame->FindRow(ctl().leak_listboxex, ids[i]);
+    EXPECT_EQ(L"state_wait", row.first_child().props().style);
+    const std::vector<std::wstring> texts = texts_of(row);
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(names[i], texts[1]);
+    EXPECT_EQ(wide(sizes[i]), texts[2]);
+    EXPECT_EQ(L"0KB/s", texts[3]);
+    EXPECT_EQ(1, frame->FindUploadRecord(ids[i])->status);
+  }
+
+  // All three reach the site and end as finished rows and in upload.xml.
+  ASSERT_TRUE(pump_until([&] { return rows_of(ctl().yishangchuan_listboxex).size() == 3; }));
+  EXPECT_TRUE(rows_of(ctl().leak_listboxex).empty());
+  const std::vector<fakesite::form_fields> posts = site.meta_posts();
+  ASSERT_EQ(3u, posts.size());
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto upload = site.upload(qel::wide_to_utf8(ids[i]));
+    ASSERT_TRUE(upload) << i;
+    EXPECT_EQ(qel::wide_to_utf8(names[i]), upload->filename + "." + upload->ext);
+    EXPECT_NE(std::string::npos, upload_list().find("<uuid>" + qel::wide_to_utf8(ids[i]) + "</uuid>"));
+    EXPECT_EQ(0, frame->FindUploadRecord(ids[i])->status);
+  }
+  const auto first = std::find_if(posts.begin(), posts.end(), [](const fakesite::form_fields& p) {
+    return std::find(p.begin(), p.end(), std::pair<std::string, std::string>("title", "甲")) != p.end();
+  });
+  ASSERT_NE(posts.end(), first);
+  const auto field = [&](const std::string& name) {
+    for (const auto& f : *first)
+      if (f.first == name) return f.second;
+    return std::string("<absent>");
+  };
+  EXPECT_EQ("说明 甲", field("description"));
+  EXPECT_EQ("tag", field("tags"));
+  EXPECT_EQ("7", field("category_id"));
+  EXPECT_EQ("0", field("is_original"));  // reposted
+}
+
+TEST_F(UploadCentre, TheChosenFileUploadsFromItsPathAsChosen) {
+  sign_in();
+  open_upload_centre();
+  const std::wstring file = video("Holiday.MP4", 70000);
+  platform::desktop::chosen_files answer;
+  answer.cancelled = false;
+  answer.paths.push_back(platform::to_path(file));
+  desktop->answer_files(answer);
+  bool shown = false;
+  backend->push_modal_answer([&](platform::ui::dialog& d) {
+    shown = true;
+    EXPECT_EQ(&d, static_cast<platform::ui::dialog*>(&frame->upload_editor()));
+    platform::skin::click(platform::skin::GetPluginByName(d.handle(), L"bianji_ok"));
+  });
+
+  EXPECT_EQ(0, platform::skin::click(named(L"shangchuanzhongxin_xuanzebendiwenjian")));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(2, frame->upload_editor().result);  // consumed
+  const std::vector<std::wstring> ids = upload_ids();
+  ASSERT_EQ(1u, ids.size());
+  const qel::view::meta* record = frame->FindUploadRecord(ids[0]);
+  EXPECT_EQ(file, record->file_path);
+  EXPECT_EQ(L"holiday", record->title);
+  EXPECT_EQ(L"holi", record->tags);
+
+  ASSERT_TRUE(pump_until([&] { return static_cast<bool>(frame->FindRow(ctl().yishangchuan_listboxex, ids[0])); }));
+  const auto upload = site.upload(qel::wide_to_utf8(ids[0]));
+  ASSERT_TRUE(upload);
+  EXPECT_EQ("Holiday", upload->filename);
+  EXPECT_EQ("MP4", upload->ext);
+  EXPECT_EQ(qel_test::slurp(platform::to_path(file)), site.assembled(qel::wide_to_utf8(ids[0])));
+}
+
+TEST_F(UploadCentre, AnErrorOfTheWordCheckGivesTheBalloonAndOne) {
+  sign_in();
+  open_upload_centre();
+  fakesite::reply cut = fakesite::reply::text("<?xml version=\"1.0\"?>\n<root><status>ok</status></root>");
+  cut.cut_after = 20;
+  api.http().on("POST", fakesite::web_api::check_path, cut);
+  platform::desktop::chosen_files answer;
+  answer.cancelled = false;
+  answer.paths.emplace_back(platform::to_path(video("clip.mp4", 1000)));
+  desktop->answer_files(answer);
+  backend->push_modal_answer([](platform::ui::dialog&) { ADD_FAILURE() << "a dialog was shown"; });
+  const std::size_t before = desktop->balloons().size();
+
+  EXPECT_EQ(1, platform::skin::click(named(L"shangchuanzhongxin_xuanzebendiwenjian")));
+  ASSERT_EQ(before + 1, desktop->balloons().size());
+  EXPECT_EQ(L"error", desktop->balloons().back().title);
+  EXPECT_FALSE(desktop->balloons().back().text.empty());
+  EXPECT_TRUE(upload_ids().empty());
+  EXPECT_TRUE(rows_of(ctl().leak_listboxex).empty());
+}
+
+TEST_F(UploadCentre, PausingAWaitingUploadShowsItPausedAtOnce) {
+  sign_in();
+  open_upload_centre();
+  set_max_uploads(1);
+  VideoEdit::entry_map entries;
+  for (const char* name : {"one.mp4", "two.mp4"}) {
+    const std::wstring file = video(name, 3 * 1048576);
+    entries.emplace(file, entry(file, wide(name)));
+  }
+  frame->AddUploads(entries);
+  backend->pump();
+  const std::wstring waiting = upload_ids()[1];
+  const control row = frame->FindRow(ctl().leak_listboxex, waiting);
+  ASSERT_EQ(1, frame->FindUploadRecord(waiting)->status);
+  tick(row);
+  ASSERT_EQ(1, qel::list_items::find_prefixed(row, L"shangchuanzhongxin_checkbox_").check());
+
+  platform::skin::click(named(L"shangchuanzhongxin_zhanting"));
+  EXPECT_EQ(L"state_pause", row.first_child().props().style);  // before any message is handled
+  EXPECT_EQ(3, frame->FindUploadRecord(waiting)->status);
+  // The first upload finishes; the paused one is not started by its end.
+  ASSERT_TRUE(pump_until([&] { return rows_of(ctl().yishangchuan_listboxex).size() == 1; }));
+  EXPECT_EQ(std::vector<std::wstring>{waiting}, rows_of(ctl().leak_listboxex));
+  EXPECT_EQ(L"state_pause", row.first_child().props().style);
+  EXPECT_EQ(3, frame->FindUploadRecord(waiting)->status);
+}
+
+TEST_F(UploadCentre, ADeletedFinishedUploadLeavesUploadXmlButKeepsItsFile) {
+  sign_in();
+  open_upload_centre();
+  const std::wstring file = video("kept.mp4", 40000);
+  VideoEdit::entry_map entries;
+  entries.emplace(file, entry(file, L"kept"));
+  frame->AddUploads(entries);
+  const std::wstring id = upload_ids().at(0);
+  ASSERT_TRUE(pump_until([&] { return static_cast<bool>(frame->FindRow(ctl().yishangchuan_listboxex, id)); }));
+  const std::string uuid = "<uuid>" + qel::wide_to_utf8(id) + "</uuid>";
+  ASSERT_NE(std::string::npos, upload_list().find(uuid));
+  open_finished_uploads();
+  const control row = frame->FindRow(ctl().yishangchuan_listboxex, id);
+  tick(row);
+
+  answer_prompt(false);  // Cancel: nothing changes
+  platform::skin::click(named(L"yishangchuan_shanchu"));
+  EXPECT_TRUE(frame->FindRow(ctl().yishangchuan_listboxex, id));
+  EXPECT_NE(nullptr, frame->FindUploadRecord(id));
+  EXPECT_NE(std::string::npos, upload_list().find(uuid));
+
+  answer_prompt(true);
+  platform::skin::click(named(L"yishangchuan_shanchu"));
+  EXPECT_EQ((std::vector<std::wstring>{L"确定要删除吗？", L"确定要删除吗？"}), prompts);
+  EXPECT_FALSE(frame->FindRow(ctl().yishangchuan_listboxex, id));
+  EXPECT_EQ(nullptr, frame->FindUploadRecord(id));
+  EXPECT_EQ(std::string::npos, upload_list().find(uuid));
+  EXPECT_TRUE(fs::exists(platform::to_path(file)));
+
+  // Nothing checked: the prompt says so and nothing is asked.
+  prompts.clear();
+  answer_prompt(true);
+  platform::skin::click(named(L"yishangchuan_shanchu"));
+  EXPECT_EQ(std::vector<std::wstring>{L"请选择操作的项"}, prompts);
+}
+
+TEST_F(UploadCentre, SignOutPausesRunningUploadsAndTheNextSignInLoadsEachListOnce) {
+  sign_in();
+  open_upload_centre();
+  // Both uploads hold at their first part while the user signs out.
+  site.set_stall_time(std::chrono::seconds(3));
+  site.fault_part(1, fakesite::transfer_fault::stall, 2);
+  VideoEdit::entry_map entries;
+  for (const char* name : {"left.mp4", "right.mp4"}) {
+    const std::wstring file = video(name, 2 * 1048576);
+    entries.emplace(file, entry(file, wide(name)));
+  }
+  frame->AddUploads(entries);
+  const std::vector<std::wstring> ids = upload_ids();
+  ASSERT_TRUE(pump_until([&] { return frame->running_uploads == 2; }));
+
+  frame->OnSignedOut();
+  EXPECT_TRUE(upload_ids().empty());
+  EXPECT_TRUE(rows_of(ctl().leak_listboxex).empty());
+  EXPECT_FALSE(frame->upload_lists_loaded());
+  ASSERT_TRUE(pump_until([&] { return frame->running_uploads == 0; }));
+
+  // The engine keeps both, stopped: listed once, paused, however often the
+  // lists are asked for in one sign-in.
+  sign_in();
+  for (int time = 0; time < 2; ++time) {
+    SCOPED_TRACE(time);
+    frame->ReloadUploadLists();
+    platform::skin::select_tab(named(L"tab_shangchuanzhongxin"));
+    backend->pump();
+    std::vector<std::wstring> listed = rows_of(ctl().leak_listboxex);
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::wstring> expected = ids;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, listed);
+    EXPECT_EQ(2u, upload_ids().size());
+    for (const std::wstring& id : ids) {
+      EXPECT_EQ(L"state_pause", frame->FindRow(ctl().leak_listboxex, id).first_child().props().style);
+      EXPECT_EQ(3, frame->FindUploadRecord(id)->status);
+    }
+  }
+  // A sign-in without a sign-out between replaces the lists.
+  sign_in();
+  EXPECT_EQ(2u, rows_of(ctl().leak_listboxex).size());
+  EXPECT_EQ(2u, upload_ids().size());
+}
+
+}  // namespace

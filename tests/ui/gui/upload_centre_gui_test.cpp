@@ -1,0 +1,130 @@
+// The upload centre on a real display: a signed-in user opens it with a real
+// click, its choose-files button opens the upload editor over the file the
+// scripted chooser answers, and the editor's OK adds the upload's row, which
+// the frame's own upload controller sends to the local transfer site (held
+// at its first part so the row stays on screen). A screenshot of the editor
+// and of the page.
+#include "client/controllers/user.h"
+#include "client/core/text.h"
+#include "client/ui/app_skin.h"
+#include "client/ui/frame/main_frame.h"
+#include "platform/desktop/desktop_double.h"
+#include "platform/folders/folders.h"
+#include "platform/skin/toolkit.h"
+#include "platform/ui/wx/wx_backend.h"
+#include "platform/winhttp/winhttp.h"
+#include "tests/fakesite/transfer_site.h"
+#include "tests/fakesite/web_api.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/gui/gui_support.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <wx/window.h>
+
+#include <string>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using platform::skin::control;
+using platform::ui::wx_backend;
+
+class UploadCentreGui : public qel_test::wx_ui {
+ protected:
+  void SetUp() override {
+    qel_test::wx_ui::SetUp();
+    fs::current_path(qel_test::fresh_dir("program"));
+    qel_test::write_file("urlconfig.xml", site.with_upload_address(api.urlconfig()));
+    site.answer_md5_check_on(api.http());
+    site.set_stall_time(std::chrono::seconds(20));
+    site.fault_part(1, fakesite::transfer_fault::stall, 1);
+    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+    auto d = std::make_unique<platform::desktop::desktop_double>();
+    desktop = d.get();
+    platform::desktop::install(std::move(d));
+  }
+  void TearDown() override {
+    platform::desktop::install(nullptr);
+    qel_test::wx_ui::TearDown();
+  }
+
+  fakesite::web_api api;
+  fakesite::transfer_site site;
+  platform::desktop::desktop_double* desktop = nullptr;
+};
+
+TEST_F(UploadCentreGui, TheChooseFilesButtonOpensTheEditorAndOkAddsTheUploadRow) {
+  const platform::skin::skin_handle skin = platform::skin::LoadStyleW(
+      (fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml").wstring().c_str());
+  ASSERT_NE(0u, skin);
+  qel::set_app_skin(skin);
+  {
+    const fs::path file = qel_test::fresh_dir("Videos") / "Holiday.MP4";
+    qel_test::write_file(file, fakesite::pattern(3 * 1048576));
+    platform::desktop::chosen_files answer;
+    answer.cancelled = false;
+    answer.paths.push_back(file);
+    desktop->answer_files(answer);
+
+    CMainFrame frame;
+    ASSERT_TRUE(frame.create());
+    auto& user = const_cast<qel::user&>(frame.signed_in_user());
+    user.username = qel::utf8_to_wide(api.current_account().username);
+    user.password = qel::utf8_to_wide(api.current_account().password);
+    ASSERT_TRUE(user.login());
+    frame.OnSignedIn();
+
+    wxWindow* native = wx_backend::native(frame.handle());
+    auto named = [&](const wchar_t* name) { return platform::skin::GetPluginByName(frame.handle(), name); };
+    wxWindow* upload_tab = presenter->native(named(L"checkbox_shangchuanzhongxin"));
+    wxWindow* choose = presenter->native(named(L"shangchuanzhongxin_xuanzebendiwenjian"));
+    ASSERT_TRUE(upload_tab && choose);
+    VideoEdit& editor = frame.upload_editor();
+    auto editor_shown = [&] {
+      wxWindow* w = editor.handle() ? wx_backend::native(editor.handle()) : nullptr;
+      return w && w->IsShownOnScreen();
+    };
+    const control running = frame.controls().leak_listboxex;
+    auto row_shown = [&] {
+      const control row = running.first_child().next_sibling();
+      return row && platform::skin::Plugin_IsVisible(row) != 0;
+    };
+
+    qel_test::gui_script script;
+    script.when([&] { return native->IsShownOnScreen() && upload_tab->IsShownOnScreen(); },
+                [&] { qel_test::click_on(upload_tab); })
+        .when([&] { return choose->IsShownOnScreen(); }, [&] { qel_test::click_on(choose); })
+        .when(editor_shown, [] {})
+        .then(600,
+              [&] {
+                EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(editor.handle()), QEL_SCREENSHOT_DIR,
+                                                      "upload_centre_editor"));
+              })
+        .then(200,
+              [&] {
+                qel_test::click_on(presenter->native(platform::skin::GetPluginByName(editor.handle(), L"bianji_ok")));
+              })
+        .when(row_shown,
+              [&] {
+                EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "upload_centre_rows"));
+                app().quit(0);
+              });
+    script.start();
+    app().run();
+
+    ASSERT_EQ(1u, desktop->file_choosers().size());
+    ASSERT_EQ(1u, frame.upload_records_list().size());
+    const qel::view::meta& record = *frame.upload_records_list().front();
+    EXPECT_EQ(platform::from_path(file), record.file_path);
+    EXPECT_EQ(L"holiday", record.title);
+    const control row = CMainFrame::FindRow(running, record.id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(L"Holiday.MP4", row.first_child().next_sibling().text());
+    EXPECT_EQ(2, editor.result);
+    frame.destroy();
+  }
+  qel::set_app_skin(0);
+  platform::skin::ReleaseStyle(skin);
+}
+
+}  // namespace
