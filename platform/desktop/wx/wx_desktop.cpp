@@ -3,6 +3,8 @@
 #include "platform/desktop/file_filter.h"
 #include "platform/ui/wx/wx_backend.h"
 
+#include <cwctype>
+
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dirdlg.h>
@@ -143,6 +145,30 @@ std::optional<int> wx_desktop::popup_menu(HWND owner, const menu_model& menu,
   return chosen;
 }
 
+namespace {
+
+// GTK's chooser matches a pattern by case ("*.mp4" hides "Holiday.MP4");
+// the filters are written for choosers that match any case, so each letter
+// becomes a class of both cases ("*.[mM][pP]4").
+std::wstring any_case(const std::wstring& patterns) {
+  std::wstring out;
+  for (const wchar_t c : patterns) {
+    const auto lower = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    const auto upper = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    if (lower == upper) {
+      out += c;
+    } else {
+      out += L'[';
+      out += lower;
+      out += upper;
+      out += L']';
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 chosen_files wx_desktop::choose_files(HWND owner, const file_request& request) {
   const auto filter = parse_filter(request.filter);
   if (!filter) {
@@ -152,7 +178,7 @@ chosen_files wx_desktop::choose_files(HWND owner, const file_request& request) {
   wxString wildcard;
   for (const filter_entry& entry : *filter) {
     if (!wildcard.empty()) wildcard += "|";
-    wildcard += wxString(entry.text) + "|" + wxString(entry.patterns);
+    wildcard += wxString(entry.text) + "|" + wxString(any_case(entry.patterns));
   }
   if (wildcard.empty()) wildcard = "*";
   long style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;

@@ -11,7 +11,6 @@
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
-#include <wx/eventfilter.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
@@ -78,42 +77,19 @@ TEST_F(DesktopGui, TheFileChooserOpensAtItsStartFolderAndEscapeCancels) {
   const auto folder = qel_test::fresh_dir("videos");
   qel_test::write_file(folder / "clip.mp4", "x");
 
-  // GTK's chooser is no wx top-level window; its show event names it.
-  struct finder : wxEventFilter {
-    wxFileDialog* chooser = nullptr;
-    int FilterEvent(wxEvent& e) override {
-      if (auto* d = dynamic_cast<wxFileDialog*>(e.GetEventObject())) chooser = d;
-      return Event_Skip;
-    }
-  } find;
-  wxEvtHandler::AddFilter(&find);
   wxString shown_folder;
-  bool escaped = false;
-  qel_test::gui_script script;
-  script.when([&] { return find.chooser != nullptr; }, [&] {})
-      .then(600, [&] {
-        ASSERT_NE(nullptr, find.chooser);
-        shown_folder = find.chooser->GetDirectory();
+  chosen_files result;
+  EXPECT_TRUE(qel_test::escape_file_chooser(
+      [&](wxFileDialog& chooser) {
+        shown_folder = chooser.GetDirectory();
         EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "desktop_file_chooser"));
-        const wxRect r = find.chooser->GetScreenRect();
-        wxUIActionSimulator user;
-        user.MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + 10);
-        user.Char(WXK_ESCAPE);
-        escaped = true;
-      })
-      .then(3000, [&] {  // only when Escape did not close it
-        if (find.chooser && find.chooser->IsModal()) {
-          ADD_FAILURE() << "Escape left the chooser open";
-          find.chooser->EndModal(wxID_CANCEL);
-        }
-      });
-  script.start();
-  const chosen_files result = desktop.choose_files(
-      frame.handle(), {L"Upload videos", folder, L"Video (*.mp4;*.mkv)|*.mp4;*.mkv|", true});
+      },
+      [&] {
+        result = desktop.choose_files(frame.handle(),
+                                      {L"Upload videos", folder, L"Video (*.mp4;*.mkv)|*.mp4;*.mkv|", true});
+      }));
   EXPECT_TRUE(result.cancelled);
   EXPECT_TRUE(result.paths.empty());
-  EXPECT_TRUE(escaped);
-  wxEvtHandler::RemoveFilter(&find);
   EXPECT_EQ(folder.string(), std::string(shown_folder.ToUTF8()));
 }
 

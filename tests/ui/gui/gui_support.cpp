@@ -5,6 +5,8 @@
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/app.h>
+#include <wx/eventfilter.h>
+#include <wx/filedlg.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/timer.h>
@@ -125,6 +127,43 @@ bool turn_wheel(int clicks) {
 
 bool save_screen(const boost::filesystem::path& folder, const std::string& name) {
   return save_rect(wxRect(wxPoint(0, 0), wxGetDisplaySize()), folder, name);
+}
+
+bool escape_file_chooser(const std::function<void(wxFileDialog&)>& look, const std::function<void()>& open) {
+  // GTK's chooser is no wx top-level window; its show event names it.
+  struct finder : wxEventFilter {
+    wxFileDialog* chooser = nullptr;
+    int FilterEvent(wxEvent& e) override {
+      if (auto* d = dynamic_cast<wxFileDialog*>(e.GetEventObject())) chooser = d;
+      return Event_Skip;
+    }
+  } find;
+  wxEvtHandler::AddFilter(&find);
+  bool escaped = false;
+  gui_script script;
+  script.when([&] { return find.chooser != nullptr; }, [] {})
+      .then(600, [&] {
+        if (!find.chooser) {
+          ADD_FAILURE() << "no file chooser was shown";
+          return;
+        }
+        look(*find.chooser);
+        const wxRect r = find.chooser->GetScreenRect();
+        wxUIActionSimulator user;
+        user.MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + 10);
+        user.Char(WXK_ESCAPE);
+        escaped = true;
+      })
+      .then(3000, [&] {  // only when Escape did not close it
+        if (find.chooser && find.chooser->IsModal()) {
+          ADD_FAILURE() << "Escape left the chooser open";
+          find.chooser->EndModal(wxID_CANCEL);
+        }
+      });
+  script.start();
+  open();
+  wxEvtHandler::RemoveFilter(&find);
+  return escaped;
 }
 
 }  // namespace qel_test

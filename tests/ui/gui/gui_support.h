@@ -18,6 +18,7 @@
 #include <vector>
 
 class wxColour;
+class wxFileDialog;
 class wxPoint;
 class wxWindow;
 class wxTimer;
@@ -79,5 +80,11 @@ wxColour screen_colour(wxWindow* w, const wxPoint& at);
 // The whole screen, the same way: for windows that are not wx's own (GTK's
 // choosers) or that place themselves (notifications).
 bool save_screen(const boost::filesystem::path& folder, const std::string& name);
+
+// Runs `open`, which shows a wxFileDialog modally; once the chooser has been
+// on screen a while, `look` sees it, then the user presses Escape over it.
+// A chooser that Escape leaves open fails the test and is closed. Whether
+// Escape was pressed.
+bool escape_file_chooser(const std::function<void(wxFileDialog&)>& look, const std::function<void()>& open);
 
 }  // namespace qel_test
