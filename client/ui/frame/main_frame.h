@@ -532,13 +532,43 @@ class CMainFrame : public qel::view_frame,
   // Download centre, and the rows shared by both centres: the item chosen in a
   // transfer list, a row's check box and its delete button
   // (main_frame_download_centre.cpp).
-  // The transfer lists of the signed-in user, loaded once per sign-in.
+ public:
+  // Both pages' buttons switch by one table (transfer_selection.h): one
+  // button's look (enabled state, image style, its redraw posted), and a
+  // page's start, pause and delete buttons for a selection class (class 0
+  // also clears the page's select-all box). UI thread.
+  void SetButtonLook(control button, const std::wstring& style, bool enabled);
+  void SetTransferButtons(control start, control pause, control remove, control select_all, int selection_class);
+  // The records of a transfer list's checked rows, in list order: the
+  // downloading records for "xiazaizhong_listboxex", the downloaded ones for
+  // "yixiazai_listboxex", the upload records for the two upload lists. A
+  // row without a record is left out. UI thread.
+  download_records DownloadSelection(control list) const;
+  upload_records UploadSelection(control list) const;
+  // The select-all box of a transfer list; null for another list.
+  control SelectAllBoxOf(control list) const;
+  // The download lists of the signed-in user, loaded once per sign-in (a
+  // record already listed is not listed twice).
   void ReloadDownloadLists();
-  // The checked rows of the running list paused.
+  // The checked rows of the running list started, paused, deleted (with
+  // their tasks and part files); the checked finished downloads forgotten
+  // (their files stay). Nothing checked: "请选择操作的项".
+  void StartDownloads();
   void PauseDownloads();
+  void DeleteDownloads();
+  void DeleteDownloaded();
+  // One row's download ended (running) or forgotten (finished), after a
+  // confirmation.
+  void DeleteDownloadRow(const std::wstring& id, bool finished);
   // The download page's buttons after the checked rows of its two lists.
   void UpdateDownloadButtons();
   void UpdateDownloadedButtons();
+  // Sign-out: running downloads paused in the engine, both lists and the
+  // download records emptied, so the next sign-in loads them again.
+  void ClearDownloadLists();
+  // The user whose download lists are loaded; empty when none are.
+  const std::wstring& download_lists_owner() const { return download_lists_owner_; }
+ protected:
   QEL_FRAME_HANDLER(Onshangchuanzhongxin_checkbox_Check);
   QEL_FRAME_HANDLER(Onshangchuanzhong_shanchu_BtnClick);
   QEL_FRAME_HANDLER(OnTransferItemChosen);  // rows 66 to 69
@@ -556,6 +586,11 @@ class CMainFrame : public qel::view_frame,
   QEL_FRAME_HANDLER(Onyixiazai_tianjia_BtnClick);
   QEL_FRAME_HANDLER(Onyixiazai_listboxex_ItemChosen);  // row 105, never reached
   QEL_FRAME_HANDLER(Onyixiazai_listboxex_ItemActivated);
+  // The buttons of a transfer list after its checked rows.
+  void UpdateListButtons(control list);
+  // The item of a transfer list shown chosen; whose download lists are loaded.
+  control transfer_chosen_;
+  std::wstring download_lists_owner_;
 
   // Upload centre (main_frame_upload_centre.cpp). The upload records and
   // rows change on the UI thread; rows are added and removed under

@@ -268,6 +268,8 @@ int CMainFrame::Ontab_shangchuanzhongxin_TabSelected(control, std::intptr_t, std
 
 int CMainFrame::Ontab_wodexiazai_TabSelected(control, std::intptr_t, std::intptr_t) {
   EnsureSignedIn();
+  UpdateDownloadButtons();
+  UpdateDownloadedButtons();
   return 0;
 }
 
@@ -334,12 +336,7 @@ void CMainFrame::OnSignedOut() {
   // The next sign-in loads the upload lists again, once.
   ClearUploadLists();
   if (my_messages_) my_messages_->reset_pages();
-  if (!qel::list_items::items(ctl.xiazaizhong_listboxex).empty()) {
-    qel::list_items::check_all(ctl.xiazaizhong_listboxex, L"xiazaizhong_listboxex_checkbox_", 1);
-    PauseDownloads();
-  }
-  qel::list_items::empty(ctl.yixiazai_listboxex);
-  qel::list_items::empty(ctl.xiazaizhong_listboxex);
+  ClearDownloadLists();
   ClearMessages();
   {
     std::lock_guard<std::recursive_mutex> hold(my_videos_lock);

@@ -5,6 +5,7 @@
 // Thread safety: the test's thread is the UI thread.
 #pragma once
 
+#include "client/controllers/user.h"
 #include "client/core/files.h"
 #include "client/records/transfer_records.h"
 #include "client/ui/app_skin.h"
@@ -29,6 +30,8 @@ class recording_main_frame : public CMainFrame {
  public:
   using CMainFrame::CMainFrame;
   using CMainFrame::on_message;
+  // The frame's user, as a sign-in would fill it.
+  qel::user& user_object() { return *user_; }
 
   void ShowBalloon(const std::wstring& title, const std::wstring& text) override {
     balloons.emplace_back(title, text);
