@@ -51,6 +51,9 @@ TEST(TourScript, NamesTheLineOfEachMalformedStep) {
       {"a drag W 300 - 40 25", "t:2: not a distance: \"-\""},
       {"a drag W 300 30 40 999999", "t:2: not a distance: \"999999\""},
       {"a wait 1s answered now", "t:2: wrong number of arguments for wait answered"},
+      {"a rclick W 300", "t:2: wrong number of arguments for rclick"},
+      {"a rclick W 300 top", "t:2: not a distance: \"top\""},
+      {"a point W", "t:2: wrong number of arguments for point"},
   };
   for (const auto& [line, says] : cases) {
     try {

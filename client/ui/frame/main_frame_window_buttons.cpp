@@ -64,6 +64,10 @@ platform::ui::rect moved_to(const platform::ui::rect& r, int left, int top) {
 }  // namespace
 
 void CMainFrame::OnFSCommand(const std::string& command, const std::string& argument) {
+  // The player's state changes in the log (its clock's ticks left out).
+  if (command != "play_time_change") {
+    BOOST_LOG_SEV(qel::log::instance(), qel::log::debug) << "CMainFrame::OnFSCommand--->" << command << " " << argument;
+  }
   if (command == "shutdownByTime") {
     ShowSettingsForPlayer();
   } else if (command == "quitComple" || command == "quitcomplete") {

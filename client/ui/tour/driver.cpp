@@ -15,6 +15,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -52,15 +53,56 @@ platform::ui::HWND find_window(const std::string& name) {
   return 0;
 }
 
-platform::skin::control find_control(const std::string& window, const std::string& name) {
-  const platform::ui::HWND w = find_window(window);
-  return w ? platform::skin::GetPluginByName(w, wide(name).c_str()) : platform::skin::control();
+using presenter = platform::skin::wx_presenter;
+
+bool on_screen(const presenter& p, platform::skin::control c) {
+  if (!c || !platform::skin::Plugin_IsVisible(c)) return false;
+  wxWindow* native = p.native(c);
+  return native && native->IsShownOnScreen();
 }
 
-int shown_items(platform::skin::control list) {
+// The first control under `at` (depth first) whose name matches the pattern
+// and that shows on the screen, or a null handle.
+platform::skin::control find_shown(const presenter& p, platform::skin::control at, const std::wstring& pattern) {
+  for (platform::skin::control c = at.first_child(); c; c = c.next_sibling()) {
+    if (platform::skin::MatchString(pattern.c_str(), c.name().c_str()) && on_screen(p, c)) return c;
+    if (platform::skin::control inner = find_shown(p, c, pattern)) return inner;
+  }
+  return platform::skin::control();
+}
+
+// The control of that name in the skin window: the first that shows on the
+// screen, as a user would see it (a list's clones may share a name with a
+// hidden one), else the first of the name. A name ending in "*" matches any
+// rest, so a tour can name a clone by its template's name.
+platform::skin::control find_control(const presenter& p, const std::string& window, const std::string& name) {
+  const platform::ui::HWND w = find_window(window);
+  if (!w) return platform::skin::control();
+  const std::wstring pattern = wide(name);
+  const platform::skin::control first = platform::skin::GetPluginByName(w, pattern.c_str());
+  if (on_screen(p, first)) return first;
+  const platform::skin::control root = platform::skin::GetPluginByName(w, wide(window).c_str());
+  if (const platform::skin::control shown = root ? find_shown(p, root, pattern) : platform::skin::control()) return shown;
+  return first;
+}
+
+// What a control shows: the text of the box it hosts (a prompt's message
+// sits in one), else its own.
+std::wstring shown_text(platform::skin::control c) {
+  if (const platform::ui::HWND hosted = c.props().hosted) {
+    if (auto* box = dynamic_cast<wxTextCtrl*>(platform::ui::wx_backend::native(hosted))) {
+      return box->GetValue().ToStdWstring();
+    }
+  }
+  return c.text();
+}
+
+// The items of a list that show on the screen (the model's flag alone goes
+// before the natives are made and drawn).
+int shown_items(const presenter& p, platform::skin::control list) {
   int count = 0;
   for (auto c = list.first_child(); c; c = c.next_sibling()) {
-    if (c.props().visible) ++count;
+    if (c.props().visible && on_screen(p, c)) ++count;
   }
   return count;
 }
@@ -131,6 +173,9 @@ driver::driver(options o, std::vector<step> steps, std::shared_ptr<platform::ski
       gallery_(options_.out),
       timer_(std::make_unique<wxTimer>()) {
   timer_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { tick(); });
+  // A tray icon only where the desktop has a tray: without one (a bare X
+  // server) the client shows what it shows there, its caption's menu.
+  desktop_->set_tray_available(replaced_desktop_ && replaced_desktop_->tray_available());
   if (options_.from == 0) gallery_.reset();
 }
 
@@ -191,7 +236,8 @@ driver::result driver::attempt(const step& s) {
     }
     return result{settled() ? result::done : result::waiting, ""};
   };
-  if (s.action == "click") return click_step(s);
+  if (s.action == "click" || s.action == "double" || s.action == "point") return click_step(s);
+  if (s.action == "rclick") return right_click_step(s);
   if (s.action == "drag") return drag_step(s);
   if (s.action == "type") {
     return act([&] { wxUIActionSimulator().Text(s.args[0].c_str()); });
@@ -267,19 +313,38 @@ bool driver::desktop_condition(const step& s) const {
 
 driver::result driver::click_step(const step& s) {
   if (acted_) return {clock::now() - acted_at_ >= settle_time ? result::done : result::waiting, ""};
-  const platform::skin::control c = find_control(s.args[0], s.args[1]);
+  const platform::skin::control c = find_control(*presenter_, s.args[0], s.args[1]);
   wxWindow* native = c ? presenter_->native(c) : nullptr;
   if (!native || !native->IsShownOnScreen() || !native->IsEnabled()) {
     if (elapsed() < find_limit) return {result::waiting, ""};
     std::string why = !find_window(s.args[0])  ? "the window " + s.args[0] + " to be open"
                       : !c                     ? "a control named " + s.args[1] + " in the window " + s.args[0]
                                                : "the control " + s.args[1] + " of " + s.args[0] + " to be shown and enabled";
-    return {result::failed, why + " (" + std::to_string(find_limit.count()) + " ms) to click it"};
+    const char* what = s.action == "point" ? " to point at it" : " to click it";
+    return {result::failed, why + " (" + std::to_string(find_limit.count()) + " ms)" + what};
   }
   const wxRect r = native->GetScreenRect();
   wxUIActionSimulator user;
   user.MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
-  user.MouseClick();
+  if (s.action == "click") user.MouseClick();
+  if (s.action == "double") user.MouseDblClick();
+  acted_ = true;
+  acted_at_ = clock::now();
+  return {result::waiting, ""};
+}
+
+driver::result driver::right_click_step(const step& s) {
+  if (acted_) return {clock::now() - acted_at_ >= settle_time ? result::done : result::waiting, ""};
+  const platform::ui::HWND w = find_window(s.args[0]);
+  wxWindow* native = w ? platform::ui::wx_backend::native(w) : nullptr;
+  if (!native) {
+    if (elapsed() < find_limit) return {result::waiting, ""};
+    return {result::failed, "the window " + s.args[0] + " to be open (" + std::to_string(find_limit.count()) +
+                                " ms) to right-click it"};
+  }
+  wxUIActionSimulator user;
+  user.MouseMove(native->GetScreenPosition() + wxPoint(std::stoi(s.args[1]), std::stoi(s.args[2])));
+  user.MouseClick(wxMOUSE_BTN_RIGHT);
   acted_ = true;
   acted_at_ = clock::now();
   return {result::waiting, ""};
@@ -325,22 +390,28 @@ driver::result driver::wait_step(const step& s) {
   if (kind == "window") {
     holds = find_window(s.args[2]) != 0;
   } else if (kind == "shown" || kind == "hidden") {
-    const platform::skin::control c = find_control(s.args[2], s.args[3]);
+    const platform::skin::control c = find_control(*presenter_, s.args[2], s.args[3]);
     wxWindow* native = c ? presenter_->native(c) : nullptr;
     const bool shown = c && platform::skin::Plugin_IsVisible(c) && native && native->IsShownOnScreen();
     holds = kind == "shown" ? shown : !shown;
   } else if (kind == "items") {
-    const platform::skin::control c = find_control(s.args[2], s.args[3]);
-    holds = c && shown_items(c) == std::stoi(s.args[4]);
+    const platform::skin::control c = find_control(*presenter_, s.args[2], s.args[3]);
+    holds = c && shown_items(*presenter_, c) == std::stoi(s.args[4]);
   } else if (kind == "text") {
-    const platform::skin::control c = find_control(s.args[2], s.args[3]);
-    holds = c && c.text() == wide(s.args[4]);
+    const platform::skin::control c = find_control(*presenter_, s.args[2], s.args[3]);
+    holds = c && shown_text(c) == wide(s.args[4]);
   } else if (kind == "log") {
     holds = log_seen(s.args[2]);
   } else {
     holds = desktop_condition(s);
   }
-  if (holds) return {result::done, ""};
+  // Once it holds, the screen is given time to draw it before the picture.
+  if (acted_) return {clock::now() - acted_at_ >= settle_time ? result::done : result::waiting, ""};
+  if (holds) {
+    acted_ = true;
+    acted_at_ = clock::now();
+    return {result::waiting, ""};
+  }
   const std::chrono::milliseconds limit = parse_limit(s.args[0]);
   if (elapsed() < limit) return {result::waiting, ""};
   step condition = s;

@@ -12,7 +12,8 @@
 // step starts the program again with the step's arguments and waits for it:
 // the tour goes on there, or here when the copy ends without taking it up.
 // While it exists the driver's tour_desktop stands in for the desktop
-// services, answering menus and choosers as the steps arm it.
+// services, answering menus and choosers as the steps arm it, with a tray
+// only where the real desktop has one.
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -83,6 +84,7 @@ class driver {
   void tick();
   result attempt(const step& s);
   result click_step(const step& s);
+  result right_click_step(const step& s);
   result drag_step(const step& s);
   result wait_step(const step& s);
   result second_step(const step& s);

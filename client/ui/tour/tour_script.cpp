@@ -20,7 +20,7 @@ const std::map<std::string, arity>& actions() {
       {"click", {2, 2}},  {"type", {1, 1}},   {"key", {1, 1}},    {"wait", {2, -1}},
       {"pause", {1, 1}},  {"shot", {0, 0}},   {"menu", {1, 1}},   {"choose", {1, -1}},
       {"cancel", {0, 0}}, {"tray", {1, 1}},   {"restart", {0, 0}}, {"second", {0, -1}},
-      {"drag", {5, 5}}};
+      {"drag", {5, 5}},   {"double", {2, 2}}, {"point", {2, 2}},  {"rclick", {3, 3}}};
   return table;
 }
 
@@ -86,7 +86,7 @@ void check(const step& s) {
     }
   }
   if (s.action == "pause") parse_limit(s.args[0]);
-  if (s.action == "drag") {
+  if (s.action == "drag" || s.action == "rclick") {
     for (std::size_t i = 1; i < s.args.size(); ++i) {
       const std::string& n = s.args[i];
       const std::size_t digits = n.size() - (n.rfind('-', 0) == 0 ? 1 : 0);

@@ -7,7 +7,14 @@
 // quotes (\" and \\ inside). Empty lines and lines starting with '#' are
 // skipped. Actions and their arguments:
 //
-//   click WINDOW CONTROL       a real click on the control of the skin window
+//   click WINDOW CONTROL       a real click on the control of the skin window:
+//                              the first of that name shown on the screen; a
+//                              name ending in "*" matches any rest (a clone
+//                              of a list by its template's name)
+//   double WINDOW CONTROL      a real double click on the control
+//   point WINDOW CONTROL       moves the pointer over the control (hover)
+//   rclick WINDOW X Y          a real right click at (X, Y) from the skin
+//                              window's top left
 //   drag WINDOW X Y DX DY      a real left drag: a press at (X, Y) from the
 //                              skin window's top left, a move by (DX, DY) in
 //                              steps, a release; done once the window has
@@ -17,12 +24,15 @@
 //                              Up, Down, Left, Right, Home, End, Space, F1..F12
 //                              or one character, after Ctrl+, Alt+, Shift+
 //   wait LIMIT CONDITION...    waits until the condition holds, at most LIMIT
-//                              (milliseconds, or seconds with an "s"):
+//                              (milliseconds, or seconds with an "s"), and
+//                              gives the screen a moment to draw it:
 //                                window WINDOW            a skin window shown
 //                                shown WINDOW CONTROL     a control shown
 //                                hidden WINDOW CONTROL    a control not shown
-//                                items WINDOW LIST N      a list holding N shown items
-//                                text WINDOW CONTROL TEXT a control's text
+//                                items WINDOW LIST N      a list holding N items
+//                                                         shown on the screen
+//                                text WINDOW CONTROL TEXT a control's text (or
+//                                                         of the box it hosts)
 //                                log TEXT                 a log line holding TEXT
 //                                answered                 every armed menu and
 //                                                         chooser answer taken

@@ -118,6 +118,7 @@ void my_message_view::show_list(const std::vector<record>& records, int kind) {
 }
 
 void my_message_view::load_data(const std::wstring& text, platform::web::web_view* page) {
+  BOOST_LOG_SEV(log::instance(), log::debug) << "my_message_view::load_data--->" << text.size() << " characters";
   web_page_.AttachDocument(page);
   web_page_.CallScript("loadData", text);
 }
