@@ -161,7 +161,6 @@ void CMainFrame::PauseUploads() {
   qel::upload_controler::metas paused;
   for (const auto& record : CheckedUploads(ctl.leak_listboxex)) {
     if (record->status != 2 && record->status != 1) continue;
-    record->status = 3;
     SetUploadState(record->id, 3);
     qel::task_row row;
     row.id = record->id;

@@ -236,10 +236,14 @@ TEST_F(UploadCentre, AnErrorOfTheWordCheckGivesTheBalloonAndOne) {
   EXPECT_TRUE(rows_of(ctl().leak_listboxex).empty());
 }
 
-TEST_F(UploadCentre, PausingAWaitingUploadShowsItPausedAtOnce) {
+TEST_F(UploadCentre, AWaitingUploadPausedShowsPausedAtOnceAndStartedWaitsForTheSlot) {
   sign_in();
   open_upload_centre();
   set_max_uploads(1);
+  // The first upload holds the one slot while the second is paused and
+  // started again.
+  site.set_stall_time(std::chrono::seconds(4));
+  site.fault_part(1, fakesite::transfer_fault::stall, 1);
   VideoEdit::entry_map entries;
   for (const char* name : {"one.mp4", "two.mp4"}) {
     const std::wstring file = video(name, 3 * 1048576);
@@ -256,11 +260,13 @@ TEST_F(UploadCentre, PausingAWaitingUploadShowsItPausedAtOnce) {
   platform::skin::click(named(L"shangchuanzhongxin_zhanting"));
   EXPECT_EQ(L"state_pause", row.first_child().props().style);  // before any message is handled
   EXPECT_EQ(3, frame->FindUploadRecord(waiting)->status);
-  // The first upload finishes; the paused one is not started by its end.
-  ASSERT_TRUE(pump_until([&] { return rows_of(ctl().yishangchuan_listboxex).size() == 1; }));
-  EXPECT_EQ(std::vector<std::wstring>{waiting}, rows_of(ctl().leak_listboxex));
-  EXPECT_EQ(L"state_pause", row.first_child().props().style);
-  EXPECT_EQ(3, frame->FindUploadRecord(waiting)->status);
+
+  // Started while the slot is taken: queued again, shown waiting.
+  platform::skin::click(named(L"shangchuanzhongxin_kaishi"));
+  EXPECT_EQ(L"state_wait", row.first_child().props().style);
+  EXPECT_EQ(1, frame->FindUploadRecord(waiting)->status);
+  ASSERT_TRUE(pump_until([&] { return rows_of(ctl().yishangchuan_listboxex).size() == 2; }));
+  EXPECT_TRUE(site.upload(qel::wide_to_utf8(waiting)));
 }
 
 TEST_F(UploadCentre, ADeletedFinishedUploadLeavesUploadXmlButKeepsItsFile) {
