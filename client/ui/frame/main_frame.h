@@ -624,8 +624,6 @@ class CMainFrame : public qel::view_frame,
   void ClearUploadLists();
 
  protected:
-  // The records of the checked rows of an upload list, in list order.
-  std::vector<std::shared_ptr<qel::view::meta>> CheckedUploads(control list) const;
   // The records of these ids leave the upload records.
   void ForgetUploadRecords(const std::vector<qel::view::meta>& gone);
   VideoEdit video_edit_{this};

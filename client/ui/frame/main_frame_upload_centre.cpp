@@ -16,6 +16,7 @@
 #include "client/transfer/upload_controler.h"
 #include "client/ui/frame/list_items.h"
 #include "client/ui/frame/main_frame.h"
+#include "client/ui/frame/transfer_selection.h"
 #include "platform/folders/folders.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -26,6 +27,7 @@
 #include <sstream>
 
 using platform::skin::control;
+namespace selection = qel::transfer_selection;
 
 namespace {
 
@@ -58,17 +60,6 @@ void log_info(const std::string& text) { BOOST_LOG_SEV(qel::log::instance(), qel
 }  // namespace
 
 // ---- records and rows -----------------------------------------------------------
-
-std::vector<std::shared_ptr<qel::view::meta>> CMainFrame::CheckedUploads(control list) const {
-  std::vector<std::shared_ptr<qel::view::meta>> found;
-  for (const control row : qel::list_items::checked(list, row_box_prefix)) {
-    const std::wstring id = row.name();
-    const auto at = std::find_if(uploads_records_.begin(), uploads_records_.end(),
-                                 [&](const auto& r) { return r && r->id == id; });
-    if (at != uploads_records_.end()) found.push_back(*at);
-  }
-  return found;
-}
 
 void CMainFrame::ForgetUploadRecords(const std::vector<qel::view::meta>& gone) {
   uploads_records_.erase(std::remove_if(uploads_records_.begin(), uploads_records_.end(),
@@ -141,7 +132,7 @@ void CMainFrame::AddUploads(const VideoEdit::entry_map& entries) {
 
 void CMainFrame::StartUploads() {
   qel::upload_controler::metas chosen;
-  for (const auto& record : CheckedUploads(ctl.leak_listboxex))
+  for (const auto& record : UploadSelection(ctl.leak_listboxex))
     if (record->status == 3 || record->status == 1) chosen.push_back(*record);
   if (chosen.empty() || !EnsureSignedIn() || !uploads_ || !user_) return;
   // Known tasks are only started (or left queued), never made again.
@@ -159,7 +150,7 @@ void CMainFrame::StartUploads() {
 
 void CMainFrame::PauseUploads() {
   qel::upload_controler::metas paused;
-  for (const auto& record : CheckedUploads(ctl.leak_listboxex)) {
+  for (const auto& record : UploadSelection(ctl.leak_listboxex)) {
     if (record->status != 2 && record->status != 1) continue;
     SetUploadState(record->id, 3);
     qel::task_row row;
@@ -175,7 +166,7 @@ void CMainFrame::PauseUploads() {
 
 void CMainFrame::DeleteUploads(bool finished) {
   const control list = finished ? ctl.yishangchuan_listboxex : ctl.leak_listboxex;
-  if (CheckedUploads(list).empty()) {
+  if (UploadSelection(list).empty()) {
     PromptText(qel::ui_text[select_items]);
     return;
   }
@@ -185,7 +176,7 @@ void CMainFrame::DeleteUploads(bool finished) {
   qel::upload_controler::metas gone;
   {
     std::lock_guard<std::recursive_mutex> hold(upload_list_lock);
-    for (const auto& record : CheckedUploads(list)) {
+    for (const auto& record : UploadSelection(list)) {
       gone.push_back(*record);
       RemoveRow(list, record->id);
     }
@@ -268,8 +259,21 @@ void CMainFrame::ReloadUploadLists() {
 
 // ---- buttons ----------------------------------------------------------------------
 
-void CMainFrame::UpdateUploadButtons() { not_yet("UpdateUploadButtons"); }
-void CMainFrame::UpdateUploadedButtons() { not_yet("UpdateUploadedButtons"); }
+// Neither takes a list lock (a finished upload's handler holds it); the walk
+// holds the skin's lock.
+void CMainFrame::UpdateUploadButtons() {
+  if (!ctl.leak_listboxex) return;
+  SetTransferButtons(ctl.shangchuanzhongxin_kaishi, ctl.shangchuanzhongxin_zhanting, ctl.shangchuanzhongxin_shanchu,
+                     ctl.shangchuanzhongxin_quanxuan_checkbox, selection::selection_class_of(ctl.leak_listboxex));
+}
+
+// Only the delete button: enabled while any finished row is ticked.
+void CMainFrame::UpdateUploadedButtons() {
+  const bool any = selection::selection_class_of(ctl.yishangchuan_listboxex, true) != selection::nothing_checked;
+  const selection::button_looks& looks = selection::looks_for(any ? selection::failed_only : selection::nothing_checked);
+  SetButtonLook(ctl.yishangchuan_shanchu, looks.remove.style, looks.remove.enabled);
+  if (!any) qel::list_items::set_check(ctl.yishangchuan_quanxuan_checkbox, 0);
+}
 
 // ---- rows of the event table --------------------------------------------------------
 

@@ -269,6 +269,88 @@ TEST_F(UploadCentre, AWaitingUploadPausedShowsPausedAtOnceAndStartedWaitsForTheS
   EXPECT_TRUE(site.upload(qel::wide_to_utf8(waiting)));
 }
 
+TEST_F(UploadCentre, TheButtonsFollowTheCheckedRows) {
+  sign_in();
+  open_upload_centre();
+  const control waiting = running_upload(L"W", L"waiting", 1), running = running_upload(L"R", L"running", 2),
+                paused = running_upload(L"P", L"paused", 3), failed = running_upload(L"F", L"failed", 4);
+  backend->pump();
+  struct looks {
+    const wchar_t* start;
+    const wchar_t* pause;
+    const wchar_t* remove;
+  };
+  const looks off{L"uploading_kaishi", L"uploading_zhanting", L"uploading_shanchu"};
+  const struct {
+    const char* name;
+    std::vector<control> ticked;
+    looks expected;
+  } cases[] = {
+      {"waiting", {waiting}, {off.start, L"shangchuanzhongxin_zhanting", L"shangchuanzhongxin_shanchu"}},
+      {"running", {running}, {off.start, L"shangchuanzhongxin_zhanting", L"shangchuanzhongxin_shanchu"}},
+      {"paused", {paused}, {L"shangchuanzhongxin_kaishi", off.pause, L"shangchuanzhongxin_shanchu"}},
+      {"failed only", {failed}, {off.start, off.pause, L"shangchuanzhongxin_shanchu"}},
+      {"running and paused",
+       {failed, running, paused},
+       {L"shangchuanzhongxin_kaishi", L"shangchuanzhongxin_zhanting", L"shangchuanzhongxin_shanchu"}},
+  };
+  const control buttons[] = {named(L"shangchuanzhongxin_kaishi"), named(L"shangchuanzhongxin_zhanting"),
+                             named(L"shangchuanzhongxin_shanchu")};
+  auto expect_looks = [&](const looks& l) {
+    const wchar_t* styles[] = {l.start, l.pause, l.remove};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(styles[i], buttons[i].props().style) << i;
+      EXPECT_EQ(std::wstring(styles[i]).rfind(L"uploading_", 0) != 0, buttons[i].props().enabled) << i;
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const control row : c.ticked) tick(row);
+    expect_looks(c.expected);
+    for (const control row : c.ticked) tick(row);  // cleared again
+    expect_looks(off);
+  }
+
+  // Select-all ticks every row; one row's box cleared clears it.
+  const control select_all = named(L"shangchuanzhongxin_quanxuan_checkbox");
+  platform::skin::click(select_all);
+  EXPECT_EQ(4u, qel::list_items::checked(ctl().leak_listboxex, L"shangchuanzhongxin_checkbox_").size());
+  expect_looks(cases[4].expected);
+  tick(running);
+  EXPECT_EQ(0, select_all.check());
+  platform::skin::click(select_all);  // ticks all again
+  platform::skin::click(select_all);  // clears all
+  EXPECT_TRUE(qel::list_items::checked(ctl().leak_listboxex, L"shangchuanzhongxin_checkbox_").empty());
+  expect_looks(off);
+
+  // A box ticked while the page was away: the tab brings the buttons in step.
+  qel::list_items::set_check(qel::list_items::find_prefixed(paused, L"shangchuanzhongxin_checkbox_"), 1);
+  platform::skin::select_tab(named(L"tab_shangchuanzhongxin"));
+  expect_looks(cases[2].expected);
+
+  // The finished list's delete button: enabled while any row is ticked.
+  auto record = std::make_shared<qel::view::meta>();
+  record->id = L"DONE";
+  frame->upload_records_list().push_back(record);
+  qel::task_row row;
+  row.id = record->id;
+  row.title = L"done";
+  row.data = reinterpret_cast<std::uintptr_t>(record.get());
+  const control done = frame->AddUploadedRow(row);
+  backend->pump();
+  open_finished_uploads();
+  const control remove_done = named(L"yishangchuan_shanchu");
+  EXPECT_EQ(L"uploading_shanchu", remove_done.props().style);
+  EXPECT_FALSE(remove_done.props().enabled);
+  tick(done);
+  EXPECT_EQ(L"shangchuanzhongxin_shanchu", remove_done.props().style);
+  EXPECT_TRUE(remove_done.props().enabled);
+  platform::skin::click(named(L"yishangchuan_quanxuan_checkbox"));  // all ticked already
+  platform::skin::click(named(L"yishangchuan_quanxuan_checkbox"));  // all cleared
+  EXPECT_EQ(L"uploading_shanchu", remove_done.props().style);
+  EXPECT_FALSE(remove_done.props().enabled);
+}
+
 TEST_F(UploadCentre, ADeletedFinishedUploadLeavesUploadXmlButKeepsItsFile) {
   sign_in();
   open_upload_centre();
@@ -298,10 +380,11 @@ TEST_F(UploadCentre, ADeletedFinishedUploadLeavesUploadXmlButKeepsItsFile) {
   EXPECT_EQ(std::string::npos, upload_list().find(uuid));
   EXPECT_TRUE(fs::exists(platform::to_path(file)));
 
-  // Nothing checked: the prompt says so and nothing is asked.
+  // Nothing checked: the button is off, and the operation only says so.
+  EXPECT_FALSE(named(L"yishangchuan_shanchu").props().enabled);
   prompts.clear();
   answer_prompt(true);
-  platform::skin::click(named(L"yishangchuan_shanchu"));
+  frame->DeleteUploads(true);
   EXPECT_EQ(std::vector<std::wstring>{L"请选择操作的项"}, prompts);
 }
 
