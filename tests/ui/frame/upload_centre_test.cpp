@@ -388,6 +388,50 @@ TEST_F(UploadCentre, ADeletedFinishedUploadLeavesUploadXmlButKeepsItsFile) {
   EXPECT_EQ(std::vector<std::wstring>{L"请选择操作的项"}, prompts);
 }
 
+TEST_F(UploadCentre, DeletedRunningUploadsEndTheirTasks) {
+  sign_in();
+  open_upload_centre();
+  site.set_stall_time(std::chrono::seconds(3));
+  site.fault_part(1, fakesite::transfer_fault::stall, 2);
+  VideoEdit::entry_map entries;
+  for (const char* name : {"first.mp4", "second.mp4"}) {
+    const std::wstring file = video(name, 1048576);
+    entries.emplace(file, entry(file, wide(name)));
+  }
+  frame->AddUploads(entries);
+  const std::vector<std::wstring> ids = upload_ids();
+  ASSERT_TRUE(pump_until([&] { return frame->running_uploads == 2; }));
+
+  // The first by its row's delete button, the second ticked and the page's.
+  const control first = frame->FindRow(ctl().leak_listboxex, ids[0]);
+  answer_prompt(true);
+  platform::skin::click(qel::list_items::find_prefixed(first, L"shangchuanzhong_shanchu_"));
+  EXPECT_FALSE(frame->FindRow(ctl().leak_listboxex, ids[0]));
+  EXPECT_EQ(nullptr, frame->FindUploadRecord(ids[0]));
+  tick(frame->FindRow(ctl().leak_listboxex, ids[1]));
+  answer_prompt(true);
+  platform::skin::click(named(L"shangchuanzhongxin_shanchu"));
+  EXPECT_EQ((std::vector<std::wstring>{L"确定要删除吗？", L"确定要删除吗？"}), prompts);
+  EXPECT_TRUE(rows_of(ctl().leak_listboxex).empty());
+  EXPECT_TRUE(upload_ids().empty());
+  ASSERT_TRUE(pump_until([&] { return frame->running_uploads == 0; }));
+
+  // The engine keeps neither: the next sign-in lists nothing.
+  frame->OnSignedOut();
+  sign_in();
+  EXPECT_TRUE(frame->upload_lists_loaded());
+  EXPECT_TRUE(rows_of(ctl().leak_listboxex).empty());
+  EXPECT_TRUE(upload_ids().empty());
+}
+
+TEST_F(UploadCentre, ViewMyVideosOpensThePublishedVideos) {
+  sign_in();
+  open_upload_centre();
+  platform::skin::click(named(L"shangchuanzhongxin_chakan"));
+  EXPECT_EQ(8u, named(L"tab_wodeshiping").state());
+  EXPECT_FALSE(platform::skin::Plugin_IsVisible(ctl().leak_listboxex));
+}
+
 TEST_F(UploadCentre, SignOutPausesRunningUploadsAndTheNextSignInLoadsEachListOnce) {
   sign_in();
   open_upload_centre();
