@@ -16,20 +16,7 @@ class DownloadCentre : public qel_test::transfer_frame {
  protected:
   void SetUp() override {
     transfer_frame::SetUp();
-    // The my-downloads page shown, as its main tab and page tab show it.
-    platform::skin::Plugin_SetVisible(named(L"tab_jinchaituijian_tabpage_layout"), 0);
-    platform::skin::Plugin_SetVisible(named(L"tab_shipingguanli_tabpage_layout"), 1);
-    platform::skin::select_tab(named(L"tab_wodexiazai"));
-    backend->pump();
-  }
-
-  // Answers the next modal dialog as a prompt: records its text, then OK or
-  // Cancel.
-  void answer_prompt(bool ok = true) {
-    backend->push_modal_answer([this, ok](platform::ui::dialog& d) {
-      prompts.push_back(dynamic_cast<CPromptDialog&>(d).box().text());
-      d.end_dialog(ok ? platform::ui::IDOK : platform::ui::IDCANCEL);
-    });
+    show_page(L"tab_wodexiazai");
   }
 
   control box_of(const std::wstring& id, control list) {
@@ -47,7 +34,6 @@ class DownloadCentre : public qel_test::transfer_frame {
     return {look_of(ctl().xiazaizhong_kaishi), look_of(ctl().xiazaizhong_zhanting), look_of(ctl().xiazaizhong_shanchu)};
   }
 
-  std::vector<std::wstring> prompts;
 };
 
 const std::wstring start_on = L"shangchuanzhongxin_kaishi", start_off = L"uploading_kaishi";

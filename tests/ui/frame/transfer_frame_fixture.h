@@ -10,6 +10,7 @@
 #include "client/records/transfer_records.h"
 #include "client/ui/app_skin.h"
 #include "client/ui/frame/main_frame.h"
+#include "client/ui/prompt_dialog.h"
 #include "platform/folders/folders.h"
 #include "platform/movie/fake_movie_host.h"
 #include "platform/ui/application.h"
@@ -20,7 +21,10 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -62,6 +66,36 @@ class transfer_frame : public content_site {
     qel::set_app_skin(0);
     if (skin) platform::skin::ReleaseStyle(skin);
     content_site::TearDown();
+  }
+
+  // The management page shown (its main tab is another part's) with the
+  // page of that tab.
+  void show_page(const wchar_t* tab) {
+    platform::skin::Plugin_SetVisible(named(L"tab_jinchaituijian_tabpage_layout"), 0);
+    platform::skin::Plugin_SetVisible(named(L"tab_shipingguanli_tabpage_layout"), 1);
+    platform::skin::select_tab(named(tab));
+    backend->pump();
+  }
+
+  // Pumps the frame's messages until done holds, at most 30 s.
+  bool pump_until(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      backend->pump();
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > limit) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  // Answers the next modal dialog as a prompt: its text joins `prompts`,
+  // then `meanwhile` runs, then OK or Cancel.
+  void answer_prompt(bool ok = true, std::function<void()> meanwhile = nullptr) {
+    backend->push_modal_answer([this, ok, meanwhile](platform::ui::dialog& d) {
+      prompts.push_back(dynamic_cast<CPromptDialog&>(d).box().text());
+      if (meanwhile) meanwhile();
+      d.end_dialog(ok ? platform::ui::IDOK : platform::ui::IDCANCEL);
+    });
   }
 
   platform::skin::control named(const wchar_t* name) const {
@@ -121,6 +155,7 @@ class transfer_frame : public content_site {
   platform::skin::skin_handle skin = 0;
   qel::frame_parts parts;
   std::unique_ptr<recording_main_frame> frame;
+  std::vector<std::wstring> prompts;  // the texts answer_prompt answered
 };
 
 }  // namespace qel_test
