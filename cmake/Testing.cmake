@@ -5,10 +5,42 @@
 # and gather the programs in a target `tests_<label>` that builds only them
 # (CI's ThreadSanitizer run builds and runs the engine's concurrency tests so).
 include(GoogleTest)
+
+# Every test program's own sources are compiled alike, so that they share one
+# precompiled header (the test framework, Boost.Filesystem and the standard
+# headers most tests include): parsing those took half of each test's compile.
+# The flags wxWidgets programs need (-pthread, large files) are given to every
+# test program, so the gui tests can share it too. Without a sanitizer the
+# tests' own code is not optimised (the libraries they test keep the build
+# type's flags): optimising it doubled its compile time and no test measures
+# speed. The sanitizer builds keep their own level (cmake/Sanitizers.cmake).
+set(_qel_test_pch_source ${CMAKE_BINARY_DIR}/qel_test_pch.cpp)
+file(CONFIGURE OUTPUT ${_qel_test_pch_source} CONTENT "// Builds the tests' precompiled header.\n")
+add_library(qel_test_pch OBJECT ${_qel_test_pch_source})
+target_link_libraries(qel_test_pch PRIVATE GTest::gtest GTest::gmock Boost::filesystem)
+# Compiled as the test programs are, which are executables.
+set_target_properties(qel_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+target_compile_options(qel_test_pch PRIVATE -fPIE)
+function(_qel_test_flags target)
+  target_compile_definitions(${target} PRIVATE _FILE_OFFSET_BITS=64)
+  target_compile_options(${target} PRIVATE -pthread)
+  if(QEL_SANITIZE STREQUAL "")
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+_qel_test_flags(qel_test_pch)
+target_precompile_headers(qel_test_pch PRIVATE
+  <gtest/gtest.h> <gmock/gmock.h>
+  <boost/filesystem/operations.hpp> <boost/filesystem/path.hpp> <boost/filesystem/fstream.hpp>
+  <algorithm> <atomic> <chrono> <condition_variable> <functional> <map> <memory> <mutex>
+  <optional> <set> <sstream> <string> <thread> <vector>)
+
 function(qel_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE qel_test_support ${T_LIBS} GTest::gtest GTest::gmock)
+  _qel_test_flags(${T_NAME})
+  target_precompile_headers(${T_NAME} REUSE_FROM qel_test_pch)
   set(props TIMEOUT 300)
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
@@ -41,6 +73,8 @@ function(qel_add_gui_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE qel_test_support ${T_LIBS} GTest::gtest)
+  _qel_test_flags(${T_NAME})
+  target_precompile_headers(${T_NAME} REUSE_FROM qel_test_pch)
   target_compile_definitions(${T_NAME} PRIVATE
     QEL_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
   set_target_properties(${T_NAME} PROPERTIES

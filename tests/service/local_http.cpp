@@ -79,7 +79,7 @@ http_reply exchange(int port, const std::string& request) {
 }
 
 http_reply get(int port, const std::string& target) {
-  return exchange(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  return checksvc_test::exchange(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
 }
 
 http_reply post_soap(int port, const std::string& body_content) {
@@ -87,7 +87,7 @@ http_reply post_soap(int port, const std::string& body_content) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
       "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
       "<SOAP-ENV:Body>" + body_content + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
-  return exchange(port,
+  return checksvc_test::exchange(port,
                   "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; charset=utf-8\r\n"
                   "Content-Length: " + std::to_string(envelope.size()) + "\r\n\r\n" + envelope);
 }
