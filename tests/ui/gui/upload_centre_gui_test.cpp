@@ -2,12 +2,13 @@
 // click, its choose-files button opens the upload editor over the file the
 // scripted chooser answers, and the editor's OK adds the upload's row, which
 // the frame's own upload controller sends to the local transfer site (held
-// at its first part so the row stays on screen). A screenshot of the editor
-// and of the page.
+// at its first part so the row stays on screen); a click on the row's box
+// turns pause and delete on. A screenshot of the editor and of the page.
 #include "client/controllers/user.h"
 #include "client/core/text.h"
 #include "client/ui/app_skin.h"
 #include "client/ui/frame/main_frame.h"
+#include "client/ui/frame/transfer_selection.h"
 #include "platform/desktop/desktop_double.h"
 #include "platform/folders/folders.h"
 #include "platform/skin/toolkit.h"
@@ -104,7 +105,15 @@ TEST_F(UploadCentreGui, TheChooseFilesButtonOpensTheEditorAndOkAddsTheUploadRow)
               [&] {
                 qel_test::click_on(presenter->native(platform::skin::GetPluginByName(editor.handle(), L"bianji_ok")));
               })
-        .when(row_shown,
+        .when(row_shown, [] {})
+        .then(300,
+              [&] {
+                // The row's box ticked: the running upload may be paused or deleted.
+                const control row = running.first_child().next_sibling();
+                qel_test::click_on(presenter->native(qel::transfer_selection::check_box(row)));
+              })
+        .when([&] { return named(L"shangchuanzhongxin_zhanting").props().enabled; }, [] {})
+        .then(300,
               [&] {
                 EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "upload_centre_rows"));
                 app().quit(0);
@@ -121,6 +130,9 @@ TEST_F(UploadCentreGui, TheChooseFilesButtonOpensTheEditorAndOkAddsTheUploadRow)
     ASSERT_TRUE(row);
     EXPECT_EQ(L"Holiday.MP4", row.first_child().next_sibling().text());
     EXPECT_EQ(2, editor.result);
+    EXPECT_TRUE(named(L"shangchuanzhongxin_zhanting").props().enabled);
+    EXPECT_TRUE(named(L"shangchuanzhongxin_shanchu").props().enabled);
+    EXPECT_FALSE(named(L"shangchuanzhongxin_kaishi").props().enabled);
     frame.destroy();
   }
   qel::set_app_skin(0);
