@@ -50,6 +50,9 @@ grep -v '^ready$' "$site_out"
 # Its one-copy lock too: a client the user runs is not the demo's first copy.
 mkdir -p -m 0700 "$home/run"
 export TMPDIR="$home" XDG_CONFIG_HOME="$home/config" XDG_DOCUMENTS_DIR="$home/Documents" XDG_RUNTIME_DIR="$home/run"
+# A video of the user's own to upload (the tour chooses it).
+mkdir -p "$XDG_DOCUMENTS_DIR"
+cp "$build_abs/clips/h264_aac.mp4" "$XDG_DOCUMENTS_DIR/Holiday.mp4"
 
 code=0
 if [ "$tour" = 1 ]; then

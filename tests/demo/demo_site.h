@@ -36,8 +36,9 @@ class site {
   fakesite::web_api& api() { return api_; }
   fakesite::transfer_site& transfers() { return transfers_; }
 
-  // The URL table naming this site's addresses.
-  std::string urlconfig() const { return api_.urlconfig(); }
+  // The URL table naming this site's addresses; uploads go to its transfer
+  // servers.
+  std::string urlconfig() const { return transfers_.with_upload_address(api_.urlconfig()); }
 
   const std::vector<fakesite::video>& videos() const { return videos_; }
   const std::vector<fakesite::album>& albums() const { return albums_; }

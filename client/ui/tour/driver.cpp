@@ -22,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <map>
 
@@ -144,6 +145,18 @@ bool parse_key(std::string name, int& code, int& modifiers) {
     return true;
   }
   return false;
+}
+
+// A path starting with "$NAME/" from the environment variable NAME (a file
+// the demo put in its own folders); other paths as they are. Nothing when the
+// variable is not set.
+std::optional<std::string> expand_variable(const std::string& path) {
+  if (path.empty() || path[0] != '$') return path;
+  const std::size_t slash = path.find('/');
+  const std::string name = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+  const char* value = name.empty() ? nullptr : std::getenv(name.c_str());
+  if (!value || !*value) return std::nullopt;
+  return value + (slash == std::string::npos ? std::string() : path.substr(slash));
 }
 
 }  // namespace
@@ -272,7 +285,11 @@ driver::result driver::desktop_step(const step& s) {
     desktop_->arm_menu(s.args[0]);
   } else if (s.action == "choose") {
     std::vector<fs::path> paths;
-    for (const std::string& p : s.args) paths.push_back(fs::absolute(p, options_.file.parent_path()));
+    for (const std::string& p : s.args) {
+      const std::optional<std::string> expanded = expand_variable(p);
+      if (!expanded) return {result::failed, "the environment variable of " + p + " to be set"};
+      paths.push_back(fs::absolute(*expanded, options_.file.parent_path()));
+    }
     desktop_->arm_paths(paths);
   } else if (s.action == "cancel") {
     desktop_->arm_cancel();

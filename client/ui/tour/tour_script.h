@@ -47,7 +47,8 @@
 //                              "#" (the tour answers the desktop's menus,
 //                              choosers, tray and browser: tour_desktop.h)
 //   choose PATH...             the next file or folder chooser answers the
-//                              paths (relative ones from the tour file's folder)
+//                              paths (relative ones from the tour file's folder;
+//                              "$NAME/rest" from the environment variable NAME)
 //   cancel                     the next menu or chooser is cancelled
 //   tray ACTION                click, double (click) or right (click) on the
 //                              tray icon
