@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config lld
   libboost-log-dev libboost-thread-dev libboost-filesystem-dev libboost-regex-dev
   libboost-locale-dev libboost-date-time-dev libboost-system-dev
   libxerces-c-dev xsdcxx
