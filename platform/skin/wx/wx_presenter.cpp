@@ -342,7 +342,10 @@ void wx_presenter::apply(control c, shown& s) {
     }
   }
 
-  if (w->IsShown() != p.visible) w->Show(p.visible);
+  // A native slider draws itself whatever its state; its state 1 is the
+  // skin's hidden look, so it is not shown then.
+  const bool shown = p.visible && !(dynamic_cast<wxSlider*>(w) && p.state == 1);
+  if (w->IsShown() != shown) w->Show(shown);
 }
 
 void wx_presenter::show_image(control c, const properties& p, shown& s) {

@@ -62,7 +62,7 @@ void gui_script::start() {
 void gui_script::next() {
   step& now = steps_[at_];
   waited_ms_ += now.pause_ms;
-  if (now.ready && !now.ready() && waited_ms_ < 5000) {
+  if (now.ready && !now.ready() && waited_ms_ < 30000) {
     timer_->StartOnce(now.pause_ms);
     return;
   }

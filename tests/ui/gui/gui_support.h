@@ -44,7 +44,8 @@ class gui_script {
   gui_script();
   ~gui_script();
   gui_script& then(int pause_ms, std::function<void()> step);
-  // The step runs once ready() holds, or after five seconds anyway.
+  // The step runs once ready() holds, or after thirty seconds anyway: a
+  // loaded machine can take seconds to start a web page's video.
   gui_script& when(std::function<bool()> ready, std::function<void()> step);
   void start();
 
