@@ -16,6 +16,9 @@ int slider_position(float volume) {
 volume_bar::volume_bar(platform::skin::control slider, player_controler* controller)
     : slider_(slider), controller_(controller) {
   if (slider_ && slider_.scroll_range() < 100) slider_.set_scroll_range(100);
+  // Hidden until the pointer comes over the volume button, even once the
+  // player bar is shown.
+  if (slider_) slider_.set_state(1);
 }
 
 void volume_bar::set_position(int a) {

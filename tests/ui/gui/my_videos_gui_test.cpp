@@ -2,8 +2,8 @@
 // site, on the frame's my-videos test skin (its item template holds the
 // buttons): a real click on a published video's edit button opens the edit
 // dialog with the video's texts, its Cancel closes it and nothing is sent;
-// the pointer over the volume button shows the volume slider and the pointer
-// moved away hides it. Screenshots of the page, the dialog and the slider.
+// the volume slider stays hidden with the player bar shown, the pointer over
+// the volume button shows it and the pointer moved away hides it again. Screenshots of the page, the dialog and the slider.
 #include "client/controllers/my_videos_controler.h"
 #include "client/controllers/user.h"
 #include "client/core/text.h"
@@ -70,7 +70,9 @@ TEST_F(MyVideosGui, TheEditButtonOpensTheDialogAndTheVolumeButtonTheSlider) {
   wxWindow* native = wx_backend::native(frame.handle());
   wxWindow* edit = nullptr;
   std::wstring shown_title;
-  bool slider_shown = false, slider_hidden_after = false;
+  bool slider_shown = false, slider_hidden_after = false, slider_hidden_before = false;
+  // The native slider as the screen shows it.
+  auto slider_on_screen = [&] { return presenter->native(named(L"voice_slider"))->IsShownOnScreen(); };
   qel_test::gui_script script;
   script
       // The published video's row, as the frame's renderer drew it.
@@ -84,6 +86,8 @@ TEST_F(MyVideosGui, TheEditButtonOpensTheDialogAndTheVolumeButtonTheSlider) {
             },
             [&] {
               EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "my_videos_page"));
+              // The player bar is shown, its volume slider not until the pointer comes.
+              slider_hidden_before = !slider_on_screen();
               qel_test::click_on(edit);
             })
       .when([&] {
@@ -107,13 +111,13 @@ TEST_F(MyVideosGui, TheEditButtonOpensTheDialogAndTheVolumeButtonTheSlider) {
             [&] { qel_test::point_at(presenter->native(named(L"voice_button"))); })
       .when([&] { return named(L"voice_slider").state() == 0 && platform::skin::Plugin_IsVisible(named(L"voice_slider")); },
             [&] {
-              slider_shown = named(L"voice_slider").state() == 0;
+              slider_shown = named(L"voice_slider").state() == 0 && slider_on_screen();
               EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "my_videos_volume"));
               qel_test::point_at(presenter->native(named(L"btn_login")));
             })
-      .when([&] { return named(L"voice_slider").state() == 1; },
+      .when([&] { return named(L"voice_slider").state() == 1 && !slider_on_screen(); },
             [&] {
-              slider_hidden_after = true;
+              slider_hidden_after = !slider_on_screen();
               app().quit(0);
             });
   script.start();
@@ -121,6 +125,7 @@ TEST_F(MyVideosGui, TheEditButtonOpensTheDialogAndTheVolumeButtonTheSlider) {
 
   EXPECT_EQ(L"晨光 morning", shown_title);
   EXPECT_TRUE(api.received(fakesite::web_api::update_video_path).empty());
+  EXPECT_TRUE(slider_hidden_before);
   EXPECT_TRUE(slider_shown);
   EXPECT_TRUE(slider_hidden_after);
   frame.destroy();
