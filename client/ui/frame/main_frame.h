@@ -539,6 +539,8 @@ class CMainFrame : public qel::view_frame,
   // also clears the page's select-all box). UI thread.
   void SetButtonLook(control button, const std::wstring& style, bool enabled);
   void SetTransferButtons(control start, control pause, control remove, control select_all, int selection_class);
+  // The download page's start or pause button: the action, then the buttons.
+  void StartOrPauseDownloads(bool start);
   // The records of a transfer list's checked rows, in list order: the
   // downloading records for "xiazaizhong_listboxex", the downloaded ones for
   // "yixiazai_listboxex", the upload records for the two upload lists. A

@@ -385,27 +385,24 @@ int CMainFrame::Onyixiazai_quanxuan_checkbox_Check(control source, std::intptr_t
 // Start and pause set the looks the rows will have (a started download shows
 // running only once the engine reports it); with nothing checked, the looks
 // of no selection.
-int CMainFrame::Onxiazaizhong_kaishi_BtnClick(control, std::intptr_t, std::intptr_t) {
+void CMainFrame::StartOrPauseDownloads(bool start) {
   const bool any = selection::selection_class_of(ctl.xiazaizhong_listboxex, true) != selection::nothing_checked;
-  StartDownloads();
+  if (start) StartDownloads(); else PauseDownloads();
   if (!any) {
     UpdateDownloadButtons();
-    return 0;
+    return;
   }
   SetTransferButtons(ctl.xiazaizhong_kaishi, ctl.xiazaizhong_zhanting, ctl.xiazaizhong_shanchu,
-                     ctl.xiazaizhong_quanxuan_checkbox, selection::running_rows);
+                     ctl.xiazaizhong_quanxuan_checkbox, start ? selection::running_rows : selection::paused_rows);
+}
+
+int CMainFrame::Onxiazaizhong_kaishi_BtnClick(control, std::intptr_t, std::intptr_t) {
+  StartOrPauseDownloads(true);
   return 0;
 }
 
 int CMainFrame::Onxiazaizhong_zhanting_BtnClick(control, std::intptr_t, std::intptr_t) {
-  const bool any = selection::selection_class_of(ctl.xiazaizhong_listboxex, true) != selection::nothing_checked;
-  PauseDownloads();
-  if (!any) {
-    UpdateDownloadButtons();
-    return 0;
-  }
-  SetTransferButtons(ctl.xiazaizhong_kaishi, ctl.xiazaizhong_zhanting, ctl.xiazaizhong_shanchu,
-                     ctl.xiazaizhong_quanxuan_checkbox, selection::paused_rows);
+  StartOrPauseDownloads(false);
   return 0;
 }
 
