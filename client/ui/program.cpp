@@ -142,17 +142,25 @@ std::unique_ptr<platform::instance::single_instance> take_instance() {
 }
 
 // A second copy: asks the first to show its window and hands it the link.
+// 0 only when the first copy took it.
 int forward_to_first(const platform::instance::single_instance& instance, const std::wstring& link) {
   using platform::instance::forward_result;
-  const forward_result r = instance.forward(wide_to_utf8(link));
-  switch (r) {
+  const std::string text = wide_to_utf8(link);
+  switch (instance.forward(text)) {
     case forward_result::delivered:
       log_info("run_client()--->another copy runs; it was asked to show" +
-               (link.empty() ? std::string() : " and given the link " + wide_to_utf8(link)));
+               (link.empty() ? std::string() : " and given the link " + text));
       return 0;
     case forward_result::refused:
-      log_error("run_client()--->another copy runs and refused the link " + wide_to_utf8(link));
-      std::cerr << "orvane: the running copy refused the link (too long or not UTF-8)\n";
+      log_error("run_client()--->another copy runs and refused the request" +
+                (link.empty() ? std::string() : " with the link " + text));
+      std::cerr << "orvane: the running copy refused the request (it may be closing)\n";
+      return 1;
+    case forward_result::not_sent:
+      log_error("run_client()--->the link cannot be handed over (longer than " +
+                std::to_string(platform::instance::max_link_bytes) + " bytes or not UTF-8): " + text.substr(0, 200));
+      std::cerr << "orvane: the link cannot be handed over to the running copy (longer than "
+                << platform::instance::max_link_bytes << " bytes or not UTF-8)\n";
       return 1;
     case forward_result::no_first_copy:
       break;
@@ -200,9 +208,10 @@ int run_windows(const command_line& line, const skin_choice& choice,
       driver = std::make_unique<tour::driver>(o, steps, presenter);
     }
     if (frame.create()) {
-      // Later copies hand their links to this one from now on.
-      copy_receiver receiver(frame, [&frame](const std::wstring& link) { frame.OnCopyData(link); });
-      if (instance && instance->first() && !(receiver.create() && instance->listen(receiver.handlers())))
+      // Later copies hand their links to this one from now on, until it leaves.
+      copy_receiver receiver(
+          frame, [&frame] { return !frame.leaving(); }, [&frame](const std::wstring& link) { frame.OnCopyData(link); });
+      if (instance && instance->first() && !(receiver.create() && instance->listen(receiver.handler())))
         log_error("run_client()--->later copies cannot hand their links to this one");
       if (!line.link.empty()) frame.OnCopyData(line.link);
       if (run_update_step(self_update, [](int) {})) {
@@ -221,7 +230,9 @@ int run_windows(const command_line& line, const skin_choice& choice,
         frame.show(true);
         code = app->run();
       }
-      // The listener posts to the receiver: it stops before the receiver goes.
+      // Nobody answers the receiver's posts any more; the listener posts to
+      // it, so it stops before the receiver goes.
+      receiver.stop_taking();
       instance.reset();
     } else {
       log_error("run_client()--->the main window cannot be created");
@@ -258,11 +269,6 @@ int run_client(int argc, char** argv) {
     }
     tour::install_log_watch();
   }
-  if (!has_display()) {
-    log_error("run_client()--->no display (DISPLAY is not set)");
-    std::cerr << no_display_message;
-    return 1;
-  }
   startup();
   // A scheduled shutdown, or the end of every transfer when asked, switches
   // the machine off through systemd; under a tour nothing may, so the
@@ -276,9 +282,9 @@ int run_client(int argc, char** argv) {
   }
   log_info("run_client()--->started" +
            (line.link.empty() ? std::string() : " with the link " + wide_to_utf8(line.link)));
-  const skin_choice choice = choose_start_skin();
 
-  // One copy runs: a later one hands its link to it and ends.
+  // One copy runs: a later one hands its link to it and ends. That needs no
+  // display (a launcher may start it without one); only a first copy does.
   std::unique_ptr<platform::instance::single_instance> instance = take_instance();
   if (instance && !instance->first() && !instance->unusable()) {
     const int forwarded = forward_to_first(*instance, line.link);
@@ -286,6 +292,15 @@ int run_client(int argc, char** argv) {
     xercesc::XMLPlatformUtils::Terminate();
     return forwarded;
   }
+  if (!has_display()) {
+    log_error("run_client()--->no display (DISPLAY is not set)" +
+              (line.link.empty() ? std::string() : ", the link is not taken: " + wide_to_utf8(line.link)));
+    std::cerr << no_display_message;
+    instance.reset();
+    xercesc::XMLPlatformUtils::Terminate();
+    return 1;
+  }
+  const skin_choice choice = choose_start_skin();
 
   std::optional<std::vector<std::string>> restart;
   const int code = run_windows(line, choice, instance, steps, restart);

@@ -1,11 +1,12 @@
 // The client program's start and run, in this order: reads the command line;
-// needs a display; moves into the program's folder and starts the XML
-// parser; reads Skin.ini from the data folder (skin and language); takes the
+// moves into the program's folder and starts the XML parser; takes the
 // one-copy lock, or, when another copy holds it, asks that copy to show its
-// window, hands it the link and ends; loads the skin, creates the main
-// window, takes the links of later copies, handles its own link, runs the
-// update step (a waiting installer that starts ends the client with 0) and
-// the message loop; at the end releases the skin and ends the XML parser.
+// window, hands it the link and ends (with or without a display); needs a
+// display; reads Skin.ini from the data folder (skin and language); loads
+// the skin, creates the main window, takes the links of later copies until
+// it leaves, handles its own link, runs the update step (a waiting installer
+// that starts ends the client with 0) and the message loop; at the end
+// releases the skin and ends the XML parser.
 // With --tour FILE it runs that tour once the first frame is shown
 // (tour/driver.h).
 //
@@ -25,7 +26,8 @@ namespace qel {
 
 // The process's exit code: 0 (also for a second copy whose link was taken),
 // 1 for a failed start (no display, no skin window), a failed tour or a
-// second copy the first did not take, 2 for a bad command line.
+// second copy whose request the first did not take (it is closing, the link
+// is too long or not UTF-8, it does not answer), 2 for a bad command line.
 int run_client(int argc, char** argv);
 
 }  // namespace qel

@@ -159,7 +159,7 @@ single_instance::~single_instance() {
   if (lock_fd_ >= 0) ::close(lock_fd_);  // releases the lock last
 }
 
-bool single_instance::listen(handlers h) {
+bool single_instance::listen(request_handler on_request) {
   if (!first() || listen_fd_ >= 0) return false;
   sockaddr_un address;
   if (!socket_address(socket_path_, address)) return false;
@@ -179,7 +179,7 @@ bool single_instance::listen(handlers h) {
     return false;
   }
   listen_fd_ = fd;
-  handlers_ = std::move(h);
+  on_request_ = std::move(on_request);
   listener_ = std::thread([this] { run_listener(); });
   return true;
 }
@@ -228,17 +228,16 @@ void single_instance::serve(int connection) {
     return;
   }
   log_line(log_level::info) << "instance--->another copy asks for the window" << (link.empty() ? "" : " with a link");
-  if (handlers_.on_show) handlers_.on_show();
-  if (!link.empty() && handlers_.on_link) handlers_.on_link(link);
-  write_all(connection, &accepted, 1);
+  const bool taken = on_request_ && on_request_(link);
+  if (!taken) log_line(log_level::warning) << "instance--->the request of another copy was refused";
+  write_all(connection, taken ? &accepted : &refused, 1);
 }
 
 forward_result single_instance::forward(const std::string& link, int patience_ms) const {
-  std::string sent = link;
-  if (sent.size() > max_link_bytes || !is_utf8(sent)) {
-    log_line(log_level::warning) << "instance--->the link is not passed on: "
-                                 << (sent.size() > max_link_bytes ? "longer than 4096 bytes" : "not UTF-8");
-    sent.clear();
+  if (link.size() > max_link_bytes || !is_utf8(link)) {
+    log_line(log_level::error) << "instance--->the link cannot be handed over: "
+                               << (link.size() > max_link_bytes ? "longer than 4096 bytes" : "not UTF-8");
+    return forward_result::not_sent;
   }
   sockaddr_un address;
   if (!socket_address(socket_path_, address)) return forward_result::no_first_copy;
@@ -268,9 +267,9 @@ forward_result single_instance::forward(const std::string& link, int patience_ms
   if (!peer_uid(fd, uid) || uid != ::geteuid()) {
     log_line(log_level::warning) << "instance--->the socket belongs to another user (uid " << uid << ")";
   } else {
-    const std::uint32_t length = htonl(static_cast<std::uint32_t>(sent.size()));
+    const std::uint32_t length = htonl(static_cast<std::uint32_t>(link.size()));
     std::string message(reinterpret_cast<const char*>(&length), sizeof length);
-    message += sent;
+    message += link;
     char answer = 0;
     if (write_all(fd, message.data(), message.size()) &&
         read_exact(fd, &answer, 1, clock_type::now() + std::chrono::milliseconds(answer_ms)))

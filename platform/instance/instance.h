@@ -6,21 +6,24 @@
 // "<name>.socket" beside it (mode 0600; a peer of another user is refused).
 // A later copy finds the lock taken, connects to the socket and sends one
 // message: a 4-byte length (network order) and that many bytes of UTF-8, the
-// link it was given ("" for none). Every accepted message first asks the
-// first copy to show its window (on_show), then hands it a non-empty link
-// (on_link), and is answered with one byte: '1' accepted, '0' refused. A
-// message longer than max_link_bytes, cut short, or not UTF-8 is refused
-// whole: nothing is shown or handed over, and nothing past the stated length
-// is read.
+// link it was given ("" for none). A well-formed message goes to the first
+// copy's request handler (show the window, take the link) and is answered
+// with one byte: '1' when the handler took it, '0' when it refused it (the
+// first copy is closing, say). A message longer than max_link_bytes, cut
+// short, or not UTF-8 is refused whole: the handler never sees it, and
+// nothing past the stated length is read. A later copy whose link cannot be
+// sent (too long, not UTF-8) sends nothing: its link would otherwise be lost
+// while the first copy answers '1'.
 //
 // The lock goes with the process (a copy killed with SIGKILL releases it), so
 // the next copy that takes it is the first copy and replaces the dead copy's
 // socket. The lock file is never removed: removing it would let two copies
 // each lock a different file.
 //
-// Thread safety: the object is used by one thread. The handlers run on the
-// listener thread, one message at a time; they must not block for long (post
-// to the UI thread). The destructor stops and joins the listener.
+// Thread safety: the object is used by one thread. The handler runs on the
+// listener thread, one message at a time; it may wait for the UI thread's
+// answer, but less than the 5 s a later copy waits for it. The destructor
+// stops and joins the listener.
 #pragma once
 
 #include <boost/filesystem/path.hpp>
@@ -41,15 +44,15 @@ constexpr std::size_t max_link_bytes = 4096;
 // boost::filesystem::filesystem_error when neither can be named.
 boost::filesystem::path default_folder();
 
-// What the first copy is told; both run on the listener thread.
-struct handlers {
-  std::function<void()> on_show;                          // bring the window to the front
-  std::function<void(const std::string& link)> on_link;  // a non-empty UTF-8 link
-};
+// What the first copy is asked for each well-formed message, on the listener
+// thread: to bring its window to the front and take the UTF-8 link ("" for
+// none). True when it did; false when it refuses.
+using request_handler = std::function<bool(const std::string& link)>;
 
 enum class forward_result {
   delivered,       // the first copy took the message
-  refused,         // it refused it (too long, not UTF-8)
+  refused,         // it refused it (malformed, or it is closing)
+  not_sent,        // the link is longer than max_link_bytes or not UTF-8: nothing was sent
   no_first_copy,   // nobody answered on the socket
 };
 
@@ -72,12 +75,12 @@ class single_instance {
   // First copy: binds the socket (replacing a dead copy's) and starts the
   // listener thread. False (logged) when it cannot; the copy runs on
   // without taking links from others.
-  bool listen(handlers h);
+  bool listen(request_handler on_request);
 
   // Second copy: asks the first to show its window and hands it the link.
   // Waits up to `patience_ms` for the first copy's socket to appear (a
   // first copy may still be starting). A link over max_link_bytes or not
-  // UTF-8 is not sent: only the show request is.
+  // UTF-8 is not sent at all (not_sent): the first copy is not asked.
   forward_result forward(const std::string& link, int patience_ms = 3000) const;
 
   const boost::filesystem::path& socket_path() const { return socket_path_; }
@@ -91,7 +94,7 @@ class single_instance {
   bool unusable_ = false;
   int listen_fd_ = -1;
   int stop_fds_[2] = {-1, -1};
-  handlers handlers_;
+  request_handler on_request_;
   std::thread listener_;
 };
 

@@ -1,11 +1,18 @@
 // The client program's own answers before any window: no display, a bad
-// command line, a tour file it cannot run.
+// command line, a tour file it cannot run; and, with no display, a later
+// copy handing its link to a running first copy (this test, listening on the
+// one-copy socket as the first copy does).
+#include "platform/folders/folders.h"
+#include "platform/instance/instance.h"
 #include "platform/process/process.h"
 #include "tests/support/temp_dir.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
@@ -37,6 +44,68 @@ TEST(Program, RefusesToStartWithAClearMessage) {
     EXPECT_EQ(c.code, o.exit_code) << c.what;
     EXPECT_NE(std::string::npos, o.output_tail.find(c.says)) << c.what << ": " << o.output_tail;
   }
+}
+
+// How often the client's logs (those of every process so far, also the
+// ones collected into "logs") hold the text.
+int in_client_log(const std::string& text) {
+  namespace fs = boost::filesystem;
+  const fs::path folder = platform::temp_folder() / "Orvane";
+  int n = 0;
+  if (!fs::is_directory(folder)) return n;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.path().extension() != ".log") continue;
+    const std::string log = qel_test::slurp(entry.path());
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+  }
+  return n;
+}
+
+// No display is needed to hand a link over; the later copy ends with 0 only
+// when the first copy took it, and says why otherwise.
+TEST(Program, WithoutADisplayALaterCopyHandsItsLinkToTheFirst) {
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  platform::instance::single_instance first(platform::instance::default_folder(), "orvane");
+  ASSERT_TRUE(first.first());
+  std::mutex lock;
+  std::vector<std::string> taken;
+  std::atomic<bool> taking{true};
+  ASSERT_TRUE(first.listen([&](const std::string& link) {
+    if (!taking) return false;
+    std::lock_guard<std::mutex> hold(lock);
+    taken.push_back(link);
+    return true;
+  }));
+
+  const std::string link = "zavik://0a1b2c3d-4e5f-6a7b-8c9d-0e1f2a3b4c5d|ZGVtbw==";
+  struct link_case {
+    const char* what;
+    std::string link;
+    bool taking;
+    int code;
+    std::string says;  // on standard error and in the log; "" for nothing
+  };
+  const link_case cases[] = {
+      {"a protocol link", link, true, 0, ""},
+      {"5,000 bytes", "zavik://0a1b2c3d-4e5f-6a7b-8c9d-0e1f2a3b4c5d|" + std::string(4955, 'x'), true, 1,
+       "cannot be handed over"},
+      {"a first copy that is leaving", link, false, 1, "refused"},
+  };
+  for (const link_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    taking = c.taking;
+    const int logged = c.says.empty() ? 0 : in_client_log(c.says);
+    const platform::process_outcome o = platform::run_process(QEL_ORVANE, {c.link});
+    ASSERT_TRUE(o.started && o.exited) << o.output_tail;
+    EXPECT_EQ(c.code, o.exit_code) << o.output_tail;
+    if (!c.says.empty()) {
+      EXPECT_NE(std::string::npos, o.output_tail.find(c.says)) << o.output_tail;
+      EXPECT_LT(logged, in_client_log(c.says));
+    }
+  }
+  std::lock_guard<std::mutex> hold(lock);
+  EXPECT_EQ(std::vector<std::string>{link}, taken);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // A second copy's request over the real socket reaches the UI thread: the
-// minimised main window comes back shown and normal, and the link arrives
-// as wide text; after the receiver is gone, requests are dropped.
+// minimised main window comes back shown and normal, the link arrives as
+// wide text, and the second copy hears that it was taken. While the client
+// does not take requests (it is leaving), nothing is shown or handed over and
+// the second copy hears the refusal; so it does once the receiver stopped
+// taking requests or is gone.
 #include "client/ui/copy_receiver.h"
 #include "platform/instance/instance.h"
 #include "platform/ui/application.h"
@@ -9,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,34 +23,79 @@ namespace {
 using platform::instance::forward_result;
 using platform::instance::single_instance;
 
-TEST(CopyReceiver, ASecondCopyBringsTheWindowBackAndHandsItsLinkToTheUiThread) {
-  auto* headless = new platform::ui::headless_backend;
+const std::string link = "zavik://0a1b2c3d-4e5f-6a7b-8c9d-0e1f2a3b4c5d|视频";
+
+class CopyReceiver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(main_window.create_frame(L"main"));
+    main_window.show(true);
+    main_window.minimise();
+    ASSERT_TRUE(receiver.create());
+    ASSERT_TRUE(first.listen(receiver.handler()));
+  }
+  // A second copy's forward on its own thread, while this one, the UI
+  // thread, runs its loop.
+  forward_result forward_while_pumping(const std::string& text) {
+    single_instance second(folder, "orvane");
+    EXPECT_FALSE(second.first());
+    std::future<forward_result> result = std::async(std::launch::async, [&] { return second.forward(text); });
+    while (result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) headless->pump();
+    headless->pump();
+    return result.get();
+  }
+
+  platform::ui::headless_backend* headless = new platform::ui::headless_backend;
   platform::ui::application app{std::unique_ptr<platform::ui::backend>(headless)};
   platform::ui::window main_window;
-  ASSERT_TRUE(main_window.create_frame(L"main"));
-  main_window.show(true);
-  main_window.minimise();
-
+  bool accepting = true;
   std::vector<std::wstring> links;
-  qel::copy_receiver receiver(main_window, [&](const std::wstring& link) { links.push_back(link); });
-  ASSERT_TRUE(receiver.create());
-  const auto folder = qel_test::fresh_dir("instance");
-  single_instance first(folder, "orvane");
-  ASSERT_TRUE(first.listen(receiver.handlers()));
+  qel::copy_receiver receiver{main_window, [this] { return accepting; },
+                              [this](const std::wstring& l) { links.push_back(l); }};
+  boost::filesystem::path folder = qel_test::fresh_dir("instance");
+  single_instance first{folder, "orvane"};
+};
 
-  single_instance second(folder, "orvane");
-  ASSERT_FALSE(second.first());
-  ASSERT_EQ(forward_result::delivered, second.forward("zavik://0a1b2c3d-4e5f-6a7b-8c9d-0e1f2a3b4c5d|视频"));
-  headless->pump();
+TEST_F(CopyReceiver, ASecondCopyBringsTheWindowBackAndHandsItsLinkToTheUiThread) {
+  EXPECT_EQ(forward_result::delivered, forward_while_pumping(link));
   EXPECT_TRUE(main_window.visible());
   EXPECT_EQ(platform::ui::window_state::normal, main_window.state());
   EXPECT_EQ(std::vector<std::wstring>{L"zavik://0a1b2c3d-4e5f-6a7b-8c9d-0e1f2a3b4c5d|视频"}, links);
   EXPECT_FALSE(receiver.visible());
+}
 
+TEST_F(CopyReceiver, WhileTheClientTakesNoRequestsNothingIsShownOrHandedOver) {
+  accepting = false;
+  main_window.show(false);
+  for (const std::string& text : {link, std::string()}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(forward_result::refused, forward_while_pumping(text));
+    EXPECT_FALSE(main_window.visible());
+    EXPECT_TRUE(links.empty());
+  }
+}
+
+// A receiver whose window is gone, or that stopped taking requests because
+// the loop no longer runs, refuses at once: nothing waits for the UI thread.
+TEST_F(CopyReceiver, AGoneOrStoppedReceiverRefusesAtOnce) {
+  single_instance second(folder, "orvane");
   receiver.destroy();
-  EXPECT_EQ(forward_result::delivered, second.forward("zavik://later"));
+  EXPECT_EQ(forward_result::refused, second.forward(link));
+  receiver.stop_taking();
+  EXPECT_EQ(forward_result::refused, second.forward(link));
+  EXPECT_EQ(0u, headless->queued());
+  EXPECT_TRUE(links.empty());
+  EXPECT_EQ(platform::ui::window_state::minimised, main_window.state());
+}
+
+// A UI thread that does not answer in time: the second copy hears a refusal,
+// and the request is dropped when its turn comes.
+TEST_F(CopyReceiver, ARequestAnsweredTooLateIsRefusedAndDropped) {
+  single_instance second(folder, "orvane");
+  EXPECT_EQ(forward_result::refused, second.forward(link));  // nothing pumps meanwhile
   headless->pump();
-  EXPECT_EQ(1u, links.size());
+  EXPECT_TRUE(links.empty());
+  EXPECT_EQ(platform::ui::window_state::minimised, main_window.state());
 }
 
 }  // namespace

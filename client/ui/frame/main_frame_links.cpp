@@ -81,6 +81,11 @@ int CMainFrame::OnCopyData(const std::wstring& text) {
   boost::wsmatch found;
   if (!boost::regex_search(text, found, link_pattern())) return 0;
   const std::wstring id = found[2].str();
+  // Leaving, the web-API client is released: a link adds nothing.
+  if (leaving_) {
+    log_error("CMainFrame::OnCopyData--->leaving: the link of the video " + qel::wide_to_utf8(id) + " is refused");
+    return 1;
+  }
   log_default("CMainFrame::OnCopyData--->link of the video " + qel::wide_to_utf8(id));
   if (!signed_in_) {
     ShowLogin();

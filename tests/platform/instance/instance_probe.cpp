@@ -6,7 +6,8 @@
 //                                        its input ends; exit 3 when another
 //                                        copy holds the lock
 //   instance_probe FOLDER forward LINK   exit 0 delivered, 1 refused, 2 no
-//                                        first copy, 4 when it was first
+//                                        first copy, 4 when it was first, 6
+//                                        when the link could not be sent
 #include "platform/instance/instance.h"
 
 #include <cstdio>
@@ -19,8 +20,11 @@ int main(int argc, char** argv) {
   platform::instance::single_instance copy(argv[1], "orvane");
   if (mode == "first") {
     if (!copy.first()) return 3;
-    const bool listening = copy.listen({[] { std::cout << "show" << std::endl; },
-                                        [](const std::string& link) { std::cout << "link " << link << std::endl; }});
+    const bool listening = copy.listen([](const std::string& link) {
+      std::cout << "show" << std::endl;
+      if (!link.empty()) std::cout << "link " << link << std::endl;
+      return true;
+    });
     if (!listening) return 5;
     std::cout << "ready" << std::endl;
     std::string line;
@@ -34,6 +38,7 @@ int main(int argc, char** argv) {
       case platform::instance::forward_result::delivered: return 0;
       case platform::instance::forward_result::refused: return 1;
       case platform::instance::forward_result::no_first_copy: return 2;
+      case platform::instance::forward_result::not_sent: return 6;
     }
   }
   return 64;

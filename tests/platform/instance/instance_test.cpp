@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -36,12 +37,18 @@ using platform::instance::single_instance;
 
 const std::string link = "zavik://0a1b2c3d-4e5f-6a7b-8c9d-0e1f2a3b4c5d|payload 中文";
 
-// What the first copy in this process was told, in order.
+// What the first copy in this process was told, in order; it takes what it
+// is asked while `taking` holds.
 class recorder {
  public:
-  platform::instance::handlers handlers() {
-    return {[this] { add("show"); }, [this](const std::string& text) { add("link " + text); }};
+  platform::instance::request_handler handlers() {
+    return [this](const std::string& text) {
+      add(taking ? "show" : "refused");
+      if (taking && !text.empty()) add("link " + text);
+      return taking.load();
+    };
   }
+  std::atomic<bool> taking{true};
   std::vector<std::string> events() {
     std::lock_guard<std::mutex> hold(lock_);
     return events_;
@@ -167,11 +174,15 @@ TEST_F(SingleInstance, ASecondProcessAsksForTheWindowAndPassesItsLinkOn) {
 
   EXPECT_EQ(0, forward_from_another_process(folder, link));
   EXPECT_EQ(0, forward_from_another_process(folder, ""));
-  // Too long or not UTF-8: the second copy still asks for the window, but
-  // keeps the link to itself.
-  EXPECT_EQ(0, forward_from_another_process(folder, std::string(5000, 'x')));
-  EXPECT_EQ(0, forward_from_another_process(folder, "zavik://\xff\xfe|"));
-  const std::vector<std::string> expected{"show", "link " + link, "show", "show", "show"};
+  // Too long or not UTF-8: nothing is sent, and the second copy is not told
+  // that its link arrived.
+  EXPECT_EQ(6, forward_from_another_process(folder, std::string(5000, 'x')));
+  EXPECT_EQ(6, forward_from_another_process(folder, "zavik://\xff\xfe|"));
+  // A first copy that refuses (it is closing): the second copy hears it.
+  told.taking = false;
+  EXPECT_EQ(1, forward_from_another_process(folder, link));
+  EXPECT_EQ(1, forward_from_another_process(folder, ""));
+  const std::vector<std::string> expected{"show", "link " + link, "show", "refused", "refused"};
   EXPECT_EQ(expected, told.events());
 }
 

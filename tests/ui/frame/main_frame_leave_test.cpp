@@ -11,12 +11,14 @@
 #include "client/core/ui_text.h"
 #include "client/transfer/player_controler.h"
 #include "client/ui/app_skin.h"
+#include "client/ui/copy_receiver.h"
 #include "client/ui/frame/main_frame.h"
 #include "client/ui/prompt_dialog.h"
 #include "client/ui/views/frame_messages.h"
 #include "client/webapi/url_parser.h"
 #include "platform/desktop/desktop_double.h"
 #include "platform/folders/folders.h"
+#include "platform/instance/instance.h"
 #include "platform/movie/fake_movie_host.h"
 #include "platform/power/power.h"
 #include "platform/ui/application.h"
@@ -29,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -45,7 +49,13 @@ class test_frame : public CMainFrame {
  public:
   using CMainFrame::CMainFrame;
   void set_borderless(bool on) { border_hidden_ = on; }
-  void AddDownloadByUuid(const std::wstring& id) override { by_uuid.push_back(id); }
+  void set_signed_in() { signed_in_ = true; }
+  // Recorded, and added for real when `really_add` is set.
+  void AddDownloadByUuid(const std::wstring& id) override {
+    by_uuid.push_back(id);
+    if (really_add) CMainFrame::AddDownloadByUuid(id);
+  }
+  bool really_add = false;
   void AddDownloadByAddress(const std::wstring& address) override { by_address.push_back(address); }
 
   std::vector<std::wstring> by_uuid, by_address;
@@ -436,6 +446,50 @@ TEST_F(FrameLeaving, ASignedInMovieIsAskedToCloseAndWaitedForFiveSeconds) {
   backend->advance(1);
   EXPECT_EQ(0u, frame->handle());
   EXPECT_EQ(1, count("end_children"));
+}
+
+// A later copy's link while the frame waits for the movie's goodbye: the
+// web-API client is gone, so nothing may be added (the title query would use
+// it) and the closing window is not shown again; the later copy hears the
+// refusal and the log says why. The real one-copy socket and receiver.
+TEST_F(FrameLeaving, ALaterCopysLinkDuringTheGoodbyeWaitIsRefused) {
+  create();
+  frame->set_signed_in();
+  frame->really_add = true;
+  qel::copy_receiver receiver(
+      *frame, [this] { return !frame->leaving(); }, [this](const std::wstring& l) { frame->OnCopyData(l); });
+  ASSERT_TRUE(receiver.create());
+  const fs::path folder = qel_test::fresh_dir("instance");
+  platform::instance::single_instance first(folder, "orvane");
+  ASSERT_TRUE(first.listen(receiver.handler()));
+  frame->player_object().set_user(L"alice");
+  frame->player_object().play();
+  frame->show(false);
+  frame->ExitClient();
+  ASSERT_NE(0u, frame->handle());
+
+  const std::string before = qel_test::log_text();
+  const std::string link = "zavik://0123abcd-4567-89ab-cdef-0123456789ab|";
+  platform::instance::single_instance second(folder, "orvane");
+  std::future<platform::instance::forward_result> told =
+      std::async(std::launch::async, [&] { return second.forward(link); });
+  while (told.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) backend->pump();
+  backend->pump();
+  EXPECT_EQ(platform::instance::forward_result::refused, told.get());
+  EXPECT_FALSE(frame->visible());
+  EXPECT_TRUE(frame->by_uuid.empty());
+  EXPECT_TRUE(frame->downloading_records().empty());
+  const std::string log = qel_test::log_text().substr(before.size());
+  EXPECT_NE(std::string::npos, log.find("the client is leaving: another copy's request with the link " + link))
+      << log;
+
+  // The start-up link comes straight to the frame: refused the same way.
+  EXPECT_EQ(1, frame->OnCopyData(qel::utf8_to_wide(link)));
+  EXPECT_TRUE(frame->by_uuid.empty());
+  EXPECT_EQ(0u, backend->modal_runs());
+
+  backend->advance(5000);
+  EXPECT_EQ(0u, frame->handle());
 }
 
 // The movie's goodbye closes the frame before the five seconds are out.

@@ -5,6 +5,7 @@
 // sign-in) with the title the site gives.
 #include "client/controllers/config_controler.h"
 #include "client/core/files.h"
+#include "client/core/text.h"
 #include "client/core/ui_text.h"
 #include "client/ui/app_skin.h"
 #include "client/ui/frame/main_frame.h"
@@ -270,12 +271,33 @@ TEST_F(FrameLinks, TheSameLinkTwiceAddsOnceThenPromptsOnce) {
   EXPECT_EQ(1u, frame->downloading_records_.size());
 }
 
-TEST_F(FrameLinks, WithoutASignInTheLinkAddsNothing) {
+// Signed out, a link opens the sign-in dialog: cancelled, nothing is added
+// and the link is not kept; signed in through it, the download is added.
+TEST_F(FrameLinks, WithoutASignInTheLinkAsksForOneFirst) {
   frame->signed_in_ = false;
-  // The sign-in dialog, when it runs, is cancelled (no answer given).
-  EXPECT_EQ(1, frame->OnCopyData(L"zavik://0f3a9c2e-5b7d-41e6-a8c0-9d1b2e3f4a5b|"));
+  const std::wstring link = L"zavik://0f3a9c2e-5b7d-41e6-a8c0-9d1b2e3f4a5b|";
+  int dialogs = 0;
+  ui().push_modal_answer([&](dialog& d) {
+    ++dialogs;
+    EXPECT_TRUE(find(d, L"button_denglu"));
+    ui().escape(d);
+  });
+  EXPECT_EQ(1, frame->OnCopyData(link));
+  EXPECT_EQ(1, dialogs);
+  EXPECT_FALSE(frame->signed_in_);
   EXPECT_TRUE(frame->downloading_records_.empty());
   EXPECT_TRUE(frame->downloads_finished);
+
+  ui().push_modal_answer([&](dialog& d) {
+    ++dialogs;
+    platform::skin::edit_text(find(d, L"edit_name"), qel::utf8_to_wide(api.current_account().username));
+    platform::skin::edit_text(find(d, L"edit_password"), qel::utf8_to_wide(api.current_account().password));
+    platform::skin::click(find(d, L"button_denglu"));
+  });
+  EXPECT_EQ(1, frame->OnCopyData(link));
+  EXPECT_EQ(2, dialogs);
+  EXPECT_TRUE(frame->signed_in_);
+  EXPECT_EQ(std::vector<std::wstring>{L"0f3a9c2e-5b7d-41e6-a8c0-9d1b2e3f4a5b"}, downloading());
 }
 
 TEST_F(FrameLinks, AnAddressDownloadIsNamedByANewIdAndTitledByItsLastElement) {

@@ -2,8 +2,9 @@
 // display (a bare Xvfb has no tray), against the local site, with real
 // clicks: "sys_close" with pallet on iconifies and the window comes back,
 // with pallet off the client leaves; a right click on the caption opens the
-// tray's menu; "btn_login" opens the sign-in dialog, which signs in.
-// Screenshots go to the screenshot folder.
+// tray's menu, but not while a modal dialog (a link's sign-in) runs, so Exit
+// cannot be chosen then; "btn_login" opens the sign-in dialog, which signs
+// in. Screenshots go to the screenshot folder.
 #include "client/controllers/common_controler.h"
 #include "client/controllers/config_controler.h"
 #include "client/core/ui_text.h"
@@ -18,6 +19,7 @@
 #include "tests/ui/gui/gui_support.h"
 
 #include <boost/filesystem/operations.hpp>
+#include <wx/app.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
@@ -190,6 +192,69 @@ TEST_F(FrameLeavingGui, TheSignInButtonOpensTheDialogAndSignsIn) {
   EXPECT_TRUE(frame.signed_in());
   EXPECT_TRUE(frame.player_object().has_user());
   EXPECT_EQ(0u, login.handle());
+  frame.destroy();
+}
+
+// With no tray (a bare Xvfb) the caption's right click stands for the tray
+// menu, whose Exit leaves. While a link's sign-in dialog runs modally the
+// frame takes no pointer input: the click opens no menu, so Exit cannot be
+// reached under a dialog. Once the dialog is gone the same click opens it.
+TEST_F(FrameLeavingGui, TheCaptionsMenuDoesNotOpenWhileTheSignInDialogRuns) {
+  CMainFrame frame(parts);
+  ASSERT_TRUE(frame.create());
+  CLogin& login = frame.login_dialog();
+  auto login_shown = [&] {
+    wxWindow* w = login.handle() ? wx_backend::native(login.handle()) : nullptr;
+    return w && w->IsShownOnScreen();
+  };
+  auto right_click_caption = [&] {
+    const platform::ui::rect r = frame.window_rect();
+    const platform::ui::point at{r.left + 300, r.top + 30};
+    if (login.handle()) EXPECT_FALSE(login.window_rect().contains(at)) << "the dialog covers the caption's point";
+    wxUIActionSimulator user;
+    user.MouseMove(at.x, at.y);
+    user.MouseClick(wxMOUSE_BTN_RIGHT);
+  };
+  int copy_result = -1;
+  bool dialog_seen = false;
+  int menus_under_dialog = -1;
+  qel_test::gui_script script;
+  script.when([&] { return on_screen(frame, L"sys_close"); }, [] {})
+      // As a later copy's link does: signed out, it asks for a sign-in.
+      .then(300,
+            [&] {
+              wxTheApp->CallAfter(
+                  [&] { copy_result = frame.OnCopyData(L"zavik://0123abcd-4567-89ab-cdef-0123456789ab|"); });
+            })
+      .when(login_shown, [&] { dialog_seen = login_shown(); })
+      .then(500, right_click_caption)
+      .then(1000,
+            [&] {
+              menus_under_dialog = desktop->menus;
+              EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "main_frame_caption_under_sign_in"));
+              // A menu that did open is inside its own loop: close it.
+              if (menus_under_dialog) wxUIActionSimulator().Char(WXK_ESCAPE);
+            })
+      .then(300, [] { wxUIActionSimulator().Char(WXK_ESCAPE); })
+      .when([&] { return copy_result != -1; },
+            [&] {
+              if (login.handle()) login.end_dialog(platform::ui::IDCANCEL);  // Escape missed: no hang
+            })
+      .then(500, right_click_caption)
+      // The script goes on inside the menu's own loop.
+      .when([&] { return desktop->menus > menus_under_dialog; }, [] {})
+      .then(500, [&] { EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "main_frame_caption_after_sign_in")); })
+      .then(300, [] { wxUIActionSimulator().Char(WXK_ESCAPE); })
+      .then(500, [&] { app().quit(0); });
+  script.start();
+  app().run();
+  EXPECT_TRUE(dialog_seen);
+  EXPECT_EQ(1, copy_result);
+  EXPECT_EQ(0, menus_under_dialog);
+  EXPECT_EQ(1, desktop->menus);
+  EXPECT_FALSE(frame.signed_in());
+  EXPECT_FALSE(frame.leaving());
+  EXPECT_NE(0u, frame.handle());
   frame.destroy();
 }
 
