@@ -1,5 +1,20 @@
 #include "service/binding_check.h"
 
+namespace {
+
+// The runtime's own header parser and socket read, the same for every context.
+int (*runtime_parse)(struct soap*) = nullptr;
+size_t (*runtime_receive)(struct soap*, char*, size_t) = nullptr;
+
+}  // namespace
+
+BindingCheck::BindingCheck() {
+  runtime_parse = fparse;
+  runtime_receive = frecv;
+  fparse = parse_head;
+  frecv = receive;
+}
+
 BindingCheck::BindingCheck(const struct soap& context) : server::CheckBindingService(context) {
   // The listening socket stays the listening object's alone.
   master = SOAP_INVALID_SOCKET;
@@ -18,21 +33,47 @@ int BindingCheck::serve() {
       if (error >= SOAP_STOP) continue;
       return error;
     }
-    if ((dispatch() || (fserveloop && fserveloop(this))) && error && error < SOAP_STOP)
-      return soap_send_fault(this);
+    if ((dispatch() || (fserveloop && fserveloop(this))) && error && error < SOAP_STOP) return answer_failure();
   } while (keep_alive);
   return SOAP_OK;
 }
 
 int BindingCheck::begin_request() {
   soap_begin(this);
+  head_bytes_ = 0;
+  body_ended_ = false;
   if (soap_begin_recv(this) || open_envelope() || soap_recv_header(this) || soap_body_begin_in(this)) {
-    // The runtime's fault sender answers only a connection that can still be
-    // written, and says nothing to one that ended early.
-    if (error < SOAP_STOP) return soap_send_fault(this);
+    if (error < SOAP_STOP) return answer_failure();
     return soap_closesock(this);
   }
   return SOAP_OK;
+}
+
+int BindingCheck::answer_failure() {
+  // The runtime's fault sender answers only a connection that can still be
+  // written, and says nothing to one that ended early, which is what the end
+  // of a whole body looks like to it.
+  if (error == SOAP_EOF && body_ended_)
+    soap_sender_fault(this, "The request's body ended before its SOAP envelope was complete", nullptr);
+  return soap_send_fault(this);
+}
+
+int BindingCheck::parse_head(struct soap* context) {
+  const int result = runtime_parse(context);
+  // What the buffer holds beyond the head is the body's start.
+  auto* self = static_cast<BindingCheck*>(context);
+  self->head_bytes_ = context->count - (context->buflen - context->bufidx);
+  return result;
+}
+
+size_t BindingCheck::receive(struct soap* context, char* into, size_t size) {
+  auto* self = static_cast<BindingCheck*>(context);
+  // Only once the head is read is the announced length the body's.
+  if (self->head_bytes_ > 0 && context->length > 0 && context->count - self->head_bytes_ >= context->length) {
+    self->body_ended_ = true;
+    return 0;
+  }
+  return runtime_receive(context, into, size);
 }
 
 int BindingCheck::open_envelope() {

@@ -13,7 +13,9 @@
 
 class BindingCheck : public server::CheckBindingService {
  public:
-  BindingCheck() = default;
+  // Puts the body watch below in place of the runtime's header parser and
+  // socket read; copies inherit it.
+  BindingCheck();
   // A service object for the connection `context` has accepted, with its
   // settings and callbacks; it never listens.
   explicit BindingCheck(const struct soap& context);
@@ -31,7 +33,10 @@ class BindingCheck : public server::CheckBindingService {
   // namespace, another root element) is answered with the runtime's fault. The
   // runtime's own request start turns that case into the HTTP method code,
   // meant for a program that takes plain XML posts, and then closes the
-  // connection with no answer.
+  // connection with no answer. A body that has arrived whole (all its
+  // Content-Length bytes) but ends inside the envelope is answered at once
+  // with a sender fault: the runtime would wait for more bytes until the
+  // receive time-out and then close the connection with no answer.
   int serve() override;
 
   // Routes a request whose Body holds an element "parameter" under any prefix,
@@ -43,7 +48,19 @@ class BindingCheck : public server::CheckBindingService {
  private:
   // soap_begin_serve with the envelope read by open_envelope().
   int begin_request();
+  // Answers the failed request with its fault (a sender fault when the body
+  // ended inside the envelope) or, when it can no longer be written, closes it.
+  int answer_failure();
+  // The runtime's header parser, then notes where the body begins.
+  static int parse_head(struct soap* context);
+  // The runtime's socket read, except that once the whole announced body has
+  // arrived it reads no further and reports the end of the input.
+  static size_t receive(struct soap* context, char* into, size_t size);
   // Reads the envelope's start tag; SOAP_VERSIONMISMATCH when the body is XML
   // but not a SOAP envelope in a namespace of the table.
   int open_envelope();
+
+  // Bytes of the request before its body; the body's end was reported.
+  ULONG64 head_bytes_ = 0;
+  bool body_ended_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "service/connection_pool.h"
 #include "service/jsonp_reply.h"
+#include "service/open_connections.h"
 #include "service/request_log.h"
 #include "service/trace.h"
 
@@ -44,6 +45,12 @@ constexpr std::size_t max_connections = 32;
 // The threads serving connections. The handler wakes the worker's wait for a
 // free one when a stop comes.
 checksvc::connection_pool connections(max_connections);
+
+// Their sockets: a stop shuts them all down, so that it never waits for a
+// client, and each is closed through here.
+checksvc::open_connections open_sockets;
+
+int close_connection_socket(struct soap*, SOAP_SOCKET socket) { return open_sockets.close(socket); }
 
 // Fills and reports the status; the caller holds status_mutex.
 bool report_locked(svc::state state, std::uint32_t controls, std::uint32_t exit_code,
@@ -92,6 +99,8 @@ void prepare(BindingCheck& context) {
 void serve_connection(BindingCheck* connection, checksvc::request_log& log) {
   connection->serve();
   connection->destroy();
+  // Closed here through open_sockets whatever serve left open.
+  soap_force_closesock(connection);
   log.record();
   delete connection;
 }
@@ -103,6 +112,8 @@ void serve_on_a_thread_of_its_own(BindingCheck& listener, checksvc::request_log&
   BindingCheck* connection = listener.copy();
   // The socket is the copy's now: the listener's next accept must not close it.
   listener.socket = SOAP_INVALID_SOCKET;
+  open_sockets.add(connection->socket);
+  connection->fclosesocket = close_connection_socket;
   if (!connections.start([connection, &log] { serve_connection(connection, log); })) {
     trace("My Sample Service: ServiceWorkerThread: cannot start a thread for a connection; serving it here");
     serve_connection(connection, log);
@@ -147,8 +158,8 @@ int ServiceWorkerThread(BindingCheck* service_object) {
     serve_on_a_thread_of_its_own(context, log);
   }
   listening_socket.store(-1);
-  // Nothing new is accepted; the connections in progress end within their
-  // time limits, and the log they write to lives until then.
+  // Nothing new is accepted; after a stop the connections in progress were
+  // shut down and end at once, and the log they write to lives until then.
   connections.wait_until_idle();
   if (!accept_failed) trace("My Sample Service: ServiceWorkerThread: Exit");
   return result;
@@ -202,6 +213,8 @@ void ServiceCtrlHandler(std::uint32_t control) {
       g_ServiceStopEvent.store(true);
       const int socket = listening_socket.load();
       if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+      // No client holds the stop up: what is under way ends unanswered.
+      open_sockets.close_all();
       connections.wake();
     }
   }

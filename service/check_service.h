@@ -6,10 +6,11 @@
 // thread of its own until it ends, and reports STOPPED with the worker's result
 // as exit code (0 after a stop, an error number when binding or accepting failed).
 // ServiceCtrlHandler runs on the dispatcher's thread: a stop while RUNNING reports
-// STOP_PENDING, signals g_ServiceStopEvent and wakes the worker's accept.
+// STOP_PENDING, signals g_ServiceStopEvent, wakes the worker's accept and shuts
+// down the connections in progress, which end unanswered.
 // ServiceWorkerThread accepts connections on 127.0.0.1 until stopped and serves
 // each on a thread of its own with a copy of the service object, at most 32 at
-// once; after a stop it returns once the connections in progress have ended.
+// once; after a stop it returns once those connections have ended, at once.
 //
 // Thread safety: service (the listening object) belongs to the worker while it
 // runs, each copy to its connection's thread; service_status is

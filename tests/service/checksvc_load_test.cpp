@@ -179,38 +179,32 @@ TEST_F(ChecksvcUnderLoad, TwoHundredGetsAtOnceAreAllAnsweredAndLoggedOnceEach) {
   EXPECT_EQ(expected_log, qel_test::slurp(state_folder + "/123.txt"));
 }
 
-// A stop ends accepting at once, lets a request already under way finish with
-// its answer, and ends the service once silent clients have run out of time.
-TEST_F(ChecksvcUnderLoad, StopWithClientsConnectedAnswersWhatWasUnderWayAndEnds) {
-  const int port = start(5);
+// A stop ends at once whatever the clients do, even with a time-out of 30 s:
+// nothing new is accepted, and the connections in progress (silent, half a
+// request sent, a body trickling in) are closed unanswered.
+TEST_F(ChecksvcUnderLoad, StopWithClientsConnectedEndsAtOnceAndLeavesThemUnanswered) {
+  const int port = start(30);
   ASSERT_NE(0, port);
-  std::vector<std::unique_ptr<hostile_client>> silent;
-  for (int i = 0; i < 3; ++i) silent.emplace_back(new hostile_client(port, hold::silent));
-  const int slow = checksvc_test::connect_local(port);
-  ASSERT_GE(slow, 0);
-  ASSERT_TRUE(checksvc_test::send_text(slow, "GET /slow HTTP/1.1\r\n"));
+  std::vector<std::unique_ptr<hostile_client>> holding;
+  for (hold how : {hold::silent, hold::silent, hold::endless_soap, hold::header_trickle})
+    holding.emplace_back(new hostile_client(port, how));
+  const int half_sent = checksvc_test::connect_local(port);
+  ASSERT_GE(half_sent, 0);
+  ASSERT_TRUE(checksvc_test::send_text(half_sent, "GET /slow HTTP/1.1\r\n"));
   // Connections are accepted in order: once this one is answered, all the
   // ones above are being served.
   ASSERT_EQ(expected_body, checksvc_test::get(port, "/").body);
 
   service->request_stop();
-  // The handler's last line comes once it has closed the door.
-  ASSERT_NE("", service->wait_for_line([](const std::string& line) {
-    return line.find("ServiceCtrlHandler: Exit") != std::string::npos;
-  }));
-  // Nothing new is served...
-  EXPECT_EQ(0, checksvc_test::get(port, "/late").status);
-  // ...but the request under way gets its answer.
-  ASSERT_TRUE(checksvc_test::send_text(slow, "Host: 127.0.0.1\r\n\r\n"));
-  const auto reply = checksvc_test::read_reply(slow);
-  EXPECT_EQ(200, reply.status);
-  EXPECT_EQ(expected_body, reply.body);
-
-  // The silent clients stay connected; the service ends when they time out.
-  EXPECT_EQ(0, service->wait_for_exit(std::chrono::seconds(30)));
+  EXPECT_EQ(0, service->wait_for_exit(std::chrono::seconds(2)));
   const auto lines = service->lines();
   EXPECT_TRUE(lines_containing(lines, "Sanitizer").empty());
   EXPECT_EQ(1u, lines_containing(lines, "status STOPPED, accepts nothing, exit code 0, checkpoint 3").size());
+  // Nothing new is served, and the request under way got no answer.
+  EXPECT_EQ(0, checksvc_test::get(port, "/late").status);
+  const auto reply = checksvc_test::read_reply(half_sent);
+  EXPECT_EQ(0, reply.status);
+  EXPECT_EQ("", reply.body);
 }
 
 }  // namespace

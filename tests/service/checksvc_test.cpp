@@ -98,10 +98,12 @@ struct refused_post {
 };
 
 // A body that is not a SOAP envelope gets the runtime's fault with an error
-// status, not a closed connection.
+// status, not a closed connection. The client keeps its socket open: a body
+// that has come whole (all its Content-Length bytes) is answered at once,
+// long before the connection's time-out, also when its envelope never closes.
 TEST_F(Checksvc, MalformedOrForeignXmlGetsAFault) {
   std::unique_ptr<checksvc_process> service;
-  const int port = start(service, state_folder);
+  const int port = start(service, state_folder, {"--timeout", "30"});
   ASSERT_NE(0, port);
   const std::string soap_11 = "http://schemas.xmlsoap.org/soap/envelope/";
   const refused_post cases[] = {
@@ -116,6 +118,10 @@ TEST_F(Checksvc, MalformedOrForeignXmlGetsAFault) {
       {"body not in the envelope's namespace",
        "<E:Envelope xmlns:E=\"" + soap_11 + "\"><F:Body xmlns:F=\"urn:other\"><parameter>x</parameter></F:Body>"
        "</E:Envelope>",
+       "SOAP-ENV:Client"},
+      {"envelope that never closes",
+       "<E:Envelope xmlns:E=\"" + soap_11 + "\"><E:Body><parameter>x</parameter>", "SOAP-ENV:Client"},
+      {"body that never closes", "<E:Envelope xmlns:E=\"" + soap_11 + "\"><E:Body><parameter>x",
        "SOAP-ENV:Client"},
   };
   for (const refused_post& c : cases) {

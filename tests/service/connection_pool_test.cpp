@@ -1,9 +1,14 @@
 // The connection threads of checksvc: bounded, each work on a thread of its
-// own, woken by a stop, and every thread ended before the pool is.
+// own, woken by a stop, and every thread ended before the pool is; and their
+// sockets, all ended by a stop.
 #include "service/connection_pool.h"
+#include "service/open_connections.h"
 #include "tests/platform/fail_thread_creation.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -122,6 +127,32 @@ TEST(ConnectionPool, RefusedThreadLeavesTheWorkToTheCaller) {
   // The refused start took no room.
   EXPECT_TRUE(pool.wait_for_room(never));
   pool.wait_until_idle();
+}
+
+// A read that waits on a silent peer ends at once when the stop closes all
+// sockets, and so does one on a socket accepted after the stop.
+TEST(OpenConnections, CloseAllEndsWaitingReadsAndThoseThatComeLater) {
+  checksvc::open_connections sockets;
+  int before[2], after[2];
+  ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, before));
+  ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, after));
+  sockets.add(before[0]);
+  ssize_t got = -2;
+  std::thread reader([&] {
+    char c;
+    got = ::recv(before[0], &c, 1, 0);
+  });
+  sockets.close_all();
+  reader.join();
+  EXPECT_EQ(0, got);
+
+  sockets.add(after[0]);
+  char c;
+  EXPECT_EQ(0, ::recv(after[0], &c, 1, 0));
+  EXPECT_EQ(0, sockets.close(before[0]));
+  EXPECT_EQ(0, sockets.close(after[0]));
+  ::close(before[1]);
+  ::close(after[1]);
 }
 
 }  // namespace
