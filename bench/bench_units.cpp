@@ -5,7 +5,8 @@
 //   bench_units md5 PATH             the engine's digest of the whole file
 //   bench_units parts PATH           the engine's part plan for the file and
 //                                    the digest of each part, as an upload does
-//   bench_units history DIR          one saved event with 1,000 tasks stored
+//   bench_units history DIR          one saved event with 1,000 tasks stored,
+//                                    beside a plain write of the same bytes
 //   bench_units readers              a 1 MiB video-list reply read repeatedly
 //
 // Prints "name value" lines.
@@ -19,6 +20,9 @@
 #include "engine/task_watch.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -127,6 +131,34 @@ bool FillHistory(const std::string& path, int tasks) {
   return static_cast<bool>(out);
 }
 
+// The floor of a saved event: the same bytes written plainly beside the file,
+// flushed, renamed over a file of their own, and the folder flushed, as every
+// save of the history is.
+double PlainWrite(const std::string& dir, const std::string& bytes) {
+  const std::string file = dir + "/floor.xml";
+  const std::string temporary = file + ".tmp";
+  const Clock::time_point start = Clock::now();
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+            ::fsync(fd) == 0;
+  if (fd >= 0) ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temporary.c_str(), file.c_str()) == 0;
+  const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ok = ok && folder >= 0 && ::fsync(folder) == 0;
+  if (folder >= 0) ::close(folder);
+  const double seconds = Since(start);
+  if (!ok) {
+    std::perror("bench_units: the plain write failed");
+    std::exit(1);
+  }
+  return seconds;
+}
+
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 int History(const std::string& dir) {
   const std::string path = dir + "/history.xml";
   const int tasks = 1000;
@@ -136,20 +168,25 @@ int History(const std::string& dir) {
     return 1;
   }
 
-  // A run of the middle task: its start and plan, then one saved event per part end.
+  // A run of the middle task: its start and plan, then one saved event per
+  // part end, each followed by the floor: a plain write of the bytes it saved.
   tarvex::TaskSave saver(&store);
   tarvex::TaskInfo running = StoredTask(tasks / 2);
+  running.PartNum = 40;
   saver.Notify(tarvex::EventTaskStart, running.ID.c_str(), &running);
   running.Prog.assign(static_cast<std::size_t>(running.PartNum), '0');
   saver.Notify(tarvex::EventRequestEnd, running.ID.c_str(), &running);
-  std::vector<double> times;
+  std::vector<double> events;
+  std::vector<double> floors;
   for (int i = 0; i < running.PartNum; ++i) {
     tarvex::PartInfo part;
     part.index = i;
     part.result = tarvex::PartDone;
     const Clock::time_point start = Clock::now();
     saver.Notify(tarvex::EventPartEnd, running.ID.c_str(), &part);
-    times.push_back(Since(start));
+    events.push_back(Since(start));
+    std::ifstream in(path, std::ios::binary);
+    floors.push_back(PlainWrite(dir, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())));
   }
   tarvex::TaskHistory reread;
   tarvex::TaskInfo saved;
@@ -158,9 +195,8 @@ int History(const std::string& dir) {
     std::fprintf(stderr, "bench_units: the saved events did not reach the history file\n");
     return 1;
   }
-  std::sort(times.begin(), times.end());
-  std::printf("history_event_seconds %.6f\nhistory_file_bytes %lld\n", times[times.size() / 2],
-              static_cast<long long>(std::ifstream(path, std::ios::ate).tellg()));
+  std::printf("history_event_seconds %.6f\nhistory_floor_seconds %.6f\nhistory_file_bytes %lld\n", Median(events),
+              Median(floors), static_cast<long long>(std::ifstream(path, std::ios::ate).tellg()));
   return 0;
 }
 

@@ -121,7 +121,7 @@ void WriteVideoItems(document& doc, element videoList, const std::vector<VideoIt
   }
 }
 
-void WriteTaskElement(document& doc, element history, const TaskInfo& task) {
+element WriteTaskElement(document& doc, element history, const TaskInfo& task) {
   element node = doc.create_element("Task");
   history.append(node);
   AppendText(doc, node, "ID", task.ID);
@@ -156,6 +156,7 @@ void WriteTaskElement(document& doc, element history, const TaskInfo& task) {
     AppendText(doc, item, "Key", pair.first);
     AppendText(doc, item, "Value", pair.second);
   }
+  return node;
 }
 
 bool ReadTaskElement(const element& node, TaskInfo& task) {

@@ -29,8 +29,8 @@ extern const char kHistorySkeleton[];
 // skeleton. False when the file neither exists (writable) nor can be created.
 bool CreateHistoryFile(const std::string& path);
 
-// Builds one "Task" element from the record and appends it to history.
-void WriteTaskElement(platform::xml::document& document, platform::xml::element history,
+// Builds one "Task" element from the record, appends it to history and returns it.
+platform::xml::element WriteTaskElement(platform::xml::document& document, platform::xml::element history,
                       const TaskInfo& task);
 
 // Appends one "Item" (Url, Duration) per entry to a "VideoList" element.

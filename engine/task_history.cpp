@@ -3,6 +3,7 @@
 #include "engine/history_format.h"
 #include "engine/log.h"
 #include "engine/text.h"
+#include "platform/files/replace_file.h"
 
 #include <unistd.h>
 
@@ -141,6 +142,8 @@ void TaskHistory::ForEachTask(const std::function<bool(const TaskInfo&)>& visito
 int TaskHistory::Load(const std::string& path) {
   Guard guard(lock_);
   document_.reset(new platform::xml::document);
+  index_.Rebuild(*document_);  // no handle into the old document may stay
+  text_.Reset(document_.get(), element());
   tasks_.clear();
   path_ = path;
 
@@ -162,6 +165,8 @@ int TaskHistory::Load(const std::string& path) {
     TaskInfo task;
     if (ReadTaskElement(node, task)) tasks_.push_back(task);  // incomplete ones stay in the file only
   }
+  index_.Rebuild(*document_);
+  text_.Reset(document_.get(), History());
   return static_cast<int>(tasks_.size());
 }
 
@@ -190,16 +195,8 @@ element TaskHistory::History() const {
   return found.empty() ? element() : found.front();
 }
 
-element TaskHistory::FindTaskElement(const std::string& id) const {
-  for (const element& node : document_->select("Root/History/Task")) {
-    const element idNode = node.first_child("ID");
-    if (idNode && idNode.text() == id) return node;
-  }
-  return element();
-}
-
 bool TaskHistory::Save() {
-  if (document_->save_file(path_)) return true;
+  if (platform::replace_file(path_, text_.Bytes(), platform::ordinary_file_mode)) return true;
   Log::Instance().Print(Log::Error, "task history %s not saved: %s", path_.c_str(), GetLastErrorText().c_str());
   return false;
 }
@@ -209,7 +206,9 @@ bool TaskHistory::SaveTask(const TaskInfo& task) {
   if (!document_) return false;
   element history = History();
   if (!history) return false;
-  WriteTaskElement(*document_, history, task);
+  const element node = WriteTaskElement(*document_, history, task);
+  index_.Appended(*document_, node);
+  text_.Appended(node);
   return Save();
 }
 
@@ -218,7 +217,12 @@ bool TaskHistory::RemoveTask(const std::string& id) {
   if (!document_) return false;
   element history = History();
   if (!history) return false;
-  const bool removed = history.remove(FindTaskElement(id));
+  const element node = index_.First(id);
+  const bool removed = history.remove(node);
+  if (removed) {
+    index_.RemovedFirst(id);
+    text_.Removed(node);
+  }
   Save();
   return removed;
 }
@@ -229,14 +233,17 @@ bool TaskHistory::Clear() {
   element history = History();
   if (!history) return false;
   for (const element& node : document_->select("Root/History/Task")) history.remove(node);
+  index_.Rebuild(*document_);
+  text_.Reset(document_.get(), history);
   return Save();
 }
 
 bool TaskHistory::UpdateTask(const std::string& id, const TaskInfo& task, int mask) {
   Guard guard(lock_);
   if (!document_) return false;
-  element node = FindTaskElement(id);
+  element node = index_.First(id);
   if (!node) return false;
+  text_.Changed(node);  // texts set before a missing child stay for the next save
   if (!RewriteChildren(node, kTaskChildren, task, mask)) return false;
 
   if (mask & FieldVideoList) {

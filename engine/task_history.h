@@ -9,7 +9,9 @@
 // never carry an ErrorText).
 //
 // Saving is crash-safe: the new file is written beside the old one, flushed
-// and renamed over it. A history file that is not well-formed, or lacks
+// and renamed over it. A save serialises again only the "Task" elements that
+// changed (HistoryText) and finds a task through an index by ID (TaskIndex);
+// the bytes are those of the whole document's serialisation. A history file that is not well-formed, or lacks
 // "Root/History", is kept aside as "<path>.broken" (or ".broken.N") and the
 // store starts again from an empty history, so that later saves go on.
 //
@@ -18,6 +20,8 @@
 // that lock and must not wait for another thread that uses the store.
 #pragma once
 
+#include "engine/history_text.h"
+#include "engine/task_index.h"
 #include "engine/task_info.h"
 #include "platform/win32/critical_section.h"
 #include "platform/xmldom/document.h"
@@ -87,7 +91,6 @@ class TaskHistory {
 
  private:
   platform::xml::element History() const;
-  platform::xml::element FindTaskElement(const std::string& id) const;
   bool Save();
   bool StartAfresh();
 
@@ -95,6 +98,8 @@ class TaskHistory {
   std::list<TaskInfo> tasks_;
   std::string path_;
   std::unique_ptr<platform::xml::document> document_;
+  TaskIndex index_;
+  HistoryText text_;
 };
 
 }  // namespace tarvex

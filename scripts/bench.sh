@@ -4,7 +4,8 @@
 #   scripts/bench.sh
 # Knobs (environment): SEGMENT_MIB (256), UPLOAD_MIB (1024), MD5_MIB (1024),
 # ROUNDS (transfers timed per contestant, best kept: 2), JOBS (build jobs,
-# nproc), BENCH_TMP (parent of the temporary folder, $TMPDIR or /tmp). Big
+# nproc), BENCH_TMP (parent of the temporary folder, $TMPDIR or /tmp),
+# ONLY=units (only the history store and the reply readers, which run first). Big
 # files live in a temporary folder removed at the end. Every contestant's
 # transfers start after one untimed fetch of every segment has warmed the site.
 set -euo pipefail
@@ -58,6 +59,19 @@ load() { awk '{ print "load " $1 " " $2 " " $3 }' /proc/loadavg; }
 best() { printf '%s\n' "$@" | sort -g | head -n1; }
 
 echo "bench: $(nproc) cores, $(load), temporary folder $tmp"
+
+# -- the history store and the reply readers --
+history_load=$(load)
+"$bin/bench_units" history "$tmp" >"$tmp/history.out"
+ms() { awk -v s="$1" 'BEGIN { printf "%.2f", s * 1000 }'; }
+history_ms=$(ms "$(field history_event_seconds "$tmp/history.out")")
+floor_ms=$(ms "$(field history_floor_seconds "$tmp/history.out")")
+# The goal: at most 5 ms, or within 3 ms of the floor where the floor is slower.
+history_goal=$(awk -v f="$floor_ms" 'BEGIN { g = f + 3; printf "%.2f", (g > 5 ? g : 5) }')
+echo "history: one saved event with 1,000 tasks stored $history_ms ms | plain write of the same bytes (fsync, rename) $floor_ms ms | above it $(awk -v a="$history_ms" -v b="$floor_ms" 'BEGIN { printf "%.2f", a - b }') ms (goal <= $history_goal ms: $(awk -v v="$history_ms" -v g="$history_goal" 'BEGIN { print (v <= g ? "met" : "MISSED") }')) (file $(field history_file_bytes "$tmp/history.out") bytes) [$history_load]"
+"$bin/bench_units" readers >"$tmp/readers.out"
+echo "readers: 1 MiB video-list reply $(field records_per_second "$tmp/readers.out") records/s ($(field reply_records "$tmp/readers.out") records, $(awk -v s="$(field reply_seconds "$tmp/readers.out")" 'BEGIN { printf "%.1f", s * 1000 }') ms per reply) [$(load)]"
+[ "${ONLY:-}" != units ] || exit 0
 
 # -- the site --
 "$bin/bench_site" "$tmp/site.info" "$segments" "$segment_mib" &
@@ -184,9 +198,3 @@ md5_peer_s=$(best "${md5sum_md5[@]}")
 md5_ratio=$(ratio "$md5_peer_s" "$md5_engine_s")
 echo "md5 $md5_mib MiB: engine (1,024-byte steps) $(mib_per_s "$md5_mib" "$md5_engine_s") MiB/s | md5sum $(mib_per_s "$md5_mib" "$md5_peer_s") MiB/s | engine/md5sum $md5_ratio (goal 0.9: $(verdict "$md5_ratio" 0.9)) [$md5_load]"
 rm -f "$tmp/md5.bin"
-
-# -- the history store and the reply readers --
-"$bin/bench_units" history "$tmp" >"$tmp/history.out"
-echo "history: one saved event with 1,000 tasks stored $(awk -v s="$(field history_event_seconds "$tmp/history.out")" 'BEGIN { printf "%.2f", s * 1000 }') ms (file $(field history_file_bytes "$tmp/history.out") bytes) [$(load)]"
-"$bin/bench_units" readers >"$tmp/readers.out"
-echo "readers: 1 MiB video-list reply $(field records_per_second "$tmp/readers.out") records/s ($(field reply_records "$tmp/readers.out") records, $(awk -v s="$(field reply_seconds "$tmp/readers.out")" 'BEGIN { printf "%.1f", s * 1000 }') ms per reply) [$(load)]"

@@ -1,6 +1,5 @@
 #include "platform/xmldom/document.h"
 
-#include "platform/files/replace_file.h"
 #include "platform/xmldom/xerces_text.h"
 
 #include <xercesc/dom/DOMConfiguration.hpp>
@@ -17,6 +16,7 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -60,6 +60,31 @@ bool read_whole_file(const std::string& path, std::string& bytes) {
     if (got < sizeof block) return !std::ferror(file.get());
   }
 }
+
+// Writes nodes as UTF-8 text without indentation, reusing one serializer.
+class node_writer {
+ public:
+  node_writer()
+      : ls_(static_cast<x::DOMImplementationLS*>(implementation())),
+        serializer_(ls_->createLSSerializer()),
+        output_(ls_->createLSOutput()) {
+    serializer_->getDomConfig()->setParameter(x::XMLUni::fgDOMXMLDeclaration, false);
+    output_->setEncoding(u"UTF-8");
+    output_->setByteStream(&target_);
+  }
+
+  std::string text(const x::DOMNode* node) {
+    target_.reset();
+    serializer_->write(node, output_.get());
+    return std::string(reinterpret_cast<const char*>(target_.getRawBuffer()), target_.getLen());
+  }
+
+ private:
+  x::DOMImplementationLS* ls_;
+  x::MemBufFormatTarget target_;  // outlives the output that writes into it
+  std::unique_ptr<x::DOMLSSerializer, release_deleter> serializer_;
+  std::unique_ptr<x::DOMLSOutput, release_deleter> output_;
+};
 
 }  // namespace
 
@@ -105,23 +130,47 @@ bool document::load_string(const std::string& text) {
 }
 
 std::string document::to_string() const {
-  auto* ls = static_cast<x::DOMImplementationLS*>(implementation());
-  std::unique_ptr<x::DOMLSSerializer, release_deleter> serializer(ls->createLSSerializer());
-  serializer->getDomConfig()->setParameter(x::XMLUni::fgDOMXMLDeclaration, false);
   std::string body;
-  if (const x::DOMElement* top = dom_->getDocumentElement()) {
-    x::MemBufFormatTarget target;
-    std::unique_ptr<x::DOMLSOutput, release_deleter> output(ls->createLSOutput());
-    output->setEncoding(u"UTF-8");
-    output->setByteStream(&target);
-    serializer->write(top, output.get());
-    body.assign(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
-  }
+  if (const x::DOMElement* top = dom_->getDocumentElement()) body = node_writer().text(top);
   return kDeclaration + body;
 }
 
-bool document::save_file(const std::string& path) const {
-  return replace_file(path, to_string(), ordinary_file_mode);
+std::string document::text_of(element node) const { return node ? node_writer().text(node.node()) : std::string(); }
+
+bool document::split_content(element parent, content_split& split) {
+  x::DOMElement* const node = parent.node();
+  if (!node || node->getOwnerDocument() != dom_) return false;
+  node_writer writer;
+  split.children.clear();
+  std::string content;
+  for (x::DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
+    const bool is_element = child->getNodeType() == x::DOMNode::ELEMENT_NODE;
+    split.children.push_back({is_element ? element(static_cast<x::DOMElement*>(child)) : element(), writer.text(child)});
+    content += split.children.back().text;
+  }
+  const std::string whole = to_string();
+
+  // Without its children the element is written "<name/>"; with one empty
+  // child "<name><c/></name>". The two texts agree up to the '>' or "/>" that
+  // ends the start tag, which finds where the content goes.
+  std::vector<x::DOMNode*> detached;
+  while (x::DOMNode* child = node->getFirstChild()) detached.push_back(node->removeChild(child));
+  const std::string bare = to_string();
+  x::DOMElement* probe = dom_->createElement(u"probe");
+  node->appendChild(probe);
+  const std::string probed = to_string();
+  node->removeChild(probe)->release();
+  for (x::DOMNode* child : detached) node->appendChild(child);
+
+  const std::size_t start_tag_end =
+      std::mismatch(bare.begin(), bare.end(), probed.begin(), probed.end()).first - bare.begin();
+  if (start_tag_end + 2 > bare.size() || bare.compare(start_tag_end, 2, "/>") != 0) return false;
+  split.before = bare.substr(0, start_tag_end);
+  split.end_tag = "</" + parent.name() + ">";
+  split.after = bare.substr(start_tag_end + 2);
+  const std::string joined = split.children.empty() ? split.before + "/>" + split.after
+                                                    : split.before + ">" + content + split.end_tag + split.after;
+  return joined == whole;
 }
 
 bool document::empty() const { return dom_->getDocumentElement() == nullptr; }

@@ -1,12 +1,14 @@
 // platform::xml::document: a whole XML document held as a DOM tree, loaded from
-// a file or a string, searched by paths of element names, changed, and saved
-// as UTF-8. Built on Xerces-C's DOM.
+// a file or a string, searched by paths of element names, changed, and written
+// as UTF-8 text. Built on Xerces-C's DOM.
 //
 // Loading never throws: a file or text that is missing, unreadable or not
 // well-formed leaves an empty document (no elements), and the result says
-// which. Saving writes the new content beside the file, flushes it to disk and
-// renames it over the file, so that a crash never leaves a half-written file
-// in its place. External entities and DTDs are never fetched.
+// which. External entities and DTDs are never fetched.
+//
+// A caller that writes a large document after each small change can keep the
+// text of each child of one element (split_content) and serialise again only
+// the children it changed (text_of).
 //
 // Thread safety: one thread at a time per document (the owner's lock); any
 // number of documents may be used on different threads at once.
@@ -27,6 +29,24 @@ namespace xml {
 
 enum class load_result { loaded, missing, unreadable, malformed };
 
+// One child node of an element with its text as to_string() writes it; `node`
+// is null when the child is not an element (white space, a comment).
+struct child_text {
+  element node;
+  std::string text;
+};
+
+// The document's text cut around the content of one of its elements:
+//   to_string() == before + ">" + the children's texts + end_tag + after,
+// or, when the element has no children, before + "/>" + after (it is then
+// written as an empty-element tag).
+struct content_split {
+  std::string before;  // up to the element's start tag, without its closing '>'
+  std::string end_tag;  // "</name>"
+  std::string after;
+  std::vector<child_text> children;
+};
+
 class document {
  public:
   document();  // empty
@@ -41,9 +61,13 @@ class document {
   // The document as UTF-8, opening with the declaration
   // <?xml version="1.0" encoding="UTF-8"?> and a line feed, without indentation.
   std::string to_string() const;
-  // Writes to_string() to path, replacing the file whole; false (with the last
-  // error set) when it could not be written, leaving the old file as it was.
-  bool save_file(const std::string& path) const;
+  // The element's text as to_string() writes it within the document.
+  std::string text_of(element node) const;
+  // Cuts to_string() around the content of parent, an element of this
+  // document. The tree is the same afterwards (its children are taken out and
+  // put back meanwhile). False, with split unspecified, when the text does not
+  // join again as content_split says, or parent is not of this document.
+  bool split_content(element parent, content_split& split);
 
   bool empty() const;
   element root() const;

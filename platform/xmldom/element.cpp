@@ -18,6 +18,26 @@ bool named(const x::DOMNode* node, const std::u16string& name) {
   return node->getNodeType() == x::DOMNode::ELEMENT_NODE && name == node->getNodeName();
 }
 
+// Appends the text of the node's descendants, as the DOM's text content is
+// made, but without the library's copy in the document's own heap, which
+// would stay there until the document goes.
+void append_text(const x::DOMNode* node, std::u16string& text) {
+  for (const x::DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
+    switch (child->getNodeType()) {
+      case x::DOMNode::TEXT_NODE:
+      case x::DOMNode::CDATA_SECTION_NODE:
+        text += child->getNodeValue();
+        break;
+      case x::DOMNode::ELEMENT_NODE:
+      case x::DOMNode::ENTITY_REFERENCE_NODE:
+        append_text(child, text);
+        break;
+      default:  // comments and processing instructions hold no text
+        break;
+    }
+  }
+}
+
 // Control characters that XML 1.0 does not allow; they are single bytes in UTF-8.
 bool allowed_in_xml(unsigned char byte) { return byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r'; }
 
@@ -42,7 +62,12 @@ std::vector<element> element::children(const std::string& name) const {
   return found;
 }
 
-std::string element::text() const { return node_ ? from_xml(node_->getTextContent()) : std::string(); }
+std::string element::text() const {
+  if (!node_) return std::string();
+  std::u16string text;
+  append_text(node_, text);
+  return from_xml(text.c_str());
+}
 
 void element::set_text(const std::string& text) {
   if (!node_) return;

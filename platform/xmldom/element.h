@@ -9,6 +9,7 @@
 
 #include <xercesc/util/XercesDefs.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ class element {
 
   explicit operator bool() const { return node_ != nullptr; }
   bool operator==(const element& other) const { return node_ == other.node_; }
+
+  // Hashes the element, not its content: for keeping handles in hashed containers.
+  struct hash {
+    std::size_t operator()(const element& e) const { return std::hash<const void*>()(e.node_); }
+  };
 
   std::string name() const;
 

@@ -1,6 +1,7 @@
 // The task-history file format and the store, on real files in the test's folder.
 #include "engine/history_format.h"
 #include "engine/task_history.h"
+#include "tests/engine/history_fixture.h"
 #include "tests/support/temp_dir.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -13,62 +14,15 @@ namespace {
 namespace fs = boost::filesystem;
 using platform::xml::document;
 using platform::xml::element;
+using qel_test::DownloadTask;
+using qel_test::HistoryPath;
+using qel_test::StoreTasks;
+using qel_test::UploadTask;
 using tarvex::TaskHistory;
 using tarvex::TaskInfo;
 
 const std::string kSkeleton =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root><History></History></Root>";
-
-std::string HistoryPath() { return (qel_test::test_dir() / "history.xml").string(); }
-
-TaskInfo UploadTask(const std::string& id) {
-  TaskInfo task;
-  task.ID = id;
-  task.Token = "token";
-  task.Url = "http://up.example.com/u?a=1&b=2";
-  task.Gsid = "secret-gsid";
-  task.LocalPath = "/home/u/\xe8\xa7\x86\xe9\xa2\x91 <1>.mp4";
-  task.User = "\xe7\x94\xa8\xe6\x88\xb7";
-  task.VideoID = "vid-" + id;
-  task.Type = ITS::TaskUpload;
-  task.FileSize = 123456789012LL;
-  task.ErrorText = "not stored";
-  int n = 0;
-  for (const auto& text : tarvex::kExtraTexts) task.Extra.*text.info = std::string(text.name) + std::to_string(n++);
-  task.Extra.Title = "\xe6\xa0\x87\xe9\xa2\x98 & more";
-  task.Extra.IsDelete = 1;
-  task.Extra.Quality = 2;  // not stored for an upload
-  task.Extra.FileSize = 123456789012LL;
-  task.Custom = {{"pid", "p1"}, {"eid", "e1"}, {"name", "\xe5\x90\x8d"}, {"Zed", "z"}};
-  return task;
-}
-
-TaskInfo DownloadTask(const std::string& id) {
-  TaskInfo task;
-  task.ID = id;
-  task.Token = "huws";
-  task.LocalPath = "/home/u/Videos/";
-  task.User = "u";
-  task.VideoID = "XMTIz";
-  task.Type = ITS::TaskDownload;
-  task.Extra.Title = "\xe4\xb8\x8b\xe8\xbd\xbd";
-  task.Extra.Format = "mp4";
-  task.Extra.Quality = 1;
-  task.Extra.FileSize = -1;
-  task.Extra.Path = "not stored for a download";
-  return task;
-}
-
-// A store on a fresh history file holding the given tasks.
-void StoreTasks(TaskHistory& store, const std::vector<TaskInfo>& tasks) {
-  fs::remove(HistoryPath());
-  ASSERT_TRUE(tarvex::CreateHistoryFile(HistoryPath()));
-  ASSERT_EQ(0, store.Load(HistoryPath()));
-  for (const TaskInfo& task : tasks) {
-    store.InsertTask(task);
-    ASSERT_TRUE(store.SaveTask(task));
-  }
-}
 
 // The "Task" elements of the file as it is on disk.
 std::vector<element> TaskElements(document& doc) {
@@ -528,8 +482,12 @@ TEST(HistoryStore, AMissingFileStartsAnEmptyHistory) {
 
 TEST(HistoryStore, AnUnreadableFileFailsTheLoad) {
   TaskHistory store;
+  StoreTasks(store, {UploadTask("a")});
   EXPECT_EQ(-1, store.Load(qel_test::test_dir().string()));  // a folder cannot be read as a file
-  EXPECT_FALSE(store.SaveTask(UploadTask("a")));
+  EXPECT_FALSE(store.SaveTask(UploadTask("b")));
+  // Nothing of the document loaded before is reached any more.
+  EXPECT_FALSE(store.UpdateTask("a", UploadTask("a"), tarvex::FieldStatus));
+  EXPECT_FALSE(store.RemoveTask("a"));
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 namespace {
 
 namespace fs = boost::filesystem;
@@ -38,6 +36,11 @@ TEST(XmlDom, SelectsByPathsOfNames) {
   EXPECT_FALSE(tasks[1].first_child("id"));  // names are case-sensitive
   EXPECT_TRUE(doc.select("History/Task").empty());
   EXPECT_TRUE(doc.select("Root/Nothing/Task").empty());
+
+  // The text of an element is that of its descendants, without comments or
+  // processing instructions.
+  ASSERT_TRUE(doc.load_string("<a>x<!--c--><b>y<![CDATA[<z>]]></b><?p q?>w&amp;</a>"));
+  EXPECT_EQ("xy<z>w&", doc.root().text());
 }
 
 TEST(XmlDom, MalformedOrMissingInputLeavesAnEmptyDocument) {
@@ -106,24 +109,62 @@ TEST(XmlDom, BuildsChangesAndWritesUtf8) {
   EXPECT_EQ(kSkeletonSaved, doc.to_string());
 }
 
-TEST(XmlDom, SaveReplacesTheFileWhole) {
-  const fs::path dir = qel_test::fresh_dir("xml");
-  const std::string path = (dir / "h.xml").string();
-  qel_test::write_file(path + ".tmp", "half-written leftover");
-  document doc;
-  ASSERT_TRUE(doc.load_string(kSkeleton));
-  ASSERT_TRUE(doc.save_file(path));
-  EXPECT_EQ(kSkeletonSaved, qel_test::slurp(path));
-  EXPECT_FALSE(fs::exists(path + ".tmp"));
+// The text joined again from a split, with the given texts of the children.
+std::string Joined(const platform::xml::content_split& split, const std::vector<std::string>& texts) {
+  if (texts.empty()) return split.before + "/>" + split.after;
+  std::string content;
+  for (const std::string& text : texts) content += text;
+  return split.before + ">" + content + split.end_tag + split.after;
+}
 
-  ::chmod(dir.string().c_str(), 0500);  // the folder refuses new files
-  const bool refused = !doc.save_file(path);
-  ::chmod(dir.string().c_str(), 0700);
-  if (::geteuid() != 0) {
-    EXPECT_TRUE(refused);
+TEST(XmlDom, SplitsItsTextAroundTheContentOfAnElement) {
+  const struct {
+    const char* text;
+    const char* parent;  // a path of names; the first element found
+  } cases[] = {
+      {"<Root><History></History></Root>", "Root/History"},
+      {"<Root a=\"1&amp;2\"><Pre>x</Pre><History b='&gt;'>\n  <Task><ID>1</ID></Task>\n  <!-- a note -->\n"
+       "  <Task/><![CDATA[c<d]]>text &amp; more<?pi data?></History><Post/></Root>",
+       "Root/History"},
+      {"<Root><Other><History/></Other><History><Task/></History><History><Task/></History></Root>", "Root/History"},
+      {"<Root><A/><B>b</B></Root>", "Root"},
+      {"<Root xmlns:p=\"urn:x\"><History><p:Task p:a=\"1\"><p:ID>1</p:ID></p:Task></History></Root>",
+       "Root/History"},
+      {"<Root><History><Task><ID>\xe4\xbb\xbb</ID></Task></History></Root>", "Root/History/Task"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    document doc;
+    ASSERT_TRUE(doc.load_string(c.text));
+    element parent = doc.select(c.parent).at(0);
+    const std::string whole = doc.to_string();
+    platform::xml::content_split split;
+    ASSERT_TRUE(doc.split_content(parent, split));
+    EXPECT_EQ(whole, doc.to_string());  // the tree is as it was
+    std::vector<std::string> texts;
+    for (const auto& child : split.children) {
+      texts.push_back(child.text);
+      if (child.node) {
+        EXPECT_EQ(child.text, doc.text_of(child.node));
+      }
+    }
+    EXPECT_EQ(whole, Joined(split, texts));
+
+    // A changed or new child written again alone joins to the whole text.
+    element changed = doc.create_element("New");
+    parent.append(changed);
+    changed.set_text("a & \"b\" <c> 'd'\r\n");
+    texts.push_back(doc.text_of(changed));
+    EXPECT_EQ(doc.to_string(), Joined(split, texts));
   }
-  EXPECT_EQ(kSkeletonSaved, qel_test::slurp(path));
-  EXPECT_FALSE(doc.save_file((dir / "missing" / "h.xml").string()));
+
+  document other;
+  ASSERT_TRUE(other.load_string("<Root/>"));
+  document doc;
+  ASSERT_TRUE(doc.load_string("<Root><History/></Root>"));
+  platform::xml::content_split split;
+  EXPECT_FALSE(doc.split_content(other.root(), split));  // not of this document
+  EXPECT_FALSE(doc.split_content(element(), split));
 }
 
 }  // namespace
