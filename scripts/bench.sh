@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Benchmarks of the transfer engine and the reply readers: builds Release in
-# build-bench/ and prints one line per figure, each beside its peer.
+# Benchmarks of the transfer engine, the reply readers and the window
+# (scripts/bench_window.sh, last): builds Release in build-bench/ and prints
+# one line per figure, each beside its peer.
 #   scripts/bench.sh
 # Knobs (environment): SEGMENT_MIB (256), UPLOAD_MIB (1024), MD5_MIB (1024),
 # ROUNDS (transfers timed per contestant, best kept: 2), JOBS (build jobs,
 # nproc), BENCH_TMP (parent of the temporary folder, $TMPDIR or /tmp),
-# ONLY=units (only the history store and the reply readers, which run first). Big
+# ONLY=units (only the history store and the reply readers, which run first),
+# ONLY=window (only the window bench). Big
 # files live in a temporary folder removed at the end. Every contestant's
 # transfers start after one untimed fetch of every segment has warmed the site.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+[ "${ONLY:-}" != window ] || exec bash scripts/bench_window.sh
 
 segment_mib="${SEGMENT_MIB:-256}"
 upload_mib="${UPLOAD_MIB:-1024}"
@@ -198,3 +201,6 @@ md5_peer_s=$(best "${md5sum_md5[@]}")
 md5_ratio=$(ratio "$md5_peer_s" "$md5_engine_s")
 echo "md5 $md5_mib MiB: engine (1,024-byte steps) $(mib_per_s "$md5_mib" "$md5_engine_s") MiB/s | md5sum $(mib_per_s "$md5_mib" "$md5_peer_s") MiB/s | engine/md5sum $md5_ratio (goal 0.9: $(verdict "$md5_ratio" 0.9)) [$md5_load]"
 rm -f "$tmp/md5.bin"
+
+# -- the window: the client's first frame, memory and plays beside a bare frame --
+bash scripts/bench_window.sh

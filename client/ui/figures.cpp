@@ -3,8 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace qel::figures {
 namespace {
@@ -12,6 +14,9 @@ namespace {
 using clock = std::chrono::steady_clock;
 
 std::atomic<clock::rep> start{0};
+
+std::mutex collector_mutex;
+std::function<void(const std::string&)> collector;  // guarded by collector_mutex
 
 }  // namespace
 
@@ -36,6 +41,16 @@ std::int64_t peak_memory_kib() {
     }
   }
   return 0;
+}
+
+void set_collector(std::function<void(const std::string& line)> c) {
+  std::lock_guard<std::mutex> lock(collector_mutex);
+  collector = std::move(c);
+}
+
+void report(const std::string& line) {
+  std::lock_guard<std::mutex> lock(collector_mutex);
+  if (collector) collector(line);
 }
 
 }  // namespace qel::figures

@@ -206,6 +206,10 @@ int run_windows(const command_line& line, const skin_choice& choice,
     if (line.tour) {
       tour::options o{*line.tour, line.tour_out, line.tour_from, platform::program_file()};
       driver = std::make_unique<tour::driver>(o, steps, presenter);
+      // The frame's own figures (the first play's) go to the tour's too.
+      figures::set_collector([&driver](const std::string& figure) {
+        driver->add_figures(figure + " (process " + std::to_string(::getpid()) + ")");
+      });
     }
     if (frame.create()) {
       // Later copies hand their links to this one from now on, until it leaves.
@@ -239,6 +243,7 @@ int run_windows(const command_line& line, const skin_choice& choice,
       std::cerr << "orvane: the main window cannot be created; see the log in "
                 << (platform::temp_folder() / "Orvane").string() << "\n";
     }
+    figures::set_collector(nullptr);
     if (driver) {
       driver->add_figures("peak memory " + std::to_string(figures::peak_memory_kib()) + " KiB (process " +
                           std::to_string(::getpid()) + ")");

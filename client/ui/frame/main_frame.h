@@ -396,6 +396,10 @@ class CMainFrame : public qel::view_frame,
   void AttachPlayer();
   // Logs "<where>--->" + what + "程序退出" and ends the process with -1.
   void __fatal(const char* where, const std::string& what);
+  // The figures of playing (main_frame_play.cpp): a play's click (the first
+  // one also notes the peak memory so far), and the first "run" after it.
+  void NotePlayClicked();
+  void NotePlaying();
 
   // ---- content lists and navigation (main_frame_lists.cpp) ----------------
  public:
@@ -869,6 +873,11 @@ class CMainFrame : public qel::view_frame,
   bool leaving_ = false;
   bool signed_in_ = false;
   bool play_bar_shown_ = false;
+  // The plays asked for so far, and the one whose first "run" is awaited
+  // (0: none) with the time of its click, for the figures.
+  int plays_ = 0;
+  int timed_play_ = 0;
+  std::int64_t timed_play_clicked_ms_ = 0;
   // The compact window's drag: pressed above the play bar, moved since.
   bool compact_pressed_ = false;
   bool compact_moved_ = false;

@@ -9,6 +9,7 @@
 #include "client/core/text.h"
 #include "client/transfer/download_controler.h"
 #include "client/transfer/player_controler.h"
+#include "client/ui/figures.h"
 #include "client/ui/views/frame_messages.h"
 
 #include <stdexcept>
@@ -32,6 +33,7 @@ void log_line(const std::string& text) { BOOST_LOG(qel::log::instance()) << text
 
 void CMainFrame::playItem(const std::wstring& video_id, const std::wstring& page_address) {
   log_line("CMainFrame::playItem--->播放视频的UUID:" + qel::wide_to_utf8(video_id));
+  NotePlayClicked();
   ShowPlayerPage(1);
   try {
     if (!player_ctrl_) throw std::runtime_error("no player controller");
@@ -58,6 +60,27 @@ void CMainFrame::playItem(const std::wstring& video_id, const std::wstring& page
   } catch (const std::exception& e) {
     log_line(std::string(play_failure) + "std::exception:" + e.what());
   }
+}
+
+// The figures of playing: the memory the client holds before anything was
+// played, and the time from a play's click to the page's first "run".
+void CMainFrame::NotePlayClicked() {
+  if (++plays_ == 1) {
+    const std::string figure = "peak memory before the first play " + std::to_string(qel::figures::peak_memory_kib()) + " KiB";
+    log_line("CMainFrame::playItem--->" + figure);
+    qel::figures::report(figure);
+  }
+  timed_play_ = plays_;
+  timed_play_clicked_ms_ = qel::figures::elapsed_ms();
+}
+
+void CMainFrame::NotePlaying() {
+  if (timed_play_ == 0) return;
+  const std::string figure = "play " + std::to_string(timed_play_) + " playing after " +
+                             std::to_string(qel::figures::elapsed_ms() - timed_play_clicked_ms_) + " ms from its click";
+  timed_play_ = 0;
+  log_line("CMainFrame::OnFSCommand--->" + figure);
+  qel::figures::report(figure);
 }
 
 int CMainFrame::SetPlayButtonState(int paused) {

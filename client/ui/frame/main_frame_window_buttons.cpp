@@ -102,6 +102,7 @@ void CMainFrame::OnFSCommand(const std::string& command, const std::string& argu
     SetPlayButtonState(1);
     if (player_ctrl_) player_ctrl_->set_playing(false);
   } else if (command == "run") {
+    NotePlaying();
     SetPlayButtonState(0);
     if (player_ctrl_) player_ctrl_->set_playing(true);
     if (volume_ && volume_->play_next_pending()) volume_->set_play_next_pending(false);
