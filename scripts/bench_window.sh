@@ -25,7 +25,9 @@ if [ "${1:-}" != --on-display ]; then
   cmake --build "$bench_dir" -j "${JOBS:-$(nproc)}" --target orvane-demo bench_frame >/dev/null
   tmp="$(mktemp -d "${BENCH_TMP:-${TMPDIR:-/tmp}}/bench-window.XXXXXX")"
   trap 'rm -rf "$tmp"' EXIT
-  xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --on-display "$tmp"
+  # -noreset: the GL probe's answer is a property of the display, which Xvfb
+  # forgets whenever its last client has gone.
+  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" --on-display "$tmp"
   exit
 fi
 tmp="$2"
