@@ -59,15 +59,19 @@ platform::instance::request_handler copy_receiver::handler() const {
   return [to, shared](const std::string& link) {
     auto asked = std::make_shared<request>();
     asked->link = link;
-    std::unique_lock<std::mutex> hold(shared->lock);
-    if (shared->closed) {
-      log_warning("copy_receiver--->the client takes no more requests of other copies");
-      return false;
+    {
+      std::lock_guard<std::mutex> hold(shared->lock);
+      if (shared->closed) {
+        log_warning("copy_receiver--->the client takes no more requests of other copies");
+        return false;
+      }
     }
+    // Posted without the lock, which the UI thread takes to answer.
     if (!platform::ui::post(to, UM_COPY_REQUEST, 0, std::make_unique<std::shared_ptr<request>>(asked))) {
       log_warning("copy_receiver--->the window is gone, the request of another copy is refused");
       return false;
     }
+    std::unique_lock<std::mutex> hold(shared->lock);
     shared->answered.wait_for(hold, std::chrono::milliseconds(answer_wait_ms),
                               [&] { return asked->state != answer::waiting || shared->closed; });
     if (asked->state == answer::waiting) {
