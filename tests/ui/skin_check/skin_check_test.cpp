@@ -52,6 +52,19 @@ TEST_F(SkinCheck, BothProgramSkinsDefineTheSameNames) {
   EXPECT_EQ("", lines(qel_test::compare_skins(program_skin("VelmoraSkin"), program_skin("Skin_EN"))));
 }
 
+// The pictures the my-videos page shows for videos waiting for review and
+// rejected ones: each skin ships its JPEG files.
+TEST_F(SkinCheck, BothProgramSkinsShipThePicturesOfPendingAndRejectedVideos) {
+  for (const char* skin : {"VelmoraSkin", "Skin_EN"}) {
+    for (const char* picture : {"none.jpg", "reject.jpg"}) {
+      const fs::path file = program_skin(skin).parent_path() / picture;
+      SCOPED_TRACE(file.string());
+      ASSERT_TRUE(fs::is_regular_file(file));
+      EXPECT_EQ(0u, qel_test::slurp(file).rfind("\xFF\xD8\xFF", 0)) << "not a JPEG file";
+    }
+  }
+}
+
 TEST_F(SkinCheck, ASkinMissingANameFailsNamingIt) {
   const fs::path skin = changed_skin("main_frame.xrc", R"(name="voice_slider")", R"(name="volume_slider")");
   EXPECT_EQ("MainFrame_Window: no control voice_slider", lines(qel_test::check_skin(skin, required)));
