@@ -9,6 +9,7 @@
 #include "client/webapi/activity_parser.h"
 #include "client/webapi/server.h"
 #include "platform/desktop/desktop.h"
+#include "platform/folders/folders.h"
 #include "platform/ui/application.h"
 
 #include <boost/regex.hpp>
@@ -111,7 +112,7 @@ void VideoEdit::choose_files() {
   const platform::desktop::chosen_files chosen =
       platform::desktop::current().choose_files(frame ? frame->frame_handle() : 0, request);
   if (chosen.cancelled) return;
-  for (const auto& path : chosen.paths) take_file(path.wstring());
+  for (const auto& path : chosen.paths) take_file(platform::from_path(path));
   if (!entries.empty()) result = do_modal();
 }
 
@@ -121,9 +122,10 @@ bool VideoEdit::take_file(const std::wstring& chosen) {
   static const boost::wregex media(
       L".*.(wmv|avi|dat|asf|mpeg|mpg|rm|rmvb|flv|f4v|hlv|mp4|3gp|mov|dvix|dv|mkv)");
   const std::wstring key = lower_case(chosen);
-  const boost::filesystem::path lower(key);
-  const std::wstring file_name = lower.filename().wstring();
-  const std::wstring base_name = lower.stem().wstring();
+  // Names go through UTF-8 whatever the process's locale.
+  const boost::filesystem::path lower = platform::to_path(key);
+  const std::wstring file_name = platform::from_path(lower.filename());
+  const std::wstring base_name = platform::from_path(lower.stem());
   if (!boost::regex_match(key, media)) {
     prompt(file_name + qel::ui_text[35]);
     return false;

@@ -6,9 +6,11 @@
 #include "platform/desktop/file_filter.h"
 #include "tests/ui/dialogs/editor_fixture.h"
 
+#include <boost/filesystem/path.hpp>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,26 @@ TEST_F(VideoEditTest, RefusedFilesArePromptedAndCaseVariantsAreOneEntry) {
   ASSERT_EQ(2u, editor.entries.size());
   EXPECT_EQ(L"/v/Clip.mp4", editor.entries.at(L"/v/clip.mp4").local_path);  // the first chosen
   EXPECT_EQ(L"holidayavi", editor.entries.at(L"/v/holidayavi").title);
+}
+
+// A chosen name outside ASCII is read as the UTF-8 it is on disk whatever the
+// process's locale: here paths convert by the "C" locale, as under LANG=C.
+TEST_F(VideoEditTest, ANonAsciiNameIsReadAsUtf8UnderTheCLocale) {
+  struct c_locale_paths {
+    c_locale_paths() : before(boost::filesystem::path::imbue(std::locale::classic())) {}
+    ~c_locale_paths() { boost::filesystem::path::imbue(before); }
+    std::locale before;
+  } paths;
+  choose({"/home/u/视频/夏天的猫.mp4"}, [&](dialog& d) {
+    EXPECT_EQ(L"夏天的猫", editor.title_box().text());
+    click(find(d, L"bianji_ok"));
+  });
+  ASSERT_EQ(1u, editor.entries.size());
+  const Info& info = editor.entries.begin()->second;
+  EXPECT_EQ(L"/home/u/视频/夏天的猫.mp4", info.local_path);
+  EXPECT_EQ(L"夏天的猫.mp4", info.file_name);
+  EXPECT_EQ(L"夏天的猫", info.base_name);
+  EXPECT_EQ(L"夏天的猫", info.tags);
 }
 
 TEST_F(VideoEditTest, WhenEveryFileIsRefusedTheEditorStaysClosed) {
