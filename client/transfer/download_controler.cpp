@@ -172,11 +172,19 @@ void download_controler::delete_complete_tasks(const std::vector<view::down_vide
   if (!user) return;
   std::lock_guard<std::mutex> hold(lock_);
   if (!__use_list_of(user->username)) return;  // unreadable: nothing listed to take out
+  // A file that cannot be written keeps its entries: so does the list, or the
+  // next write would drop them after all.
+  const download_xml::downloads::downloaded_sequence before = downloads_.downloaded();
   for (const view::down_video& video : videos) {
     const auto found = find_entry(downloads_, video.id);
     if (found != downloads_.downloaded().end()) downloads_.downloaded().erase(found);
   }
-  __update_stroage();
+  try {
+    __update_stroage();
+  } catch (...) {
+    downloads_.downloaded() = before;
+    throw;
+  }
 }
 
 download_xml::downloaded download_controler::query_play_item(const std::wstring& video_id) {

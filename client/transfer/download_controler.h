@@ -22,7 +22,8 @@
 // Failures of the UI's operations (qel::io_error, code 0):
 //   query_complete_tasks  "查询已完成任务失败,返回码无意义" for a download.xml that
 //                         does not parse (the list is then empty);
-//   delete_complete_tasks download.xml's write errors (download_list.h);
+//   delete_complete_tasks download.xml's write errors (download_list.h), the
+//                         entries then staying listed;
 //   query_download_info   a transport error goes to view->error, the outputs
 //                         stay; a reply that does not parse throws the
 //                         binding's xml_schema::exception;
@@ -91,7 +92,9 @@ class download_controler : public ITS::IVekTaskCallBack, public Observer {
   void query_complete_tasks(std::vector<view::down_video>& videos);
   // The engine's stored downloads of the user, listed as stopped tasks.
   void query_uncomplete_tasks(std::vector<view::down_video>& videos);
-  // Takes the videos out of the finished list and writes download.xml.
+  // Takes the videos out of the finished list and writes download.xml. When
+  // the file cannot be written the list keeps them and the write's
+  // qel::io_error is thrown.
   void delete_complete_tasks(const std::vector<view::down_video>& videos);
   // A copy of the finished list's entry of the video.
   download_xml::downloaded query_play_item(const std::wstring& video_id);

@@ -19,6 +19,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <locale>
@@ -59,11 +60,13 @@ std::vector<view::record> one_record(const view::meta& record) {
   return std::vector<view::record>(1, view::copy_of(record));
 }
 
-// A whole number of MiB as the finished record keeps it.
-std::int64_t whole_mib(double mib) {
+// The bytes of a size in MiB as upload.xml keeps it (to its float's
+// precision); 0 for a size that is not a count.
+std::int64_t bytes_of_mib(double mib) {
+  const double bytes = mib * 1048576.0;
   const double most = static_cast<double>(std::numeric_limits<std::int64_t>::max());
-  if (!(mib >= 0)) return 0;
-  return mib >= most ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(mib);
+  if (!(bytes >= 0)) return 0;
+  return bytes >= most ? std::numeric_limits<std::int64_t>::max() : std::llround(bytes);
 }
 
 }  // namespace
@@ -135,7 +138,7 @@ void upload_controler::query_complete_tasks(metas& records, const user& signed_i
   for (const upload_xml::Uploaded& entry : uploads_.uploaded()) {
     view::meta record;
     record.file_path = utf8_to_wide(entry.path() + "/" + entry.name());
-    record.file_size = whole_mib(entry.size());
+    record.file_size = bytes_of_mib(entry.size());
     record.id = utf8_to_wide(entry.uuid());
     records.push_back(record);
   }
@@ -144,6 +147,7 @@ void upload_controler::query_complete_tasks(metas& records, const user& signed_i
 void upload_controler::delete_complete_tasks(const metas& records, const user& signed_in) {
   std::lock_guard<std::mutex> hold(lock_);
   if (list_owner_ != signed_in.display_name) __load_list(signed_in.display_name);
+  const upload_xml::Uploads::uploaded_sequence before = uploads_.uploaded();
   auto& entries = uploads_.uploaded();
   for (const view::meta& record : records) {
     const std::string uuid = wide_to_utf8(record.id);
@@ -153,7 +157,11 @@ void upload_controler::delete_complete_tasks(const metas& records, const user& s
       break;
     }
   }
-  update_complete(signed_in.display_name);
+  if (update_complete(signed_in.display_name)) return;
+  // The file keeps the entries: so does the list, or the next write would
+  // drop them after all.
+  entries = before;
+  QEL_THROW(io_error, 0, "更新上传存储文件失败,返回码无意义");
 }
 
 void upload_controler::__load_list(const std::wstring& name) {
@@ -174,7 +182,7 @@ void upload_controler::__load_list(const std::wstring& name) {
   }
 }
 
-void upload_controler::update_complete(const std::wstring& name) {
+bool upload_controler::update_complete(const std::wstring& name) {
   std::string bytes;
   try {
     bytes = serialize_upload_list(uploads_);
@@ -186,7 +194,9 @@ void upload_controler::update_complete(const std::wstring& name) {
   if (!platform::replace_file(file.string(), bytes, platform::ordinary_file_mode)) {
     BOOST_LOG_SEV(log::instance(), log::error) << "upload_controler::update_complete--->写文件失败";
     BOOST_LOG_SEV(log::instance(), log::error) << file.string() << ": " << std::strerror(errno);
+    return false;
   }
+  return true;
 }
 
 // ---- engine callbacks ----------------------------------------------------------
@@ -225,7 +235,7 @@ void upload_controler::__on_finished(const ITS::VekTaskResult& result) {
 
   record.status = 0;
   const double mib = file_size_mb(record.file_path);
-  record.file_size = whole_mib(mib);
+  record.file_size = bytes_of_mib(mib);
   const boost::filesystem::path file = platform::to_path(record.file_path);
   // The entry goes to the file of the user who added the upload, with what
   // that file holds.
@@ -233,6 +243,7 @@ void upload_controler::__on_finished(const ITS::VekTaskResult& result) {
   uploads_.uploaded().push_back(upload_xml::Uploaded(wide_to_utf8(record.title), static_cast<float>(mib),
                                                      file.parent_path().string(), wide_to_utf8(record.id)));
   try {
+    // Not written: the entry stays listed and the next write stores it.
     update_complete(record.user_name);
   } catch (...) {
     report_current_exception(view_, "upload_controler::VekTaskEndHandler");

@@ -72,12 +72,14 @@ class upload_controler : public ITS::IVekTaskCallBack, public Observer {
   // before a finished upload is added to a file not read yet, so no entry is
   // written into another user's file and no earlier entry is lost.
   void query_complete_tasks(metas& records, const user& signed_in);
-  // Removes the records' entries (by id) and rewrites the user's file.
+  // Removes the records' entries (by id) and rewrites the user's file. When
+  // the file cannot be written the list keeps the entries and the
+  // qel::io_error (code 0) "更新上传存储文件失败,返回码无意义" is thrown.
   void delete_complete_tasks(const metas& records, const user& signed_in);
   // Writes the finished list to <data folder>/<name>upload.xml; the caller
   // holds lock_. Throws the binding's serialisation error; a file that cannot
-  // be written is logged and the list kept for the next write.
-  void update_complete(const std::wstring& name);
+  // be written is logged ("写文件失败") and false returned, the list as it was.
+  bool update_complete(const std::wstring& name);
 
   void VekTaskEndHandler(const ITS::VekTaskResult& result) override;
   void VekTaskProgHandler(const ITS::VekTaskProg& progress) override;

@@ -410,6 +410,34 @@ TEST_F(Downloads, FinishedListsAreReadAfreshForEachUser) {
   EXPECT_EQ("查询已完成任务失败,返回码无意义", refused.second);
 }
 
+// A delete whose download.xml cannot be written is the caller's error, and
+// the entries stay listed as the file still has them: a later write keeps them.
+TEST_F(Downloads, ADeleteThatCannotBeWrittenIsThrownAndKeepsTheEntries) {
+  qel::download_controler& downloads = open();
+  qel::download_xml::downloads list;
+  for (const char* id : {"v1", "v2"})
+    list.downloaded().push_back(qel::download_xml::downloaded(folder.string(), "mp4", "高清", 1000, id, 1, id));
+  qel::write_download_list(list, L"ann");
+  std::vector<view::down_video> videos;
+  downloads.query_complete_tasks(videos);
+  ASSERT_EQ(2u, videos.size());
+
+  // A folder where the file's replacement is written first.
+  const fs::path blocked = data_folder() / "anndownload.xml.tmp";
+  fs::create_directories(blocked / "in-the-way");
+  const std::pair<int, std::string> refused =
+      qel_test::thrown_io_error([&] { downloads.delete_complete_tasks({wanted("v1")}); });
+  EXPECT_EQ(0, refused.first);
+  EXPECT_EQ("更新下载存储文件失败,返回码无意义", refused.second);
+  EXPECT_EQ("v1", downloads.query_play_item(L"v1").uuid());
+
+  fs::remove_all(blocked);
+  downloads.delete_complete_tasks({wanted("v2")});
+  const auto written = qel::read_download_list(L"ann");
+  ASSERT_EQ(1u, written->downloaded().size());
+  EXPECT_EQ("v1", written->downloaded()[0].uuid());
+}
+
 TEST_F(Downloads, FinishedDownloadsJoinTheirOwnUsersListWhateverWasReadBefore) {
   // Lists written before this run: the UI has not asked for either yet.
   const auto write_list = [&](const std::wstring& user_name, std::vector<std::string> ids) {

@@ -184,7 +184,7 @@ TEST_F(UploadControler, UploadsPostsAndLists) {
   EXPECT_EQ(shown->status, 0);
   EXPECT_EQ(shown->title, L"clip");
   EXPECT_EQ(shown->file_path, platform::from_path(files / "clip.mp4"));
-  EXPECT_EQ(shown->file_size, 0);  // whole MiB
+  EXPECT_EQ(shown->file_size, static_cast<std::int64_t>(bytes.size()));
   EXPECT_EQ(counts(seen).front(), 1);
   EXPECT_EQ(counts(seen).back(), 0);
 
@@ -539,9 +539,9 @@ TEST_F(FinishedList, ReadsEntriesAsRecords) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].file_path, L"/home/ann/视频/夏天的猫");  // folder and title
   EXPECT_EQ(records[0].id, L"id-1");
-  EXPECT_EQ(records[0].file_size, 2);  // whole MiB
+  EXPECT_EQ(records[0].file_size, 2621440);  // 2.5 MiB in bytes
   EXPECT_EQ(records[0].title, L"");
-  EXPECT_EQ(records[1].file_size, 1536);
+  EXPECT_EQ(records[1].file_size, 1536LL * 1048576);
   EXPECT_EQ(count_of(view.calls(), view_call::error), 0u);
 }
 
@@ -652,20 +652,24 @@ TEST_F(FinishedList, AFinishedUploadKeepsTheEntriesOfItsUsersFile) {
   EXPECT_EQ(others.find("id-1"), std::string::npos) << others;
 }
 
-TEST_F(FinishedList, AnUnwritableFileIsLoggedAndKeptForTheNextWrite) {
+// A delete whose file cannot be written is the caller's error, and the entry
+// stays listed as the file still has it: a later write keeps it.
+TEST_F(FinishedList, ADeleteThatCannotBeWrittenIsThrownAndKeepsTheEntry) {
   open();
   qel_test::write_file(list_file(), two_entries);
   ASSERT_EQ(query().size(), 2u);
   // A folder where the file's replacement would go.
   fs::remove(list_file());
   fs::create_directories(list_file() / "blocked");
-  remove(L"id-1");
+  const std::pair<int, std::string> refused = qel_test::thrown_io_error([&] { remove(L"id-1"); });
+  EXPECT_EQ(0, refused.first);
+  EXPECT_EQ("更新上传存储文件失败,返回码无意义", refused.second);
   EXPECT_TRUE(fs::is_directory(list_file()));
   EXPECT_NE(qel_test::client_log().find("upload_controler::update_complete--->写文件失败"), std::string::npos);
   fs::remove_all(list_file());
   remove(L"none");
   const std::string text = qel_test::slurp(list_file());
-  EXPECT_EQ(text.find("id-1"), std::string::npos) << text;
+  EXPECT_NE(text.find("id-1"), std::string::npos) << text;
   EXPECT_NE(text.find("id-2"), std::string::npos) << text;
 }
 

@@ -556,9 +556,10 @@ class CMainFrame : public qel::view_frame,
   // The download lists of the signed-in user, loaded once per sign-in (a
   // record already listed is not listed twice).
   void ReloadDownloadLists();
-  // The checked rows of the running list started, paused, deleted (with
-  // their tasks and part files); the checked finished downloads forgotten
-  // (their files stay). Nothing checked: "请选择操作的项".
+  // The checked rows of the running list started (each waits, state 1,
+  // until the engine reports it running), paused, deleted (with their tasks
+  // and part files); the checked finished downloads forgotten (their files
+  // stay). Nothing checked: "请选择操作的项".
   void StartDownloads();
   void PauseDownloads();
   void DeleteDownloads();
@@ -594,6 +595,9 @@ class CMainFrame : public qel::view_frame,
   QEL_FRAME_HANDLER(Onyixiazai_listboxex_ItemActivated);
   // The buttons of a transfer list after its checked rows.
   void UpdateListButtons(control list);
+  // Runs a controller call whose failure the user must hear of: false when
+  // it threw (logged, and the error's message shown in the prompt dialog).
+  bool ControllerDid(const char* where, const std::function<void()>& call);
   // The item of a transfer list shown chosen; whose download lists are loaded.
   control transfer_chosen_;
   std::wstring download_lists_owner_;
@@ -604,12 +608,15 @@ class CMainFrame : public qel::view_frame,
  public:
   // A running row (state 1, "0KB/s", the file's size) and a record per
   // entry of the editor, in key order; then one add_tasks of them all. Each
-  // upload reads the file as chosen (Info::local_path).
+  // upload reads the file as chosen (Info::local_path). Signed out, nothing
+  // is added (row 58 asks for the sign-in first).
   void AddUploads(const VideoEdit::entry_map& entries);
-  // The checked running rows that are paused or waiting, started; those the
-  // controller leaves queued show state 1.
+  // The checked running rows that are paused or waiting, started; each shows
+  // state 1 (queued, or started and not yet reported running), which a pause
+  // stops.
   void StartUploads();
-  // The checked running rows that run or wait, paused at once (state 3).
+  // The checked running rows that run, wait or show paused, paused at once
+  // (state 3) and stopped (a stopped task is left alone).
   void PauseUploads();
   // The checked rows of the running (false) or finished (true) list, after
   // "确定要删除吗？": rows, tasks or upload.xml entries, and records go.
@@ -632,6 +639,10 @@ class CMainFrame : public qel::view_frame,
  protected:
   // The records of these ids leave the upload records.
   void ForgetUploadRecords(const std::vector<qel::view::meta>& gone);
+  // The uploads leave the controller (their tasks ended, or their entries
+  // taken out of upload.xml when finished), then their rows of the list and
+  // their records; a list file that cannot be written keeps all of them.
+  void RemoveUploads(control list, const std::vector<qel::view::meta>& gone, bool finished);
   VideoEdit video_edit_{this};
   bool upload_lists_loaded_ = false;
   QEL_FRAME_HANDLER(Onshangchuanzhongxin_xuanzebendiwenjian_BtnClick);

@@ -22,6 +22,7 @@
 #include "client/ui/views/transfer_views.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 using platform::skin::control;
@@ -150,10 +151,12 @@ void CMainFrame::StartDownloads() {
   std::vector<qel::view::down_video> queued = videos_of(startable);
   // Tasks the controller lists already are only started (or left queued).
   call_controller("CMainFrame::StartDownloads", [&] { downloads_->add_tasks(queued); });
-  for (const qel::view::down_video& video : queued) {
-    SetDownloadState(video.id, 1);
+  // Queued or started, each waits (1) until the engine reports it running: a
+  // pause meanwhile must stop it.
+  for (const auto& r : startable) {
+    SetDownloadState(r->id, 1);
     qel::task_row row;
-    row.id = video.id;
+    row.id = r->id;
     row.state = 1;
     RenderDownloadRow(row);
   }
@@ -166,9 +169,12 @@ void CMainFrame::PauseDownloads() {
     PromptText(qel::ui_text[choose_items_text]);
     return;
   }
+  // Paused ones too: a report the engine sent before a restart may show one
+  // paused while it runs. The controller sends no second stop to a stopped
+  // task.
   download_records paused;
   for (const auto& r : chosen) {
-    if (r->state != 2 && r->state != 1) continue;
+    if (r->state != 1 && r->state != 2 && r->state != 3) continue;
     SetDownloadState(r->id, 3);
     qel::task_row row;
     row.id = r->id;
@@ -211,40 +217,57 @@ void CMainFrame::DeleteDownloaded() {
   {
     std::lock_guard<std::recursive_mutex> hold(download_view_lock());
     chosen = DownloadSelection(ctl.yixiazai_listboxex);
-    for (const auto& r : chosen) RemoveRow(ctl.yixiazai_listboxex, r->id);
   }
   if (chosen.empty()) return;
   std::vector<qel::view::down_video> copies;
   for (const auto& r : chosen) copies.push_back(*r);
-  if (downloads_ && EnsureSignedIn())
-    call_controller("CMainFrame::DeleteDownloaded", [&] { downloads_->delete_complete_tasks(copies); });
+  // Rows and records stay while download.xml still lists them.
+  if (downloads_ && EnsureSignedIn() &&
+      !ControllerDid("CMainFrame::DeleteDownloaded", [&] { downloads_->delete_complete_tasks(copies); }))
+    return;
   std::set<std::wstring> ids;
-  for (const auto& r : chosen) ids.insert(r->id);
+  {
+    std::lock_guard<std::recursive_mutex> hold(download_view_lock());
+    for (const auto& r : chosen) {
+      RemoveRow(ctl.yixiazai_listboxex, r->id);
+      ids.insert(r->id);
+    }
+  }
   erase_records(downloaded_records_, ids);
   log_info("CMainFrame::DeleteDownloaded--->" + std::to_string(ids.size()) + " forgotten");
 }
 
+// The row may have left its list while the confirmation was open (a running
+// download that finished meanwhile has a finished row now): then nothing is
+// deleted.
 void CMainFrame::DeleteDownloadRow(const std::wstring& id, bool finished) {
   if (id.empty() || !Confirm(qel::ui_text[confirm_delete_text])) return;
+  const control list = finished ? ctl.yixiazai_listboxex : ctl.xiazaizhong_listboxex;
+  std::recursive_mutex& lock = finished ? download_view_lock() : download_list_lock;
+  {
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    if (!FindRow(list, id)) return;
+    if (!finished) RemoveRow(list, id);
+  }
+  std::vector<qel::view::down_video> videos(1);
+  videos[0].id = id;
   if (finished) {
-    std::lock_guard<std::recursive_mutex> hold(download_view_lock());
-    RemoveRow(ctl.yixiazai_listboxex, id);
-  } else {
-    std::lock_guard<std::recursive_mutex> hold(download_list_lock);
-    RemoveRow(ctl.xiazaizhong_listboxex, id);
+    // The row and record stay while download.xml still lists the video.
+    if (downloads_ && EnsureSignedIn() &&
+        !ControllerDid("CMainFrame::DeleteDownloadRow", [&] { downloads_->delete_complete_tasks(videos); }))
+      return;
+    {
+      std::lock_guard<std::recursive_mutex> hold(lock);
+      RemoveRow(list, id);
+    }
+    erase_records(downloaded_records_, {id});
+    UpdateDownloadedButtons();
+    return;
   }
-  if (downloads_ && EnsureSignedIn()) {
-    std::vector<qel::view::down_video> videos(1);
-    videos[0].id = id;
-    call_controller("CMainFrame::DeleteDownloadRow", [&] {
-      if (finished) downloads_->delete_complete_tasks(videos);
-      else downloads_->end_tasks(videos);
-    });
-  }
-  erase_records(downloaded_records_, {id});
+  if (downloads_ && EnsureSignedIn())
+    call_controller("CMainFrame::DeleteDownloadRow", [&] { downloads_->end_tasks(videos); });
   erase_records(downloading_records_, {id});
-  if (finished) UpdateDownloadedButtons();
-  else UpdateDownloadButtons();
+  UpdateDownloadButtons();
 }
 
 void CMainFrame::ReloadDownloadLists() {
@@ -305,6 +328,20 @@ void CMainFrame::ClearDownloadLists() {
 }
 
 // ---- the rows both centres share -------------------------------------------------
+
+bool CMainFrame::ControllerDid(const char* where, const std::function<void()>& call) {
+  try {
+    call();
+    return true;
+  } catch (const std::exception& e) {
+    const auto* ours = dynamic_cast<const qel::exception_base*>(&e);
+    const qel::exception_param* p = ours ? qel::error_param(*ours) : nullptr;
+    const std::string message = p ? p->message : e.what();
+    log_error(std::string(where) + "--->" + message);
+    PromptText(qel::utf8_to_wide(message));
+    return false;
+  }
+}
 
 void CMainFrame::UpdateListButtons(control list) {
   if (!list) return;

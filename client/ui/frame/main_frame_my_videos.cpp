@@ -329,10 +329,8 @@ void CMainFrame::OnSignedOut() {
     Oncheckbox_jinchaituijian_Check(ctl.checkbox_jinchaituijian, 0, 0);
 
   // Running transfers stop before their rows go.
-  if (!qel::list_items::items(ctl.leak_listboxex).empty()) {
-    qel::list_items::check_all(ctl.leak_listboxex, L"shangchuanzhongxin_checkbox_", 1);
-    PauseUploads();
-  }
+  qel::list_items::check_all(ctl.leak_listboxex, L"shangchuanzhongxin_checkbox_", 1);
+  if (!UploadSelection(ctl.leak_listboxex).empty()) PauseUploads();
   // The next sign-in loads the upload lists again, once.
   ClearUploadLists();
   if (my_messages_) my_messages_->reset_pages();

@@ -156,19 +156,22 @@ LRESULT CMainFrame::OnDownloadFinished(std::unique_ptr<qel::task_row> row) {
 }
 
 // A finished upload: its running row goes; when there was one and its record
-// is known, a finished row is added and the record's stage becomes 0.
+// is known, a finished row is added and the record's stage becomes 0. The
+// page's buttons follow the rows left.
 LRESULT CMainFrame::OnUploadFinished(std::unique_ptr<qel::task_row> row) {
   if (!row) return 0;
   std::lock_guard<std::recursive_mutex> hold_list(upload_list_lock);
   if (!RemoveRow(ctl.leak_listboxex, row->id)) return 0;
   std::lock_guard<std::recursive_mutex> hold_view(upload_view_lock());
-  qel::view::meta* record = FindUploadRecord(row->id);
-  if (!record) return 0;
-  row->data = reinterpret_cast<std::uintptr_t>(record);
-  row->state = 0;
-  AddUploadedRow(*row);
-  SetUploadState(row->id, 0);
-  if (common_ && common_->prompt()) ShowBalloon(qel::ui_text[upload_completed], row->title);
+  if (qel::view::meta* record = FindUploadRecord(row->id)) {
+    row->data = reinterpret_cast<std::uintptr_t>(record);
+    row->state = 0;
+    AddUploadedRow(*row);
+    SetUploadState(row->id, 0);
+    if (common_ && common_->prompt()) ShowBalloon(qel::ui_text[upload_completed], row->title);
+  }
+  UpdateUploadButtons();
+  UpdateUploadedButtons();
   return 0;
 }
 

@@ -17,14 +17,12 @@
 #include "client/ui/frame/list_items.h"
 #include "client/ui/frame/main_frame.h"
 #include "client/ui/frame/transfer_selection.h"
+#include "client/ui/views/row_texts.h"
 #include "platform/folders/folders.h"
 
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
-#include <iomanip>
-#include <locale>
-#include <sstream>
 
 using platform::skin::control;
 namespace selection = qel::transfer_selection;
@@ -36,14 +34,6 @@ constexpr std::size_t select_items = 77;     // "请选择操作的项"
 
 // The check box of an upload row (running or finished) begins so.
 constexpr const wchar_t* row_box_prefix = L"shangchuanzhongxin_checkbox_";
-
-// "%.2fM" with a dot whatever the locale.
-std::wstring mib_text(double mib) {
-  std::wostringstream out;
-  out.imbue(std::locale::classic());
-  out << std::fixed << std::setprecision(2) << mib << L'M';
-  return out.str();
-}
 
 std::int64_t file_bytes(const std::wstring& path) {
   boost::system::error_code error;
@@ -86,6 +76,12 @@ void CMainFrame::ClearUploadLists() {
 // ---- adding ---------------------------------------------------------------------
 
 void CMainFrame::AddUploads(const VideoEdit::entry_map& entries) {
+  // No upload without the user it runs for: it could be neither sent nor
+  // listed again.
+  if (!signed_in_ || !user_) {
+    log_info("CMainFrame::AddUploads--->not signed in: " + std::to_string(entries.size()) + " files left out");
+    return;
+  }
   qel::upload_controler::metas added;
   for (const auto& [key, info] : entries) {
     // The file as chosen: a lower-cased path names no file where names keep
@@ -105,17 +101,15 @@ void CMainFrame::AddUploads(const VideoEdit::entry_map& entries) {
     // Own work (2) is posted as original.
     record->share = record->is_original = info.source_kind == 2 ? 1 : 0;
     record->status = 1;
-    if (user_) {
-      record->user_name = user_->username;
-      record->access_token = user_->access_token;
-      record->user_id = user_->user_id;
-    }
+    record->user_name = user_->username;
+    record->access_token = user_->access_token;
+    record->user_id = user_->user_id;
 
     qel::task_row row;
     row.id = record->id;
     row.file_name = file_name_of(file);
     row.speed = L"0KB/s";
-    row.size = mib_text(qel::file_size_mb(file));
+    row.size = qel::row_size_text(record->file_size);
     row.state = 1;
     row.data = reinterpret_cast<std::uintptr_t>(record.get());
     AddUploadingRow(row);
@@ -123,7 +117,7 @@ void CMainFrame::AddUploads(const VideoEdit::entry_map& entries) {
     added.push_back(*record);
   }
   log_info("CMainFrame::AddUploads--->" + std::to_string(added.size()) + " uploads added");
-  if (added.empty() || !EnsureSignedIn() || !uploads_ || !user_) return;
+  if (added.empty() || !EnsureSignedIn() || !uploads_) return;
   uploads_->add_tasks(added, *user_);
   uploads_finished = false;
 }
@@ -131,27 +125,43 @@ void CMainFrame::AddUploads(const VideoEdit::entry_map& entries) {
 // ---- start, pause, delete -----------------------------------------------------
 
 void CMainFrame::StartUploads() {
+  const upload_records ticked = UploadSelection(ctl.leak_listboxex);
+  if (ticked.empty()) {
+    PromptText(qel::ui_text[select_items]);
+    return;
+  }
   qel::upload_controler::metas chosen;
-  for (const auto& record : UploadSelection(ctl.leak_listboxex))
+  for (const auto& record : ticked)
     if (record->status == 3 || record->status == 1) chosen.push_back(*record);
   if (chosen.empty() || !EnsureSignedIn() || !uploads_ || !user_) return;
   // Known tasks are only started (or left queued), never made again.
-  uploads_->add_tasks(chosen, *user_);
-  for (const qel::view::meta& queued : chosen) {
-    SetUploadState(queued.id, 1);
+  qel::upload_controler::metas queued = chosen;
+  uploads_->add_tasks(queued, *user_);
+  // Queued or started, each waits (1) until the engine reports it running: a
+  // pause meanwhile must stop it.
+  for (const qel::view::meta& started : chosen) {
+    SetUploadState(started.id, 1);
     qel::task_row row;
-    row.id = queued.id;
+    row.id = started.id;
     row.state = 1;
-    row.data = reinterpret_cast<std::uintptr_t>(FindUploadRecord(queued.id));
+    row.data = reinterpret_cast<std::uintptr_t>(FindUploadRecord(started.id));
     RenderUploadRow(row);
   }
   uploads_finished = false;
 }
 
 void CMainFrame::PauseUploads() {
+  const upload_records ticked = UploadSelection(ctl.leak_listboxex);
+  if (ticked.empty()) {
+    PromptText(qel::ui_text[select_items]);
+    return;
+  }
+  // Paused ones too: a report the engine sent before a restart may show one
+  // paused while it runs. The controller sends no second stop to a stopped
+  // task.
   qel::upload_controler::metas paused;
-  for (const auto& record : UploadSelection(ctl.leak_listboxex)) {
-    if (record->status != 2 && record->status != 1) continue;
+  for (const auto& record : ticked) {
+    if (record->status != 1 && record->status != 2 && record->status != 3) continue;
     SetUploadState(record->id, 3);
     qel::task_row row;
     row.id = record->id;
@@ -176,30 +186,43 @@ void CMainFrame::DeleteUploads(bool finished) {
   qel::upload_controler::metas gone;
   {
     std::lock_guard<std::recursive_mutex> hold(upload_list_lock);
-    for (const auto& record : UploadSelection(list)) {
-      gone.push_back(*record);
-      RemoveRow(list, record->id);
-    }
+    for (const auto& record : UploadSelection(list)) gone.push_back(*record);
   }
-  if (!gone.empty() && EnsureSignedIn() && uploads_ && user_) {
-    if (finished) uploads_->delete_complete_tasks(gone, *user_);
-    else uploads_->end_tasks(gone);
-  }
-  ForgetUploadRecords(gone);
+  RemoveUploads(list, gone, finished);
 }
 
+// The row may have left its list while the confirmation was open (a running
+// upload that finished meanwhile has a finished row now): then nothing is
+// deleted.
 void CMainFrame::DeleteUploadRow(const std::wstring& id, bool finished) {
-  if (!Confirm(qel::ui_text[delete_question])) return;
+  if (id.empty() || !Confirm(qel::ui_text[delete_question])) return;
   const control list = finished ? ctl.yishangchuan_listboxex : ctl.leak_listboxex;
-  qel::upload_controler::metas gone(1);
-  gone.front().id = id;
   {
     std::lock_guard<std::recursive_mutex> hold(upload_list_lock);
-    RemoveRow(list, id);
+    if (!FindRow(list, id)) return;
   }
+  qel::upload_controler::metas gone(1);
+  gone.front().id = id;
+  RemoveUploads(list, gone, finished);
+  if (finished) UpdateUploadedButtons();
+  else UpdateUploadButtons();
+}
+
+// Running uploads end with their tasks; finished ones leave upload.xml, and
+// while the file still lists them their rows and records stay.
+void CMainFrame::RemoveUploads(control list, const qel::upload_controler::metas& gone, bool finished) {
+  if (gone.empty()) return;
   if (EnsureSignedIn() && uploads_ && user_) {
-    if (finished) uploads_->delete_complete_tasks(gone, *user_);
-    else uploads_->end_tasks(gone);
+    if (finished) {
+      if (!ControllerDid("CMainFrame::DeleteUploads", [&] { uploads_->delete_complete_tasks(gone, *user_); }))
+        return;
+    } else {
+      uploads_->end_tasks(gone);
+    }
+  }
+  {
+    std::lock_guard<std::recursive_mutex> hold(upload_list_lock);
+    for (const qel::view::meta& record : gone) RemoveRow(list, record.id);
   }
   ForgetUploadRecords(gone);
 }
@@ -230,7 +253,7 @@ void CMainFrame::ReloadUploadLists() {
     row.id = record->id;
     row.title = record->title;
     row.file_name = file_name_of(record->file_path);
-    row.size = mib_text(record->file_size > 0 ? record->file_size / 1048576.0 : qel::file_size_mb(record->file_path));
+    row.size = qel::row_size_text(record->file_size > 0 ? record->file_size : file_bytes(record->file_path));
     row.speed = L"0KB/s";
     row.state = record->status;
     row.data = reinterpret_cast<std::uintptr_t>(record.get());
@@ -241,13 +264,13 @@ void CMainFrame::ReloadUploadLists() {
     auto record = std::make_shared<qel::view::meta>(stored);
     record->status = 0;
     // upload.xml keeps the folder and the title: the record's path ends in
-    // the title, and its size is in whole MiB.
+    // the title.
     if (record->title.empty()) record->title = file_name_of(record->file_path);
     qel::task_row row;
     row.id = record->id;
     row.title = record->title;
     row.file_name = record->file_path;
-    row.size = mib_text(static_cast<double>(record->file_size));
+    row.size = qel::row_size_text(record->file_size);
     row.state = 0;
     row.data = reinterpret_cast<std::uintptr_t>(record.get());
     uploads_records_.push_back(record);
@@ -279,6 +302,15 @@ void CMainFrame::UpdateUploadedButtons() {
 
 // Row 58: the editor chooses and describes the files; an OK becomes uploads.
 int CMainFrame::Onshangchuanzhongxin_xuanzebendiwenjian_BtnClick(control, std::intptr_t, std::intptr_t) {
+  // An upload runs under the user's name and token and is listed in the
+  // user's lists: signed out, the sign-in comes first.
+  if (!signed_in_) {
+    ShowLogin();
+    if (!signed_in_) {
+      log_info("CMainFrame::Onshangchuanzhongxin_xuanzebendiwenjian_BtnClick--->not signed in: no files are chosen");
+      return 0;
+    }
+  }
   try {
     video_edit_.set_server(server_.get());
     video_edit_.set_frame(this);

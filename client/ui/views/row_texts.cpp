@@ -4,13 +4,21 @@
 #include <cmath>
 #include <cstdlib>
 #include <cwchar>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 
 namespace qel {
 
 std::wstring row_size_text(std::int64_t bytes) {
-  wchar_t text[64];
-  std::swprintf(text, 64, L"%.2fM", static_cast<double>(bytes / 1024000));
-  return text;
+  return row_mib_text(static_cast<double>(std::max<std::int64_t>(bytes, 0)) / 1048576.0);
+}
+
+std::wstring row_mib_text(double mib) {
+  std::wostringstream text;
+  text.imbue(std::locale::classic());
+  text << std::fixed << std::setprecision(2) << (mib > 0 ? mib : 0.0) << L'M';
+  return text.str();
 }
 
 std::wstring row_speed_text(std::int64_t kib_per_second) {

@@ -8,8 +8,12 @@
 
 namespace qel {
 
-// bytes / 1024000 in whole units, as "%.2fM" (so always ".00").
+// The size in MiB with two decimals, as "%.2fM" ("1.81M" for 1,900,000
+// bytes) with a dot whatever the locale; a negative count (size not known)
+// as "0.00M".
 std::wstring row_size_text(std::int64_t bytes);
+// The same of a size given in MiB.
+std::wstring row_mib_text(double mib);
 // |speed| as "<n>kb/s".
 std::wstring row_speed_text(std::int64_t kib_per_second);
 // "hh:mm:ss" of what is left of total_bytes at percent (whole percent,

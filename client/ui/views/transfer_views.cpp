@@ -172,9 +172,7 @@ void upload_view::show_item(const record& item, int) {
     case 0: {
       row->file_name = file_name_of(record->file_path);
       row->title = record->title;
-      wchar_t size[64];
-      std::swprintf(size, 64, L"%.2fM", file_size_mb(record->file_path));
-      row->size = size;
+      row->size = row_mib_text(file_size_mb(record->file_path));
       post_row(UM_UPLOAD_ROW, std::move(row));
       break;
     }

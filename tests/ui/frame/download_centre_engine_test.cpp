@@ -12,9 +12,11 @@
 #include "client/core/files.h"
 #include "client/core/text.h"
 #include "client/transfer/download_list.h"
+#include "client/transfer/list_files.h"
 #include "client/ui/frame/list_items.h"
 #include "client/ui/frame/transfer_selection.h"
 #include "client/ui/prompt_dialog.h"
+#include "platform/files/replace_file.h"
 #include "tests/fakesite/transfer_site.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/frame/transfer_frame_fixture.h"
@@ -148,6 +150,43 @@ TEST_F(DownloadCentreEngine, PauseStopsOnlyTheRunningOneAndStartRestartsBoth) {
   EXPECT_TRUE(prompts.empty());
 }
 
+// A paused download started again and paused before the engine reported it
+// running (its address request still open): the pause stops it.
+TEST_F(DownloadCentreEngine, PauseRightAfterStartPauses) {
+  sign_in();
+  serve_slow_video("va", "Clip A");
+  // Every address request after the first is answered late.
+  auto asked = std::make_shared<std::atomic<int>>(0);
+  api.http().on("GET", fakesite::transfer_site::page_address_path, [this, asked](const fakesite::request& r) {
+    if ((*asked)++ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return site.answer(r);
+  });
+  frame->AddDownloadByUuid(L"va");
+  ASSERT_TRUE(pump_until([&] { return state_of(L"va") == 2 && frame->running_downloads == 1; }));
+  const control list = ctl().xiazaizhong_listboxex;
+  tick(list, L"va");
+  platform::skin::click(ctl().xiazaizhong_zhanting);
+  ASSERT_TRUE(pump_until([&] { return frame->running_downloads == 0 && look_of(L"va") == L"state_pause"; }));
+  ASSERT_EQ(3, state_of(L"va"));
+
+  // Start, then pause before any report of the engine is handled.
+  platform::skin::click(ctl().xiazaizhong_kaishi);
+  EXPECT_EQ(1, state_of(L"va"));
+  EXPECT_EQ(L"state_wait", look_of(L"va"));
+  EXPECT_EQ(1, frame->running_downloads);
+  platform::skin::click(ctl().xiazaizhong_zhanting);
+  EXPECT_EQ(3, state_of(L"va"));
+  EXPECT_EQ(L"state_pause", look_of(L"va"));
+  EXPECT_EQ(0, frame->running_downloads) << "no stop was sent";
+  EXPECT_TRUE(ctl().xiazaizhong_kaishi.enabled());
+  EXPECT_FALSE(ctl().xiazaizhong_zhanting.enabled());
+
+  // Started once more, it runs again.
+  platform::skin::click(ctl().xiazaizhong_kaishi);
+  EXPECT_TRUE(pump_until([&] { return state_of(L"va") == 2 && frame->running_downloads == 1; }));
+  EXPECT_TRUE(prompts.empty());
+}
+
 TEST_F(DownloadCentreEngine, DeleteAsksFirstAndEndsTheTasksWithTheirParts) {
   sign_in();
   add_two();
@@ -225,6 +264,53 @@ TEST_F(DownloadCentreEngine, AFinishedDownloadForgottenLeavesTheListButKeepsItsF
   platform::skin::click(qel::list_items::find_prefixed(CMainFrame::FindRow(done_list, L"vkept"),
                                                        L"shangchuanzhong_shanchu_yixiazai_"));
   EXPECT_TRUE(rows_of(done_list).empty());
+  EXPECT_TRUE(qel::read_download_list(user_name)->downloaded().empty());
+}
+
+// A download.xml that cannot be written: the user is told, and the finished
+// row and its record stay, for the page's delete and a row's own alike.
+TEST_F(DownloadCentreEngine, AFinishedListThatCannotBeWrittenKeepsItsRows) {
+  qel::download_xml::downloads list;
+  list.downloaded().push_back(
+      qel::download_xml::downloaded(folder.string(), "mp4", "高清", 1900000, "done", 1, "vdone"));
+  qel::write_download_list(list, user_name);
+  sign_in();
+  const control done_list = ctl().yixiazai_listboxex;
+  ASSERT_EQ((std::vector<std::wstring>{L"vdone"}), rows_of(done_list));
+  EXPECT_EQ(L"1.81M", texts_of(CMainFrame::FindRow(done_list, L"vdone")).at(2));
+  show_page(L"tab_wodexiazai_yixiazai_child");
+  // A folder where the list's replacement is written first.
+  const fs::path blocked =
+      platform::replace_file_temporary(qel::user_list_file(user_name, L"download.xml").string());
+  fs::create_directories(blocked / "in-the-way");
+  const std::vector<std::wstring> told = {L"确定要删除吗？", L"更新下载存储文件失败,返回码无意义"};
+
+  tick(done_list, L"vdone");
+  answer_prompt(true);
+  answer_prompt(true);
+  platform::skin::click(ctl().yixiazai_shanchu);
+  EXPECT_EQ(told, prompts);
+  EXPECT_EQ((std::vector<std::wstring>{L"vdone"}), rows_of(done_list));
+  EXPECT_NE(nullptr, frame->FindDownloadedRecord(L"vdone"));
+
+  const auto row_delete = [&] {
+    return qel::list_items::find_prefixed(CMainFrame::FindRow(done_list, L"vdone"), L"shangchuanzhong_shanchu_yixiazai_");
+  };
+  prompts.clear();
+  answer_prompt(true);
+  answer_prompt(true);
+  platform::skin::click(row_delete());
+  EXPECT_EQ(told, prompts);
+  EXPECT_EQ((std::vector<std::wstring>{L"vdone"}), rows_of(done_list));
+  EXPECT_NE(nullptr, frame->FindDownloadedRecord(L"vdone"));
+  EXPECT_EQ(1u, qel::read_download_list(user_name)->downloaded().size());
+
+  // Writable again: the row's delete goes through.
+  fs::remove_all(blocked);
+  answer_prompt(true);
+  platform::skin::click(row_delete());
+  EXPECT_TRUE(rows_of(done_list).empty());
+  EXPECT_EQ(nullptr, frame->FindDownloadedRecord(L"vdone"));
   EXPECT_TRUE(qel::read_download_list(user_name)->downloaded().empty());
 }
 

@@ -335,15 +335,6 @@ TEST_F(MainFrameOnATestSkin, TheCommentCountReachesItsLabel) {
   frame->SetLabelText(L"no_such_label", L"nothing");  // no label: nothing happens
 }
 
-TEST_F(MainFrameOnATestSkin, PostedTransferRowsAreTakenAndFreed) {
-  auto row = std::make_unique<qel::task_row>();
-  row->id = L"t1";
-  EXPECT_TRUE(frame->post(qel::UM_DOWNLOAD_UPDATE, 0, std::move(row)));
-  EXPECT_TRUE(frame->post(qel::UM_UPLOAD_UPDATE, 0, std::make_unique<qel::task_row>()));
-  backend->pump();
-  EXPECT_EQ(0u, backend->queued());
-}
-
 // A drag that starts in the caption moves the frame and is consumed; a press
 // and release there without a move is the control's; a drag from the page
 // area moves nothing.

@@ -317,6 +317,18 @@ TEST_F(FrameMyVideos, TheMessagesTabOpensTheCommentPageOnce) {
   EXPECT_NE(std::string::npos, script.find("loadData")) << script;
   EXPECT_NE(std::string::npos, script.find("A first sample comment.")) << script;
   EXPECT_EQ(std::string::npos, script.find("<with>")) << script;
+
+  // A second page read, then the tab opened again: the page starts at 1.
+  std::vector<fakesite::comment> many;
+  for (int i = 0; i < 25; ++i) many.push_back({"t1", "comment " + std::to_string(i), "2024-01-01", "u", "1"});
+  api.set_comments(many, {{"t1", "A topic", "1", "http://127.0.0.1/v-1.html"}});
+  qel::my_message_controler& comments = *frame->comment_controller();
+  comments.get_my_comment(frame->signed_in_user());
+  ASSERT_TRUE(comments.next_page(frame->signed_in_user()));
+  ASSERT_EQ(2, comments.page());
+  platform::skin::select_tab(named(L"tab_wodexiaoxi"));
+  EXPECT_EQ(1, comments.page());
+  EXPECT_EQ(1, comments.page_count());
 }
 
 // Rows 90 to 92: one further page per selection of the tab, and only on a

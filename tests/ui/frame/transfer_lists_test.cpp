@@ -5,6 +5,7 @@
 #include "client/controllers/config_controler.h"
 #include "client/core/errors.h"
 #include "client/core/ui_text.h"
+#include "client/ui/frame/list_items.h"
 #include "client/ui/frame/status_line.h"
 #include "client/ui/views/frame_messages.h"
 #include "client/ui/views/transfer_views.h"
@@ -51,14 +52,22 @@ TEST_F(TransferLists, AFinishedDownloadMovesItsRowAndRecordWithTheNoticeTheSetti
     ASSERT_TRUE(running_download(id, L"标题 " + id));
     backend->pump();
 
-    EXPECT_EQ(0, handle(posted(qel::UM_DOWNLOAD_ROW, row_of(id, L"标题 " + id))));
+    auto finished = row_of(id, L"标题 " + id);
+    finished->quality = L"高清";
+    finished->format = L"mp4";
+    EXPECT_EQ(0, handle(posted(qel::UM_DOWNLOAD_ROW, std::move(finished))));
     backend->pump();
 
     EXPECT_TRUE(frame->FindRow(ctl().xiazaizhong_listboxex, id) == control());
     const control done = frame->FindRow(ctl().yixiazai_listboxex, id);
     ASSERT_TRUE(done);
     EXPECT_TRUE(done.props().visible);
-    EXPECT_EQ(L"标题 " + id, done.first_child().text());
+    // Title, icon, size, quality, format, file.
+    const std::vector<std::wstring> texts = texts_of(done);
+    ASSERT_GE(texts.size(), 6u);
+    EXPECT_EQ(L"标题 " + id, texts[0]);
+    EXPECT_EQ((std::vector<std::wstring>{L"5.00M", L"高清", L"mp4", id + L".mp4"}),
+              std::vector<std::wstring>(texts.begin() + 2, texts.begin() + 6));
     EXPECT_EQ(nullptr, frame->FindDownloadingRecord(id));
     ASSERT_NE(nullptr, frame->FindDownloadedRecord(id));
     EXPECT_EQ(0, frame->FindDownloadedRecord(id)->state);
@@ -102,7 +111,12 @@ TEST_F(TransferLists, AFinishedUploadMovesItsRowAndKeepsItsRecordAtStageZero) {
     const control done = frame->FindRow(ctl().yishangchuan_listboxex, id);
     ASSERT_TRUE(done);
     EXPECT_TRUE(done.props().visible);
-    EXPECT_EQ(L"片 " + id, done.first_child().text());
+    // Title, icon, size, file.
+    const std::vector<std::wstring> texts = texts_of(done);
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(L"片 " + id, texts[0]);
+    EXPECT_EQ(L"5.00M", texts[2]);
+    EXPECT_EQ(id + L".mp4", texts[3]);
     ASSERT_NE(nullptr, frame->FindUploadRecord(id));
     EXPECT_EQ(0, frame->FindUploadRecord(id)->status);
     EXPECT_EQ(prompt ? 1u : 0u, frame->balloons.size());
@@ -120,6 +134,69 @@ TEST_F(TransferLists, AFinishedUploadMovesItsRowAndKeepsItsRecordAtStageZero) {
   EXPECT_FALSE(frame->FindRow(ctl().leak_listboxex, L"lone"));
   EXPECT_FALSE(frame->FindRow(ctl().yishangchuan_listboxex, L"lone"));
   EXPECT_TRUE(frame->balloons.empty());
+}
+
+// A finish handled while a running row's own delete waits for its answer:
+// the row has left the running list, so nothing is deleted, and the finished
+// row keeps its record.
+TEST_F(TransferLists, AFinishDuringARowsDeleteConfirmationKeepsTheFinishedRow) {
+  ASSERT_TRUE(running_download(L"dv", L"下载"));
+  ASSERT_TRUE(running_upload(L"UV", L"上传"));
+  backend->pump();
+  const auto delete_button = [](control list, const std::wstring& id) {
+    return qel::list_items::find_prefixed(CMainFrame::FindRow(list, id), L"shangchuanzhong_shanchu_");
+  };
+
+  show_page(L"tab_wodexiazai");
+  answer_prompt(true, [&] { handle(posted(qel::UM_DOWNLOAD_ROW, row_of(L"dv", L"下载"))); });
+  platform::skin::click(delete_button(ctl().xiazaizhong_listboxex, L"dv"));
+  const control done = frame->FindRow(ctl().yixiazai_listboxex, L"dv");
+  ASSERT_TRUE(done);
+  ASSERT_NE(nullptr, frame->FindDownloadedRecord(L"dv"));
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(frame->FindDownloadedRecord(L"dv")), done.data());
+  // A later link of the video is answered as one downloaded already.
+  answer_prompt();
+  frame->AddDownloadByUuid(L"dv");
+  EXPECT_EQ((std::vector<std::wstring>{L"确定要删除吗？", L"该文件已下载过"}), prompts);
+
+  show_page(L"tab_shangchuanzhongxin");
+  answer_prompt(true, [&] { handle(posted(qel::UM_UPLOAD_ROW, row_of(L"UV", L"上传"))); });
+  platform::skin::click(delete_button(ctl().leak_listboxex, L"UV"));
+  EXPECT_EQ(3u, prompts.size());
+  ASSERT_TRUE(frame->FindRow(ctl().yishangchuan_listboxex, L"UV"));
+  ASSERT_NE(nullptr, frame->FindUploadRecord(L"UV"));
+  EXPECT_EQ(0, frame->FindUploadRecord(L"UV")->status);
+}
+
+// Rows the views post reach their rows through the frame's queue, which
+// keeps nothing afterwards.
+TEST_F(TransferLists, PostedTransferRowsAreTakenAndWritten) {
+  const control down = running_download(L"t1", L"旧的下载");
+  const control up = running_upload(L"u1", L"旧的上传");
+  backend->pump();
+  auto download = std::make_unique<task_row>();
+  download->id = L"t1";
+  download->state = 3;
+  download->title = L"新的下载";
+  download->speed = L"9kb/s";
+  auto upload = std::make_unique<task_row>();
+  upload->id = L"u1";
+  upload->state = 4;
+  upload->speed = L"4kb/s";
+  upload->remaining = L"00:00:07";
+  EXPECT_TRUE(frame->post(qel::UM_DOWNLOAD_UPDATE, 0, std::move(download)));
+  EXPECT_TRUE(frame->post(qel::UM_UPLOAD_UPDATE, 0, std::move(upload)));
+  backend->pump();
+  EXPECT_EQ(0u, backend->queued());
+  const std::vector<std::wstring> down_texts = texts_of(down), up_texts = texts_of(up);
+  ASSERT_GE(down_texts.size(), 4u);
+  ASSERT_GE(up_texts.size(), 5u);
+  EXPECT_EQ(L"state_pause", down.first_child().props().style);
+  EXPECT_EQ(L"新的下载", down_texts[1]);
+  EXPECT_EQ(L"9kb/s", down_texts[3]);
+  EXPECT_EQ(L"state_fail", up.first_child().props().style);
+  EXPECT_EQ(L"4kb/s", up_texts[3]);
+  EXPECT_EQ(L"00:00:07", up_texts[4]);
 }
 
 TEST_F(TransferLists, ProgressWritesTheRowAndTheStatusLineEvenWithoutARow) {

@@ -6,9 +6,11 @@
 #include "client/controllers/user.h"
 #include "client/core/text.h"
 #include "client/transfer/upload_list.h"
+#include "client/ui/views/frame_messages.h"
 #include "client/ui/frame/list_items.h"
 #include "client/ui/prompt_dialog.h"
 #include "platform/desktop/desktop_double.h"
+#include "platform/files/replace_file.h"
 #include "tests/fakesite/transfer_site.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/frame/transfer_frame_fixture.h"
@@ -269,6 +271,92 @@ TEST_F(UploadCentre, AWaitingUploadPausedShowsPausedAtOnceAndStartedWaitsForTheS
   EXPECT_TRUE(site.upload(qel::wide_to_utf8(waiting)));
 }
 
+// A paused upload started again and paused before the engine reported it
+// running: the pause stops it.
+TEST_F(UploadCentre, PauseRightAfterStartPauses) {
+  sign_in();
+  open_upload_centre();
+  site.set_stall_time(std::chrono::seconds(2));
+  site.fault_part(1, fakesite::transfer_fault::stall, 1);
+  const std::wstring file = video("paused.mp4", 3 * 1048576);
+  VideoEdit::entry_map entries;
+  entries.emplace(file, entry(file, L"paused"));
+  frame->AddUploads(entries);
+  backend->pump();  // the row shown
+  const std::wstring id = upload_ids().at(0);
+  const control row = frame->FindRow(ctl().leak_listboxex, id);
+  tick(row);
+  ASSERT_EQ(1, qel::list_items::find_prefixed(row, L"shangchuanzhongxin_checkbox_").check());
+  platform::skin::click(named(L"shangchuanzhongxin_zhanting"));
+  // The engine's report of the first start may come before the one of the
+  // stop.
+  ASSERT_TRUE(pump_until([&] { return frame->running_uploads == 0 && frame->FindUploadRecord(id)->status == 3; }));
+
+  // Start, then pause before any report of the engine is handled.
+  platform::skin::click(named(L"shangchuanzhongxin_kaishi"));
+  EXPECT_EQ(1, frame->FindUploadRecord(id)->status);
+  EXPECT_EQ(L"state_wait", row.first_child().props().style);
+  EXPECT_EQ(1, frame->running_uploads);
+  platform::skin::click(named(L"shangchuanzhongxin_zhanting"));
+  EXPECT_EQ(3, frame->FindUploadRecord(id)->status);
+  EXPECT_EQ(L"state_pause", row.first_child().props().style);
+  EXPECT_EQ(0, frame->running_uploads) << "no stop was sent";
+  EXPECT_TRUE(named(L"shangchuanzhongxin_kaishi").props().enabled);
+  EXPECT_FALSE(named(L"shangchuanzhongxin_zhanting").props().enabled);
+
+  // Started once more, it ends.
+  platform::skin::click(named(L"shangchuanzhongxin_kaishi"));
+  ASSERT_TRUE(pump_until([&] { return static_cast<bool>(frame->FindRow(ctl().yishangchuan_listboxex, id)); }));
+  EXPECT_TRUE(prompts.empty());
+}
+
+// Signed out, choosing files asks for the sign-in first; the uploads chosen
+// then run for the user signed in and stay in the lists. Nothing is added
+// while nobody is signed in.
+TEST_F(UploadCentre, ChoosingFilesSignedOutAsksForTheSignInFirst) {
+  open_upload_centre();
+  ASSERT_FALSE(frame->signed_in());
+  const std::wstring file = video("later.mp4", 70000);
+  platform::desktop::chosen_files answer;
+  answer.cancelled = false;
+  answer.paths.push_back(platform::to_path(file));
+  desktop->answer_files(answer);
+  const control choose = named(L"shangchuanzhongxin_xuanzebendiwenjian");
+
+  // The sign-in left: nothing is chosen.
+  backend->push_modal_answer([&](platform::ui::dialog& d) { backend->escape(d); });
+  EXPECT_EQ(0, platform::skin::click(choose));
+  EXPECT_FALSE(frame->signed_in());
+  EXPECT_TRUE(desktop->file_choosers().empty());
+  EXPECT_TRUE(upload_ids().empty());
+
+  // Signed in there: the chooser and the editor follow.
+  const fakesite::account account = api.current_account();
+  backend->push_modal_answer([&](platform::ui::dialog& d) {
+    platform::skin::edit_text(platform::skin::GetPluginByName(d.handle(), L"edit_name"), wide(account.username));
+    platform::skin::edit_text(platform::skin::GetPluginByName(d.handle(), L"edit_password"), wide(account.password));
+    platform::skin::click(platform::skin::GetPluginByName(d.handle(), L"button_denglu"));
+  });
+  backend->push_modal_answer(
+      [](platform::ui::dialog& d) { platform::skin::click(platform::skin::GetPluginByName(d.handle(), L"bianji_ok")); });
+  EXPECT_EQ(0, platform::skin::click(choose));
+  EXPECT_TRUE(frame->signed_in());
+  const std::vector<std::wstring> ids = upload_ids();
+  ASSERT_EQ(1u, ids.size());
+  EXPECT_EQ(ids, rows_of(ctl().leak_listboxex));
+  ASSERT_TRUE(pump_until([&] { return static_cast<bool>(frame->FindRow(ctl().yishangchuan_listboxex, ids[0])); }));
+  const auto upload = site.upload(qel::wide_to_utf8(ids[0]));
+  ASSERT_TRUE(upload);
+  EXPECT_EQ(account.access_token, upload->gsid);
+
+  frame->OnSignedOut();
+  VideoEdit::entry_map entries;
+  entries.emplace(file, entry(file, L"later"));
+  frame->AddUploads(entries);
+  EXPECT_TRUE(rows_of(ctl().leak_listboxex).empty());
+  EXPECT_TRUE(upload_ids().empty());
+}
+
 TEST_F(UploadCentre, TheButtonsFollowTheCheckedRows) {
   sign_in();
   open_upload_centre();
@@ -386,6 +474,109 @@ TEST_F(UploadCentre, ADeletedFinishedUploadLeavesUploadXmlButKeepsItsFile) {
   answer_prompt(true);
   frame->DeleteUploads(true);
   EXPECT_EQ(std::vector<std::wstring>{L"请选择操作的项"}, prompts);
+}
+
+// A finished upload listed again at the next sign-in shows its size; an
+// upload.xml that cannot be written keeps the row and its record, and the
+// user is told.
+TEST_F(UploadCentre, AFinishedListThatCannotBeWrittenKeepsItsRows) {
+  sign_in();
+  open_upload_centre();
+  const std::wstring file = video("small.mp4", 42566 - 9);  // the name follows the bytes
+  VideoEdit::entry_map entries;
+  entries.emplace(file, entry(file, L"small"));
+  frame->AddUploads(entries);
+  const std::wstring id = upload_ids().at(0);
+  ASSERT_TRUE(pump_until([&] { return static_cast<bool>(frame->FindRow(ctl().yishangchuan_listboxex, id)); }));
+
+  frame->OnSignedOut();
+  sign_in();
+  open_upload_centre();
+  open_finished_uploads();
+  const control row = frame->FindRow(ctl().yishangchuan_listboxex, id);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(L"0.04M", texts_of(row).at(2));
+
+  // A folder where the list's replacement is written first.
+  const fs::path blocked =
+      platform::replace_file_temporary(qel::upload_list_file(wide(api.current_account().display_name)).string());
+  fs::create_directories(blocked / "in-the-way");
+  const std::vector<std::wstring> told = {L"确定要删除吗？", L"更新上传存储文件失败,返回码无意义"};
+  const std::string uuid = "<uuid>" + qel::wide_to_utf8(id) + "</uuid>";
+  tick(row);
+  answer_prompt(true);
+  answer_prompt(true);
+  platform::skin::click(named(L"yishangchuan_shanchu"));
+  EXPECT_EQ(told, prompts);
+  EXPECT_TRUE(frame->FindRow(ctl().yishangchuan_listboxex, id));
+  EXPECT_NE(nullptr, frame->FindUploadRecord(id));
+  EXPECT_TRUE(named(L"yishangchuan_shanchu").props().enabled);  // still ticked
+
+  const auto row_delete = [&] {
+    return qel::list_items::find_prefixed(frame->FindRow(ctl().yishangchuan_listboxex, id),
+                                          L"shangchuanzhong_shanchu_yishangchuan_");
+  };
+  prompts.clear();
+  answer_prompt(true);
+  answer_prompt(true);
+  platform::skin::click(row_delete());
+  EXPECT_EQ(told, prompts);
+  EXPECT_TRUE(frame->FindRow(ctl().yishangchuan_listboxex, id));
+  EXPECT_NE(nullptr, frame->FindUploadRecord(id));
+  EXPECT_NE(std::string::npos, upload_list().find(uuid));
+
+  // Writable again: the row's delete goes through, and its list's delete
+  // button follows.
+  fs::remove_all(blocked);
+  answer_prompt(true);
+  platform::skin::click(row_delete());
+  EXPECT_FALSE(frame->FindRow(ctl().yishangchuan_listboxex, id));
+  EXPECT_EQ(nullptr, frame->FindUploadRecord(id));
+  EXPECT_EQ(std::string::npos, upload_list().find(uuid));
+  EXPECT_FALSE(named(L"yishangchuan_shanchu").props().enabled);
+}
+
+// The buttons follow a finish and a row's own delete; start and pause with
+// nothing ticked say so and change nothing.
+TEST_F(UploadCentre, TheButtonsFollowAFinishAndARowsDeleteAndNothingTickedIsTold) {
+  sign_in();
+  open_upload_centre();
+  const control waiting = running_upload(L"W", L"waiting", 1), running = running_upload(L"R", L"running", 2);
+  backend->pump();
+  const control pause = named(L"shangchuanzhongxin_zhanting"), remove = named(L"shangchuanzhongxin_shanchu");
+  tick(running);
+  ASSERT_TRUE(pause.props().enabled);
+  // R finishes: no ticked row is left.
+  auto finished = std::make_unique<qel::task_row>();
+  finished->id = L"R";
+  finished->title = L"running";
+  ASSERT_TRUE(frame->post(qel::UM_UPLOAD_ROW, 0, std::move(finished)));
+  backend->pump();
+  ASSERT_TRUE(frame->FindRow(ctl().yishangchuan_listboxex, L"R"));
+  EXPECT_FALSE(pause.props().enabled);
+  EXPECT_FALSE(remove.props().enabled);
+
+  tick(waiting);
+  ASSERT_TRUE(remove.props().enabled);
+  answer_prompt(true);
+  platform::skin::click(qel::list_items::find_prefixed(waiting, L"shangchuanzhong_shanchu_"));
+  EXPECT_TRUE(rows_of(ctl().leak_listboxex).empty());
+  EXPECT_FALSE(pause.props().enabled);
+  EXPECT_FALSE(remove.props().enabled);
+
+  const control paused = running_upload(L"P", L"paused", 3);
+  backend->pump();
+  prompts.clear();
+  for (const wchar_t* button : {L"shangchuanzhongxin_kaishi", L"shangchuanzhongxin_zhanting"}) {
+    named(button).set_enabled(true);  // as an earlier selection left it
+    answer_prompt(true);
+    platform::skin::click(named(button));
+  }
+  EXPECT_EQ((std::vector<std::wstring>{L"请选择操作的项", L"请选择操作的项"}), prompts);
+  EXPECT_EQ(3, frame->FindUploadRecord(L"P")->status);
+  EXPECT_EQ(L"state_pause", paused.first_child().props().style);
+  EXPECT_FALSE(named(L"shangchuanzhongxin_kaishi").props().enabled);
+  EXPECT_FALSE(pause.props().enabled);
 }
 
 TEST_F(UploadCentre, DeletedRunningUploadsEndTheirTasks) {

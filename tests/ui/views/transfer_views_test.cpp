@@ -97,7 +97,7 @@ TEST_F(TransferViews, ThreeDownloadRecordsGiveThreeRowsInOrderEachWithItsState) 
     EXPECT_EQ(ids[i], posts[i].row.id);
     EXPECT_EQ(states[i], posts[i].row.state);
   }
-  EXPECT_EQ(L"5.00M", posts[0].row.size);
+  EXPECT_EQ(L"4.88M", posts[0].row.size);
   EXPECT_EQ(L"a.mp4", posts[0].row.file_name);
   EXPECT_EQ(L"mp4", posts[0].row.format);
   EXPECT_EQ(L"高清", posts[0].row.quality);
@@ -236,8 +236,14 @@ TEST(RowTexts, RemainingTime) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.text, qel::row_remaining_text(c.total, c.percent, c.speed)) << c.total << " " << c.percent;
-  EXPECT_EQ(L"0.00M", qel::row_size_text(1023999));
-  EXPECT_EQ(L"2.00M", qel::row_size_text(3000000));
+  const struct {
+    std::int64_t bytes;
+    const wchar_t* text;
+  } sizes[] = {
+      {0, L"0.00M"},           {85132, L"0.08M"},         {1900000, L"1.81M"},
+      {1048576, L"1.00M"},     {4LL << 30, L"4096.00M"},  {-1, L"0.00M"},  // not known
+  };
+  for (const auto& c : sizes) EXPECT_EQ(c.text, qel::row_size_text(c.bytes)) << c.bytes;
   EXPECT_EQ(L"7kb/s", qel::row_speed_text(-7));
 }
 
