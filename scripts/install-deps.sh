@@ -18,6 +18,7 @@ packages=(
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev libx11-dev libxss-dev libxtst-dev libpng-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   openssl xvfb xauth fonts-wqy-microhei
+  openbox  # the window manager of the gui test of the window's sizes and maximising
   locales desktop-file-utils
 )
 if [ "${1:-}" = fuzz ]; then

@@ -122,6 +122,7 @@ const entry table[ui_text_table::size] = {
     /* 103 */ {L"条未读", L" unread"},
     /* 104 */ {L"该文件已下载过", L"The file downloaded !"},
     /* 105 */ {L"message_pc_cn.html", L"message_pc_en.html"},
+    /* 106 */ {L"无法播放视频：没有可用的播放器", L"The video cannot be played: no player is available."},
 };
 
 std::atomic<int> current_language{ui_text_table::chinese};

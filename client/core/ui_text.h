@@ -24,7 +24,7 @@ namespace qel {
 
 class ui_text_table {
  public:
-  static constexpr std::size_t size = 106;
+  static constexpr std::size_t size = 107;
   static constexpr int chinese = 1;
   static constexpr int english = 2;
 

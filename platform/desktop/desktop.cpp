@@ -32,7 +32,7 @@ std::optional<boost::filesystem::path> desktop::choose_folder(HWND, const folder
   return std::nullopt;
 }
 
-bool desktop::notify(const std::wstring&, const std::wstring&) {
+bool desktop::notify(const std::wstring&, const std::wstring&, int) {
   warn("no desktop installed: notification not shown");
   return false;
 }
@@ -44,7 +44,7 @@ bool desktop::show_tray(tray_settings) {
   return false;
 }
 
-bool desktop::tray_balloon(const std::wstring&, const std::wstring&) { return false; }
+bool desktop::tray_balloon(const std::wstring&, const std::wstring&, int) { return false; }
 
 void desktop::remove_tray() {}
 

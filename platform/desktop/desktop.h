@@ -74,15 +74,19 @@ class desktop {
   // An existing folder, or none when cancelled.
   virtual std::optional<boost::filesystem::path> choose_folder(HWND owner,
                                                                const folder_request& request);
-  // A desktop notification; needs no tray. False when none could be shown.
-  virtual bool notify(const std::wstring& title, const std::wstring& text);
+  // A desktop notification; needs no tray. It goes after timeout_ms where
+  // the desktop takes a time-out (0: the desktop's own; a service may round
+  // it to whole seconds or keep a time of its own). False when none could be
+  // shown.
+  virtual bool notify(const std::wstring& title, const std::wstring& text, int timeout_ms);
 
   // Whether the desktop has a tray area (a bare X server has none).
   virtual bool tray_available();
   // Adds the icon, or changes it when shown; false when not available.
   virtual bool show_tray(tray_settings settings);
-  // A short notice tied to the icon; false when no icon is shown.
-  virtual bool tray_balloon(const std::wstring& title, const std::wstring& text);
+  // A short notice tied to the icon, with notify's time-out; false when no
+  // icon is shown.
+  virtual bool tray_balloon(const std::wstring& title, const std::wstring& text, int timeout_ms);
   virtual void remove_tray();
 
   // Opens an http, https or file address in the user's browser; false for

@@ -45,8 +45,8 @@ std::optional<boost::filesystem::path> desktop_double::choose_folder(
   return answer;
 }
 
-bool desktop_double::notify(const std::wstring& title, const std::wstring& text) {
-  notices_.push_back({title, text});
+bool desktop_double::notify(const std::wstring& title, const std::wstring& text, int timeout_ms) {
+  notices_.push_back({title, text, timeout_ms});
   return true;
 }
 
@@ -60,9 +60,9 @@ bool desktop_double::show_tray(tray_settings settings) {
   return true;
 }
 
-bool desktop_double::tray_balloon(const std::wstring& title, const std::wstring& text) {
+bool desktop_double::tray_balloon(const std::wstring& title, const std::wstring& text, int timeout_ms) {
   if (!tray_shown_) return false;
-  balloons_.push_back({title, text});
+  balloons_.push_back({title, text, timeout_ms});
   return true;
 }
 

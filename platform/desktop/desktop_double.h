@@ -32,6 +32,7 @@ class desktop_double : public desktop {
   struct notice {
     std::wstring title;
     std::wstring text;
+    int timeout_ms = 0;
   };
 
   // Scripted answers, taken in order.
@@ -63,10 +64,10 @@ class desktop_double : public desktop {
   chosen_files choose_files(HWND owner, const file_request& request) override;
   std::optional<boost::filesystem::path> choose_folder(HWND owner,
                                                        const folder_request& request) override;
-  bool notify(const std::wstring& title, const std::wstring& text) override;
+  bool notify(const std::wstring& title, const std::wstring& text, int timeout_ms) override;
   bool tray_available() override { return tray_available_; }
   bool show_tray(tray_settings settings) override;
-  bool tray_balloon(const std::wstring& title, const std::wstring& text) override;
+  bool tray_balloon(const std::wstring& title, const std::wstring& text, int timeout_ms) override;
   void remove_tray() override;
   bool open_address(const std::string& address) override;
 

@@ -69,6 +69,8 @@ struct window_events {
   static void close(window& w);
   static bool key_down(window& w, unsigned key);
   static void size(window& w, int width, int height);
+  // What the native reports of a top-level window: maximised or not.
+  static void maximised(window& w, bool on);
   static bool pointer(window& w, const pointer_event& e);
   static void timer(window& w, std::uintptr_t id);
   static LRESULT deliver(window& w, message& m);

@@ -95,6 +95,8 @@ void headless_backend::move(window& w, const rect& where) {
 void headless_backend::set_state(window& w, window_state state) {
   geometry& g = geometry_[w.handle()];
   if (state == window_state::maximised) {
+    // Maximised at once, as a window manager that honours it does.
+    window_events::maximised(w, true);
     if (!w.full_screen()) place(w, work_area_);
   } else if (state == window_state::normal && !w.full_screen()) {
     place(w, g.normal);

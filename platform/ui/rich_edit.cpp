@@ -56,8 +56,24 @@ bool rich_edit::user_typed(const std::wstring& typed) {
 }
 
 void rich_edit::user_edited(const std::wstring& whole) {
-  text_ = limit_ > 0 && whole.size() > limit_ ? whole.substr(0, limit_) : whole;
-  sel_start_ = sel_end_ = text_.size();
+  if (limit_ == 0 || whole.size() <= limit_) {
+    text_ = whole;
+    sel_start_ = sel_end_ = text_.size();
+    return;
+  }
+  // What the edit inserted lies between the part it kept in front and the
+  // part it kept behind; the front, then what fits of it, then the back.
+  const std::size_t most = std::min(text_.size(), whole.size());
+  std::size_t front = 0;
+  while (front < most && text_[front] == whole[front]) ++front;
+  std::size_t back = 0;
+  while (back < most - front && text_[text_.size() - 1 - back] == whole[whole.size() - 1 - back]) ++back;
+  const std::size_t inserted = whole.size() - front - back;
+  const std::size_t kept = front + back;
+  const std::size_t room = limit_ > kept ? std::min(limit_ - kept, inserted) : 0;
+  text_ = whole.substr(0, front + room) + whole.substr(whole.size() - back);
+  if (text_.size() > limit_) text_.resize(limit_);  // already over it before the edit
+  sel_start_ = sel_end_ = std::min(front + room, text_.size());
 }
 
 void rich_edit::user_pressed_enter() { notify_parent(enter_pressed); }

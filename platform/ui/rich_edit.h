@@ -69,8 +69,12 @@ class rich_edit : public window {
   // Typed by the user at the end of the text; false (nothing changed) when
   // the box is read-only. What goes past the limit is dropped.
   bool user_typed(const std::wstring& typed);
-  // The whole text after the user's edit (wx reports it so).
+  // The whole text after the user's edit (wx reports it so). Past the limit,
+  // only as much of what the edit inserted is kept as fits, as a native
+  // length limit does; the caret then follows the kept part.
   void user_edited(const std::wstring& whole);
+  // Where the caret stands after the last edit.
+  std::size_t caret() const { return sel_end_; }
   void user_pressed_enter();
   void user_focused();
 

@@ -139,15 +139,16 @@ void window::minimise() {
 void window::maximise() {
   backend* native = native_of(*this);
   if (!native || kind() == window_kind::child) return;
-  state_ = window_state::maximised;
-  native->set_state(*this, state_);
+  native->set_state(*this, window_state::maximised);
 }
 
 void window::restore() {
   backend* native = native_of(*this);
   if (!native || kind() == window_kind::child) return;
+  const bool was_maximised = state_ == window_state::maximised;
   state_ = window_state::normal;
   native->set_state(*this, state_);
+  if (was_maximised) on_state(state_);
 }
 
 void window::set_full_screen(bool on) {
@@ -236,6 +237,14 @@ int window_events::create(window& w) { return w.on_create(); }
 void window_events::close(window& w) { w.on_close(); }
 bool window_events::key_down(window& w, unsigned key) { return w.on_key_down(key); }
 void window_events::size(window& w, int width, int height) { w.on_size(width, height); }
+void window_events::maximised(window& w, bool on) {
+  const window_state now = on ? window_state::maximised : window_state::normal;
+  // Only a change between maximised and normal: a minimised window that
+  // was not maximised stays minimised.
+  if (on == (w.state_ == window_state::maximised)) return;
+  w.state_ = now;
+  w.on_state(now);
+}
 bool window_events::pointer(window& w, const pointer_event& e) { return w.on_pointer(e); }
 void window_events::timer(window& w, std::uintptr_t id) { w.on_timer(id); }
 LRESULT window_events::deliver(window& w, message& m) { return w.on_message(m); }

@@ -16,8 +16,11 @@
 //
 // Geometry is in screen pixels for top-level windows, parent pixels for
 // children. The state getters give what the window was last asked (a bare X
-// server without a window manager shows no minimised or maximised state);
-// window_rect gives what the native reports.
+// server without a window manager shows no minimised or maximised state),
+// except the maximised state: a window manager may refuse it, so maximise()
+// only asks, and the window counts as maximised once the native reports it
+// (on_state hears each change of what the native reports); window_rect
+// gives what the native reports.
 //
 // A derived class that wants on_destroy to run must destroy the window in its
 // own destructor: the base destructor destroys it too, but only as a window.
@@ -79,6 +82,7 @@ class window {
   // Centres the window on the screen's work area, keeping its size.
   void centre();
   void minimise();  // iconify
+  // Asks for the maximised state; state() says it once the native did it.
   void maximise();
   void restore();
   window_state state() const { return state_; }
@@ -107,6 +111,8 @@ class window {
   virtual bool on_key_down(unsigned key);
   // The client area's new size.
   virtual void on_size(int /*width*/, int /*height*/) {}
+  // The native maximised the window, or took it out of that state.
+  virtual void on_state(window_state /*state*/) {}
   // Sees the pointer before the control under it; true consumes the event.
   virtual bool on_pointer(const pointer_event& /*e*/) { return false; }
   virtual void on_timer(std::uintptr_t /*id*/) {}

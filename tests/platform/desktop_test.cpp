@@ -125,7 +125,7 @@ TEST(DesktopDouble, TrayClicksMenuAndBalloons) {
   };
   tray.on_command = [&](int id) { commands.push_back(id); };
 
-  EXPECT_FALSE(d.tray_balloon(L"Orvane", L"no icon yet"));
+  EXPECT_FALSE(d.tray_balloon(L"Orvane", L"no icon yet", 2000));
   ASSERT_TRUE(d.show_tray(tray));
   EXPECT_EQ(L"Orvane Client", d.tray()->tip);
   d.click();
@@ -139,7 +139,7 @@ TEST(DesktopDouble, TrayClicksMenuAndBalloons) {
   ASSERT_EQ(2u, d.menus().size());
   EXPECT_EQ(2049, d.menus()[0].menu.items()[0].id);
 
-  EXPECT_TRUE(d.tray_balloon(L"Orvane", L"Orvane startup"));
+  EXPECT_TRUE(d.tray_balloon(L"Orvane", L"Orvane startup", 2000));
   ASSERT_EQ(1u, d.balloons().size());
   EXPECT_EQ(L"Orvane startup", d.balloons()[0].text);
 
@@ -147,7 +147,7 @@ TEST(DesktopDouble, TrayClicksMenuAndBalloons) {
   EXPECT_EQ(nullptr, d.tray());
   d.click();
   EXPECT_EQ(1, clicks);
-  EXPECT_FALSE(d.tray_balloon(L"Orvane", L"gone"));
+  EXPECT_FALSE(d.tray_balloon(L"Orvane", L"gone", 2000));
 }
 
 TEST(DesktopDouble, TrayNotAvailableStillNotifies) {
@@ -156,7 +156,7 @@ TEST(DesktopDouble, TrayNotAvailableStillNotifies) {
   EXPECT_FALSE(d.tray_available());
   EXPECT_FALSE(d.show_tray({}));
   EXPECT_EQ(nullptr, d.tray());
-  EXPECT_TRUE(d.notify(L"Orvane", L"download finished"));
+  EXPECT_TRUE(d.notify(L"Orvane", L"download finished", 2000));
   ASSERT_EQ(1u, d.notifications().size());
   EXPECT_EQ(L"download finished", d.notifications()[0].text);
 }
@@ -192,15 +192,15 @@ TEST(Desktop, NothingInstalledOffersNothing) {
   EXPECT_EQ(std::nullopt, none.popup_menu(0, m, std::nullopt));
   EXPECT_TRUE(none.choose_files(0, {}).cancelled);
   EXPECT_EQ(std::nullopt, none.choose_folder(0, {}));
-  EXPECT_FALSE(none.notify(L"t", L"x"));
+  EXPECT_FALSE(none.notify(L"t", L"x", 2000));
   EXPECT_FALSE(none.tray_available());
   EXPECT_FALSE(none.show_tray({}));
   EXPECT_FALSE(none.open_address("http://www.orvane.test/"));
 
   auto previous = install(std::make_unique<desktop_double>());
-  EXPECT_TRUE(current().notify(L"t", L"x"));
+  EXPECT_TRUE(current().notify(L"t", L"x", 2000));
   install(std::move(previous));
-  EXPECT_FALSE(current().notify(L"t", L"x"));
+  EXPECT_FALSE(current().notify(L"t", L"x", 2000));
 }
 
 TEST(ScreenSaver, ReadSwitchOffRestoreInEachState) {

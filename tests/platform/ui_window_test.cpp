@@ -2,6 +2,7 @@
 // sending across threads, timers and modal dialogs.
 #include "platform/ui/application.h"
 #include "platform/ui/headless_backend.h"
+#include "platform/ui/rich_edit.h"
 #include "platform/ui/window.h"
 #include "tests/platform/drag_frame.h"
 #include "tests/platform/skin_fixture.h"
@@ -271,6 +272,33 @@ TEST_F(WindowLayer, ThePointerIsSeenFirstAndADragsReleaseConsumed) {
   EXPECT_FALSE(ui().pointer(frame, pointer_action::left_up, point{150, 150}));
   EXPECT_FALSE(ui().pointer(frame, pointer_action::right_up, point{150, 150}));
   EXPECT_EQ(6u, frame.seen.size());
+}
+
+// What the user's edit leaves in a box with a limit: what it inserted is
+// kept as far as it fits, where it was inserted, as a native limit does.
+TEST(RichEdit, AnEditPastTheLimitKeepsWhatFitsWhereItWasInserted) {
+  struct edit_case {
+    const char* name;
+    std::wstring before, whole;
+    std::wstring kept;
+    std::size_t caret;
+  };
+  const edit_case cases[] = {
+      {"within the limit", L"ab", L"abc", L"abc", 3},
+      {"typed at the end", L"abc", L"abcdef", L"abcde", 5},
+      {"typed in the middle", L"abcd", L"abXYZcd", L"abXcd", 3},
+      {"pasted over a selection", L"abcd", L"aLONGTEXTd", L"aLONd", 4},
+      {"typed into a full box", L"abcde", L"abZcde", L"abcde", 2},
+      {"a repeated letter", L"aaa", L"aaaaaaa", L"aaaaa", 5},
+  };
+  for (const edit_case& c : cases) {
+    rich_edit box;
+    box.set_limit(5);
+    box.replace_selection(c.before);
+    box.user_edited(c.whole);
+    EXPECT_EQ(c.kept, box.text()) << c.name;
+    EXPECT_EQ(c.caret, box.caret()) << c.name;
+  }
 }
 
 }  // namespace

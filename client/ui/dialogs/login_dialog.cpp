@@ -57,6 +57,9 @@ int CLogin::on_create() {
   cancel_button = GetPluginByName(handle(), L"login_button_quxiao");
   platform::skin::SetFocusPlugin(handle(), name_edit);
 
+  // Each opening starts from the box as it is shown: a tick given and then
+  // cancelled last time must not be signed in with now.
+  remember_ = false;
   if (user && user->auto_login) {
     name_edit.set_text(user->username);
     remember_box.set_check(1);

@@ -192,8 +192,13 @@ int CXitongShezhi::on_restore_click(control, std::intptr_t, std::intptr_t) {
   prompt.set_text(qel::ui_text[46]);
   if (prompt.do_modal() != platform::ui::IDOK) return 0;
   const settings_copy before = copy_of(*config);
+  // affirm is no field of the copy (nothing shows it), but the defaults set it.
+  const bool affirm_before = config->affirm;
   config->set_default();
-  if (!save(before)) return 0;
+  if (!save(before)) {
+    config->affirm = affirm_before;
+    return 0;
+  }
   load_copy();
   show_copy();
   return 0;

@@ -13,7 +13,7 @@
 // logged with "程序退出" and ends the process with -1.
 //
 // Toolkit events (UM_DULIB_EVENT) are dispatched through the frame's table of
-// 132 rows (main_frame_events.cpp); the views reach the frame through
+// 133 rows (main_frame_events.cpp); the views reach the frame through
 // qel::view_frame. The handlers and operations of later work live in one file
 // each (main_frame_lists.cpp, main_frame_transfers.cpp, main_frame_download_centre.cpp,
 // main_frame_upload_centre.cpp,
@@ -338,7 +338,7 @@ class CMainFrame : public qel::view_frame,
   // Whether the screen saver was active (and was switched off) at start.
   bool screen_saver_was_active() const { return screen_saver_was_active_; }
   platform::desktop::screen_saver& screen_saver() { return screen_saver_; }
-  // The table row (1 to 132) the last toolkit event ran, 0 when none matched.
+  // The table row (1 to 133) the last toolkit event ran, 0 when none matched.
   int last_event_row() const { return last_event_row_; }
   // True from a left press in the caption until its release has been handled.
   bool caption_pressed() const { return caption_pressed_; }
@@ -375,6 +375,8 @@ class CMainFrame : public qel::view_frame,
   void on_close() override;
   void on_timer(std::uintptr_t id) override;
   void on_size(int width, int height) override;
+  // "sys_max" shows the state the window manager gave (main_frame_window_buttons.cpp).
+  void on_state(platform::ui::window_state state) override;
   bool on_pointer(const platform::ui::pointer_event& e) override;
   platform::ui::LRESULT on_message(platform::ui::message& m) override;
 
@@ -462,6 +464,9 @@ class CMainFrame : public qel::view_frame,
   void SetPlayerFullScreen(bool on);
   // Moves the frame once the skin has taken the sizes given before.
   void MoveAfterSkin(const platform::ui::rect& where);
+  // "sys_max" as the window's state is; and out of that state through it.
+  void ShowMaximisedState();
+  void LeaveMaximised();
 
   // ---- the settings menu (main_frame_settings_menu.cpp) ----------------------
   // The menu of "btn_shezhi" at the pointer, and its chosen command.
@@ -523,6 +528,8 @@ class CMainFrame : public qel::view_frame,
   QEL_FRAME_HANDLER(Ondianshitai_BtnClick);
   QEL_FRAME_HANDLER(Onsearch_button_fanhui_BtnClick);
   QEL_FRAME_HANDLER(Onbottom_button_playfile_BtnClick);
+  // The back button under the player leaves the player page (row 133).
+  QEL_FRAME_HANDLER(Onbutton_bofangqi_fanhui_BtnClick);
   QEL_FRAME_HANDLER(Onbtn_login_BtnClick);
   QEL_FRAME_HANDLER(Onbtn_shezhi_BtnClick);
   QEL_FRAME_HANDLER(Onno_net_video_btn_BtnClick);

@@ -140,6 +140,9 @@ const qel::event_row<CMainFrame> CMainFrame::events[] = {
     /* 130 */ {L"no_net_video_btn", clicked, &CMainFrame::Onno_net_video_btn_BtnClick},
     /* 131 */ {L"no_net_album_btn", clicked, &CMainFrame::Onno_net_album_btn_BtnClick},
     /* 132 */ {L"no_net_album_video_btn", clicked, &CMainFrame::Onno_net_album_video_btn_BtnClick},
+    // The skin's back button under the player (shown as 返回) takes the
+    // play-file button's way out of the player page.
+    /* 133 */ {L"button_bofangqi_fanhui", clicked, &CMainFrame::Onbutton_bofangqi_fanhui_BtnClick},
     {nullptr, 0, nullptr},
 };
 

@@ -627,6 +627,12 @@ int CMainFrame::Onbottom_button_playfile_BtnClick(control, std::intptr_t, std::i
   return 0;
 }
 
+// The back button lies on the player page, so it only ever leaves it.
+int CMainFrame::Onbutton_bofangqi_fanhui_BtnClick(control, std::intptr_t, std::intptr_t) {
+  ShowPlayerPage(0);
+  return 0;
+}
+
 // ---- offline reload -------------------------------------------------
 
 // Each reload takes the failure away again, so the list's page shows once it

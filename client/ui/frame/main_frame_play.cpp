@@ -7,6 +7,7 @@
 #include "client/core/errors.h"
 #include "client/core/log.h"
 #include "client/core/text.h"
+#include "client/core/ui_text.h"
 #include "client/transfer/download_controler.h"
 #include "client/transfer/player_controler.h"
 #include "client/ui/figures.h"
@@ -25,6 +26,8 @@ constexpr int play_bar_height = 146;
 constexpr unsigned paused_state = 8;
 constexpr unsigned playing_state = 4096;
 
+constexpr std::size_t no_player_text = 106;  // "无法播放视频：没有可用的播放器"
+
 const char* const play_failure = "CMainFrame::Onjinrituijian_buton_file_BtnClick--->";
 
 void log_line(const std::string& text) { BOOST_LOG(qel::log::instance()) << text; }
@@ -34,6 +37,13 @@ void log_line(const std::string& text) { BOOST_LOG(qel::log::instance()) << text
 void CMainFrame::playItem(const std::wstring& video_id, const std::wstring& page_address) {
   log_line("CMainFrame::playItem--->播放视频的UUID:" + qel::wide_to_utf8(video_id));
   NotePlayClicked();
+  // Nothing could show the video: the user is told, and the page, the play
+  // bar and the play button stay as they were.
+  if (!movie_host_) {
+    log_line("CMainFrame::playItem--->no movie host: the video is not played");
+    PromptText(qel::ui_text[no_player_text]);
+    return;
+  }
   ShowPlayerPage(1);
   try {
     if (!player_ctrl_) throw std::runtime_error("no player controller");

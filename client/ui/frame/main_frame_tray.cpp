@@ -48,6 +48,8 @@ constexpr std::size_t balloon_text_limit = 255;
 constexpr std::size_t balloon_title_limit = 63;
 // ShowBalloon keeps the first 128 characters of a longer text.
 constexpr std::size_t short_balloon_limit = 128;
+// How long a balloon (or the notification in its place) stays.
+constexpr int balloon_timeout_ms = 2000;
 
 // The menu's pictures, found once (LoadMenuBitmaps); "" for one missing.
 enum picture { pic_about, pic_help, pic_home, pic_settings, pic_shutdown, pic_show, pic_exit, pic_language, picture_count };
@@ -136,8 +138,8 @@ void CMainFrame::ShowTrayBalloon(platform::ui::HWND, const std::wstring& title, 
 
 void CMainFrame::__balloon(const std::wstring& title, const std::wstring& text) {
   platform::desktop::desktop& desktop = platform::desktop::current();
-  if (tray_shown_ && desktop.tray_balloon(title, text)) return;
-  desktop.notify(title, text);
+  if (tray_shown_ && desktop.tray_balloon(title, text, balloon_timeout_ms)) return;
+  desktop.notify(title, text, balloon_timeout_ms);
 }
 
 LRESULT CMainFrame::OnTrayNotify(WPARAM icon, LPARAM mouse) {

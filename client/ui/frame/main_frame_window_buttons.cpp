@@ -20,16 +20,37 @@ int CMainFrame::Onsys_min_BtnClick(control, std::intptr_t, std::intptr_t) {
 }
 
 // The toolkit reports a check toggle without arguments: the button's own
-// check is the new state (the way back to normal clears it first).
+// check is the state asked for (the way back to normal clears it first).
+// A window manager may refuse the maximised state or give it later, so the
+// button then shows the state the window has (on_state follows the rest).
 int CMainFrame::Onsys_max_Check(control button, std::intptr_t, std::intptr_t) {
   if (button && button.check() == 1) {
     maximise();
-    if (ctl.sys_max) ctl.sys_max.set_tip(L"还原");
   } else {
     restore();
-    if (ctl.sys_max) ctl.sys_max.set_tip(L"最大化");
   }
+  ShowMaximisedState();
   return 0;
+}
+
+void CMainFrame::on_state(platform::ui::window_state) { ShowMaximisedState(); }
+
+// Checked with the tip "还原" while the window is maximised; else unchecked
+// with "最大化".
+void CMainFrame::ShowMaximisedState() {
+  if (!ctl.sys_max) return;
+  const bool maximised = state() == platform::ui::window_state::maximised;
+  ctl.sys_max.set_check(maximised ? 1 : 0);
+  ctl.sys_max.set_tip(maximised ? L"还原" : L"最大化");
+  platform::skin::Plugin_Redraw(ctl.sys_max, 1);
+}
+
+// Leaves the maximised state through "sys_max", as its click does.
+void CMainFrame::LeaveMaximised() {
+  if (!ctl.sys_max || ctl.sys_max.check() != 1) return;
+  ctl.sys_max.set_check(0);
+  Onsys_max_Check(ctl.sys_max, 0, 0);
+  ctl.sys_max.set_state(8);
 }
 
 bool CMainFrame::on_key_down(unsigned key) {
@@ -147,6 +168,9 @@ void CMainFrame::ShowCompactWindow() {
   const control skin = ctl.MainFrame_Window;
   const control page = ctl.main_tabpage_layout;
   if (!skin || !page) return;
+  // A window manager keeps a maximised window at the screen's size: the
+  // compact window comes from the normal one.
+  LeaveMaximised();
   const bool was_compact = skin.height() == compact_height;
   const platform::ui::rect frame = window_rect();
   const platform::ui::rect page_at = page.get_rect();
@@ -177,11 +201,7 @@ void CMainFrame::ShowNormalWindow() {
   const control skin = ctl.MainFrame_Window;
   const control page = ctl.main_tabpage_layout;
   if (!skin || !page) return;
-  if (ctl.sys_max && (ctl.sys_max.state() == 256 || ctl.sys_max.state() == 4096)) {
-    ctl.sys_max.set_check(0);
-    Onsys_max_Check(ctl.sys_max, 0, 0);
-    ctl.sys_max.set_state(8);
-  }
+  LeaveMaximised();
   skin.set_size(normal_width, normal_height);
   page.set_rect(normal_page_area_);
   if (const control player = ctl.player_obj) player.set_rect(normal_player_area_);

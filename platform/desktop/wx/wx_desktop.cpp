@@ -206,14 +206,16 @@ std::optional<boost::filesystem::path> wx_desktop::choose_folder(HWND owner,
   return to_path(chooser.GetPath());
 }
 
-bool wx_desktop::notify(const std::wstring& title, const std::wstring& text) {
+bool wx_desktop::notify(const std::wstring& title, const std::wstring& text, int timeout_ms) {
+  // wx counts whole seconds (the service is given them as milliseconds).
+  const int timeout = timeout_ms > 0 ? (timeout_ms + 999) / 1000 : wxNotificationMessageBase::Timeout_Auto;
   std::unique_ptr<wxNotificationMessageBase> notice =
       std::make_unique<wxNotificationMessage>(wxString(title), wxString(text));
-  bool shown = notice->Show();
+  bool shown = notice->Show(timeout);
   if (!shown) {
     // No notification service (a bare X server): a small window of our own.
     notice = std::make_unique<wxGenericNotificationMessage>(wxString(title), wxString(text));
-    shown = notice->Show();
+    shown = notice->Show(timeout);
   }
   if (!shown) {
     warn("notification not shown");
@@ -237,9 +239,9 @@ bool wx_desktop::show_tray(tray_settings settings) {
   return false;
 }
 
-bool wx_desktop::tray_balloon(const std::wstring& title, const std::wstring& text) {
+bool wx_desktop::tray_balloon(const std::wstring& title, const std::wstring& text, int timeout_ms) {
   if (!tray_) return false;
-  return notify(title, text);
+  return notify(title, text, timeout_ms);
 }
 
 void wx_desktop::remove_tray() {

@@ -32,10 +32,10 @@ class wx_desktop : public desktop {
   chosen_files choose_files(HWND owner, const file_request& request) override;
   std::optional<boost::filesystem::path> choose_folder(HWND owner,
                                                        const folder_request& request) override;
-  bool notify(const std::wstring& title, const std::wstring& text) override;
+  bool notify(const std::wstring& title, const std::wstring& text, int timeout_ms) override;
   bool tray_available() override;
   bool show_tray(tray_settings settings) override;
-  bool tray_balloon(const std::wstring& title, const std::wstring& text) override;
+  bool tray_balloon(const std::wstring& title, const std::wstring& text, int timeout_ms) override;
   void remove_tray() override;
   bool open_address(const std::string& address) override;
 

@@ -22,6 +22,8 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <gtk/gtk.h>
+
 #include <stdexcept>
 #include <vector>
 
@@ -229,13 +231,32 @@ wxWindow* wx_backend::native(HWND handle) {
   return it == current->natives_.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// wx gives a frame without a border no resize function for the window
+// manager (only move, minimise and maximise), and a window manager then
+// refuses to maximise it as well. Given once wx has given its own (the
+// native window exists from the first showing on).
+void allow_resizing(wxWindow* top) {
+  if (GdkWindow* gdk = gtk_widget_get_window(top->GetHandle())) {
+    gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_RESIZE | GDK_FUNC_MINIMIZE |
+                                                             GDK_FUNC_MAXIMIZE));
+  }
+}
+
+}  // namespace
+
 wxWindow* wx_backend::make_native(window& w, wxWindow* parent) {
   const wxString title = wxString(w.title());
   switch (w.kind()) {
-    case window_kind::frame:
+    case window_kind::frame: {
+      // Resizable, though borderless: a window that is not gives the window
+      // manager its size as both least and most, so it could neither be made
+      // smaller by the program nor maximised.
       return new wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
-                         w.borderless() ? wxBORDER_NONE | wxMINIMIZE_BOX | wxMAXIMIZE_BOX
+                         w.borderless() ? wxBORDER_NONE | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX
                                         : wxDEFAULT_FRAME_STYLE);
+    }
     case window_kind::dialog:
       return new wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
                           wxBORDER_NONE);
@@ -291,16 +312,39 @@ bool wx_backend::create_native(window& w) {
       window* target = window_registry::find(handle);
       const wxSize size = made->GetClientSize();
       if (target) window_events::size(*target, size.GetWidth(), size.GetHeight());
+      report_maximised(handle, made);
+    });
+    // The window manager's answer to a maximise (or its own change): the
+    // state arrives with or after the size, so it is read once both are in.
+    made->Bind(wxEVT_MAXIMIZE, [handle, made](wxMaximizeEvent& event) {
+      event.Skip();
+      report_maximised(handle, made);
     });
   }
   return true;
+}
+
+void wx_backend::report_maximised(HWND handle, wxWindow* top) {
+  top->CallAfter([handle] {
+    window* target = window_registry::find(handle);
+    auto* native_top = dynamic_cast<wxTopLevelWindow*>(wx_backend::native(handle));
+    if (target && native_top) window_events::maximised(*target, native_top->IsMaximized());
+  });
 }
 
 // What the user does in a rich-edit box reaches the control.
 void wx_backend::bind_text(wxTextCtrl* text, HWND handle) {
   auto box = [handle] { return dynamic_cast<rich_edit*>(window_registry::find(handle)); };
   text->Bind(wxEVT_TEXT, [box, text](wxCommandEvent&) {
-    if (rich_edit* b = box()) b->user_edited(text->GetValue().ToStdWstring());
+    rich_edit* b = box();
+    if (!b) return;
+    b->user_edited(text->GetValue().ToStdWstring());
+    // A multi-line box has no native length limit: what the box did not
+    // keep is taken back from the screen too.
+    if (text->IsMultiLine() && text->GetValue().ToStdWstring() != b->text()) {
+      text->ChangeValue(wxString(b->text()));
+      text->SetInsertionPoint(static_cast<long>(b->caret()));
+    }
   });
   if (!text->IsMultiLine()) {
     text->Bind(wxEVT_TEXT_ENTER, [box](wxCommandEvent&) {
@@ -350,6 +394,7 @@ void wx_backend::show(window& w, bool visible) {
   if (!n) return;
   if (visible) wxTheApp->ProcessPendingEvents();  // what waits for the window's controls, first
   n->Show(visible);
+  if (visible && w.kind() == window_kind::frame && w.borderless()) allow_resizing(n);
 }
 
 void wx_backend::set_topmost(window& w, bool on) {
@@ -379,6 +424,9 @@ void wx_backend::set_state(window& w, window_state state) {
       top->Maximize(true);
       break;
     case window_state::normal:
+      // wx's Restore on GTK only presents the window: a maximised one is
+      // asked out of that state itself.
+      if (top->IsMaximized()) top->Maximize(false);
       top->Restore();
       break;
   }
@@ -466,7 +514,9 @@ void wx_backend::update_rich_edit(rich_edit& box) {
   text->SetBackgroundColour(background);
   text->SetForegroundColour(look.GetTextColour());  // for what the user types
   text->SetDefaultStyle(look);
-  text->SetMaxLength(static_cast<unsigned long>(box.limit()));
+  // GTK keeps a length limit on one-line boxes only (asking a multi-line one
+  // asserts); multi-line boxes are held to it as the user types (bind_text).
+  if (!text->IsMultiLine()) text->SetMaxLength(static_cast<unsigned long>(box.limit()));
   const wxString content(box.text());
   if (text->GetValue() != content) text->ChangeValue(content);
   text->SetStyle(0, text->GetLastPosition(), look);

@@ -70,6 +70,8 @@ class wx_backend : public backend {
   wxWindow* make_native(window& w, wxWindow* parent);
   void forget(HWND handle, wxWindow* native);
   static void bind_text(wxTextCtrl* text, HWND handle);
+  // Tells the window, on the loop's next turn, whether its native is maximised.
+  static void report_maximised(HWND handle, wxWindow* top);
 
   std::unique_ptr<wxEventFilter> filter_;
   std::unique_ptr<wxEvtHandler> sink_;

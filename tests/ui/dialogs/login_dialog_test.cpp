@@ -169,6 +169,23 @@ TEST_F(LoginDialog, RememberedNamePrefillsTheNextOpening) {
   EXPECT_EQ(2, frame.signed_in_calls);
 }
 
+// A tick that was cancelled is gone at the next opening, from the box and
+// from what the sign-in remembers.
+TEST_F(LoginDialog, ATickThenCancelIsForgottenAtTheNextOpening) {
+  EXPECT_EQ(platform::ui::IDCANCEL, show([&](dialog& d) {
+    click(find(d, L"login_checkbox"));
+    EXPECT_TRUE(login.remember());
+    click(find(d, L"login_button_quxiao"));
+  }));
+  EXPECT_EQ(platform::ui::IDOK, show([&](dialog& d) {
+    EXPECT_EQ(0, find(d, L"login_checkbox").check());
+    EXPECT_FALSE(login.remember());
+    type_account(d, account_name(), account_password());
+    click(find(d, L"button_denglu"));
+  }));
+  EXPECT_FALSE(user->auto_login);
+}
+
 TEST_F(LoginDialog, TabWalksTheRing) {
   show([&](dialog& d) {
     const control ring[] = {find(d, L"edit_name"), find(d, L"edit_password"), find(d, L"button_denglu"),

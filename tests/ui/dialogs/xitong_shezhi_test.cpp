@@ -314,6 +314,37 @@ TEST_F(XitongShezhi, AFailedSaveIsShownAndTheDialogStaysOpen) {
   EXPECT_EQ(300, saved().maxsize);
 }
 
+// Restoring the defaults when the save fails puts every setting back, the
+// one the dialog never shows (affirm) too, so a later OK cannot write it.
+TEST_F(XitongShezhi, RestoringTheDefaultsWithAFailedSavePutsEverySettingBack) {
+  settings.affirm = false;
+  settings.autorun = false;
+  settings.maxdowncount = 7;
+  settings.Save();
+  const auto file = boost::filesystem::path(qel::app_data_folder()) / "config.xml";
+  boost::filesystem::remove(file);
+  boost::filesystem::create_directories(file);
+  qel_test::write_file(file / "kept", "x");
+
+  CXitongShezhi dialog_;
+  dialog_.set_config(&settings);
+  ui().push_modal_answer([&](dialog& d) {
+    click(find(d, L"xitongshezhi_huifumoren"));  // confirmed, then the failure shown
+    EXPECT_FALSE(settings.affirm);
+    EXPECT_FALSE(settings.autorun);
+    EXPECT_EQ(7, settings.maxdowncount);
+    boost::filesystem::remove_all(file);
+    click(find(d, L"xitongshezhi_queding"));
+  });
+  ui().push_modal_answer([](dialog& prompt) { click(find(prompt, L"promptdialog_button_queding")); });
+  ui().push_modal_answer([](dialog& prompt) { click(find(prompt, L"promptdialog_button_queding")); });
+  EXPECT_EQ(platform::ui::IDOK, dialog_.do_modal());
+  const config_controler after = saved();
+  EXPECT_FALSE(after.affirm);
+  EXPECT_FALSE(after.autorun);
+  EXPECT_EQ(7, after.maxdowncount);
+}
+
 TEST_F(XitongShezhi, TheUpdateRadioIsKeptInTheDialogOnly) {
   CXitongShezhi dialog_;
   dialog_.set_config(&settings);

@@ -313,6 +313,8 @@ TEST_F(FrameLeaving, BalloonTextsAreCutToTheirFields) {
   EXPECT_EQ(title.substr(0, 63), desktop->balloons()[2].title);
   EXPECT_EQ(text300.substr(0, 255), desktop->balloons()[2].text);
   EXPECT_EQ(L"short", desktop->balloons()[3].text);
+  // Every notice goes after two seconds where the desktop takes a time-out.
+  for (const auto& balloon : desktop->balloons()) EXPECT_EQ(2000, balloon.timeout_ms);
 }
 
 // A desktop without a tray: notices become notifications and a right click
@@ -326,6 +328,7 @@ TEST_F(FrameLeaving, WithoutATrayTheCaptionCarriesTheMenu) {
   frame->ShowTrayBalloon(frame->handle(), L"上传完成", std::wstring(300, L'z'));
   ASSERT_EQ(2u, desktop->notifications().size());
   EXPECT_EQ(255u, desktop->notifications()[1].text.size());
+  for (const auto& notice : desktop->notifications()) EXPECT_EQ(2000, notice.timeout_ms);
   EXPECT_TRUE(desktop->balloons().empty());
 
   const platform::ui::rect r = frame->window_rect();
@@ -587,6 +590,33 @@ TEST_F(FrameLeaving, PlayingFailuresAreLoggedAndADataErrorIsShown) {
   EXPECT_NE(std::string::npos, log.find("CMainFrame::Onjinrituijian_buton_file_BtnClick--->std::exception:")) << log;
   EXPECT_EQ(1u, backend->modal_runs());
   EXPECT_FALSE(frame->play_bar_shown());
+}
+
+// No web view could be made, so there is no movie host: the user is told,
+// and nothing looks as if a video played.
+TEST_F(FrameLeaving, PlayingWithoutAMovieHostTellsTheUserAndShowsNoPlayingLooks) {
+  api.set_videos({site_video("good", true)});
+  parts.make_movie_host = [](platform::web::web_view*) { return std::unique_ptr<platform::movie::movie_host>(); };
+  create();
+  ASSERT_EQ(nullptr, frame->movie_host());
+  const unsigned button_before = named(L"play_button").state();
+  const std::wstring title_before = named(L"play_title").text();
+  std::wstring shown;
+  backend->push_modal_answer([&](platform::ui::dialog& d) {
+    shown = dynamic_cast<CPromptDialog&>(d).box().text();
+    d.end_dialog(platform::ui::IDOK);
+  });
+  frame->playItem(L"good", play_info_url());
+  backend->pump();
+  EXPECT_EQ(qel::ui_text[106], shown);
+  EXPECT_EQ(1u, backend->modal_runs());
+  EXPECT_FALSE(frame->play_bar_shown());
+  EXPECT_FALSE(frame->player_page_shown());
+  EXPECT_FALSE(platform::skin::Plugin_IsVisible(named(L"play_layout")));
+  EXPECT_EQ(button_before, named(L"play_button").state());
+  EXPECT_EQ(title_before, named(L"play_title").text());
+  EXPECT_FALSE(frame->player_object().is_started());
+  EXPECT_TRUE(api.received(fakesite::web_api::play_info_path).empty());
 }
 
 // ---- the compact window's drag ---------------------------------------------------

@@ -434,7 +434,7 @@ TEST_F(MainFrameLists, TheMainTabsOpenTheirPagesWithTheirStates) {
   EXPECT_EQ(L"jinrituijian_back3_1", named(L"jinrituijian").props().style);
 }
 
-TEST_F(MainFrameLists, ThePlayFileButtonShowsThenHidesThePlayerPage) {
+TEST_F(MainFrameLists, ThePlayFileButtonShowsThenHidesThePlayerPageAndTheBackButtonLeavesIt) {
   create();
   const control page = named(L"tab_bofangqi_tabpage_layout");
   click(L"bottom_button_playfile");
@@ -444,6 +444,16 @@ TEST_F(MainFrameLists, ThePlayFileButtonShowsThenHidesThePlayerPage) {
   click(L"bottom_button_playfile");
   EXPECT_FALSE(page.props().visible);
   EXPECT_FALSE(frame->player_page_shown());
+
+  // The back button under the player leaves the page, and the play-file
+  // button then opens it again.
+  click(L"bottom_button_playfile");
+  click(L"button_bofangqi_fanhui");
+  EXPECT_EQ(133, frame->last_event_row());
+  EXPECT_FALSE(page.props().visible);
+  EXPECT_FALSE(frame->player_page_shown());
+  click(L"bottom_button_playfile");
+  EXPECT_TRUE(frame->player_page_shown());
 }
 
 // ---- the settings menu -------------------------------------------------------------
@@ -586,6 +596,32 @@ TEST_F(MainFrameLists, TheCompactWindowAndBack) {
   EXPECT_EQ(window, frame->window_rect());
   EXPECT_TRUE(frame->search_box()->visible());
   EXPECT_EQ((platform::ui::rect{0, 82, 801, 517}), named(L"main_tabpage_layout").get_rect());
+}
+
+// Maximised, then compact, then back: the compact window comes from the
+// normal one, and back is the normal window, no longer maximised, whose
+// caption drags again.
+TEST_F(MainFrameLists, AMaximisedWindowGoesCompactAndComesBackNormal) {
+  create();
+  const control max = named(L"sys_max");
+  platform::skin::click(max);
+  ASSERT_EQ(platform::ui::window_state::maximised, frame->state());
+  movie->command("hideBorader");
+  backend->pump();
+  EXPECT_EQ(platform::ui::window_state::normal, frame->state());
+  EXPECT_EQ(0, max.check());
+  EXPECT_EQ(L"最大化", max.tip());
+  EXPECT_EQ(360, frame->window_rect().width());
+  EXPECT_EQ(202, frame->window_rect().height());
+  movie->command("showBorader");
+  backend->pump();
+  EXPECT_EQ(platform::ui::window_state::normal, frame->state());
+  EXPECT_EQ(801, frame->window_rect().width());
+  EXPECT_EQ(539, frame->window_rect().height());
+  const platform::ui::rect r = frame->window_rect();
+  backend->pointer(*frame, platform::ui::pointer_action::left_down, platform::ui::point{r.left + 300, r.top + 30});
+  EXPECT_TRUE(frame->caption_pressed());
+  backend->pointer(*frame, platform::ui::pointer_action::left_up, platform::ui::point{r.left + 300, r.top + 30});
 }
 
 TEST_F(MainFrameLists, TheMovieMayCloseTheFrame) {

@@ -97,8 +97,8 @@ TEST_F(DesktopGui, ABareXServerHasNoTrayButShowsANotification) {
   if (!std::getenv("QEL_OWN_DISPLAY")) GTEST_SKIP() << "runs on a display of its own only";
   EXPECT_FALSE(desktop.tray_available());
   EXPECT_FALSE(desktop.show_tray({}));
-  EXPECT_FALSE(desktop.tray_balloon(L"Orvane", L"Orvane startup"));
-  EXPECT_TRUE(desktop.notify(L"Orvane", L"下载完成 Download finished: clip.mp4"));
+  EXPECT_FALSE(desktop.tray_balloon(L"Orvane", L"Orvane startup", 2000));
+  EXPECT_TRUE(desktop.notify(L"Orvane", L"下载完成 Download finished: clip.mp4", 2000));
 
   qel_test::gui_script script;
   script.then(600, [&] {

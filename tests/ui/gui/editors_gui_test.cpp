@@ -1,6 +1,7 @@
 // The upload editor and the my-video edit dialog as real windows in both
 // skins, against the local site: real typing, a real choice, real clicks and
-// a screenshot of each.
+// a screenshot of each. Neither raises a wx assertion, and what is typed into
+// a box stops at its limit, the multi-line description's too.
 #include "client/ui/app_skin.h"
 #include "client/ui/dialogs/my_video_edit_dialog.h"
 #include "client/ui/dialogs/video_edit.h"
@@ -10,9 +11,11 @@
 #include "platform/ui/wx/wx_backend.h"
 #include "platform/winhttp/winhttp.h"
 #include "tests/fakesite/web_api.h"
+#include "tests/support/client_checks.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/gui/gui_support.h"
 
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
@@ -62,6 +65,15 @@ class EditorsGui : public qel_test::wx_ui {
   wxWindow* native(platform::ui::dialog& d, const wchar_t* name) {
     return presenter->native(GetPluginByName(d.handle(), name));
   }
+  // The wx assertions logged since the log held `before` characters.
+  static std::string assertions_since(std::size_t before) {
+    const std::string log = qel_test::client_log();
+    std::string found;
+    for (std::size_t at = log.find("wxWidgets--->assertion", before); at != std::string::npos;
+         at = log.find("wxWidgets--->assertion", at + 1))
+      found += log.substr(at, log.find('\n', at) - at) + "\n";
+    return found;
+  }
 
   fakesite::web_api api;
   qel::server server;
@@ -86,6 +98,7 @@ class EditorsGui : public qel_test::wx_ui {
       return w && w->IsShown() && wx_backend::native(title.handle());
     };
     const std::string typed(60, 'x');
+    const std::size_t log_before = qel_test::client_log().size();
     qel_test::gui_script script;
     script.when(shown, [&] {
             title.select(0, -1);
@@ -117,6 +130,7 @@ class EditorsGui : public qel_test::wx_ui {
     EXPECT_EQ(std::wstring(50, L'x'), on_screen.title);
     EXPECT_EQ(L"9", on_screen.category_key);
     EXPECT_EQ(L"/home/u/Videos/Holiday.MP4", editor.entries.at(L"/home/u/videos/holiday.mp4").local_path);
+    EXPECT_EQ("", assertions_since(log_before));
     unload(skin);
   }
 
@@ -127,10 +141,31 @@ class EditorsGui : public qel_test::wx_ui {
     edit.set_frame(&frame);
     edit.set_texts(L"Holiday at the sea 海边假日", L"Two weeks by the sea.\nSecond line of the description.");
     const std::size_t opened = desktop->opened().size();
+    const std::size_t log_before = qel_test::client_log().size();
+    auto& description = const_cast<platform::ui::rich_edit&>(edit.description_box());
+    auto description_native = [&] { return dynamic_cast<wxTextCtrl*>(wx_backend::native(description.handle())); };
+    const std::wstring nearly_full(248, L'd');
+    std::wstring on_screen;
     qel_test::gui_script script;
     script.when([&] { return edit.handle() && wx_backend::native(edit.handle()) && wx_backend::native(edit.handle())->IsShown(); },
-                [] {})
+                [&] {
+                  // Two characters short of the description's 250; five typed at its end.
+                  description.select(0, -1);
+                  description.replace_selection(nearly_full);
+                })
+        .then(200, [&] { qel_test::click_on(description_native()); })
+        .then(200, [] {
+          wxUIActionSimulator user;
+          user.Char(WXK_END, wxMOD_CONTROL);
+          user.Text("12345");
+        })
+        .when([&] { return description.text() == nearly_full + L"12"; }, [] {})
         .then(300, [&] {
+          on_screen = description_native()->GetValue().ToStdWstring();
+          EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(edit.handle()), QEL_SCREENSHOT_DIR,
+                                                std::string("my_video_edit_full_") + skin_name));
+        })
+        .then(100, [&] {
           EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(edit.handle()), QEL_SCREENSHOT_DIR,
                                                 std::string("my_video_edit_") + skin_name));
         })
@@ -141,6 +176,9 @@ class EditorsGui : public qel_test::wx_ui {
     script.start();
     EXPECT_EQ(2, edit.do_modal());
     EXPECT_EQ(opened + 1, desktop->opened().size());
+    EXPECT_EQ(nearly_full + L"12", description.text());
+    EXPECT_EQ(nearly_full + L"12", on_screen);
+    EXPECT_EQ("", assertions_since(log_before));
     unload(skin);
   }
 };

@@ -57,17 +57,7 @@ class PlayerPageGui : public qel_test::player_window {
   }
 
   // A real click on the page's control of that id.
-  void click(const std::string& id) {
-    const auto where = view.run_script("(function(){var r=document.getElementById('" + id +
-                                       "').getBoundingClientRect();return Math.round(r.left+r.width/2)+' '+"
-                                       "Math.round(r.top+r.height/2);})()");
-    ASSERT_TRUE(where) << view.last_error();
-    const std::size_t blank = where->find(' ');
-    const wxRect r = wx_backend::native(view.handle())->GetScreenRect();
-    wxUIActionSimulator user;
-    user.MouseMove(r.GetLeft() + std::stoi(where->substr(0, blank)), r.GetTop() + std::stoi(where->substr(blank + 1)));
-    user.MouseClick();
-  }
+  void click(const std::string& id) { qel_test::click_page_control(view, id); }
 
   void load_page() { host.load_movie(0, (fs::path(QEL_PLAYER_PAGE)).string()); }
 

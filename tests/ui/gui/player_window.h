@@ -12,6 +12,7 @@
 #include "platform/web/wx/wx_web_view.h"
 #include "tests/ui/gui/gui_support.h"
 
+#include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -19,6 +20,19 @@
 #include <vector>
 
 namespace qel_test {
+
+// A real click on the middle of the page's control of that id.
+inline void click_page_control(platform::web::wx_web_view& view, const std::string& id) {
+  const auto where = view.run_script("(function(){var r=document.getElementById('" + id +
+                                     "').getBoundingClientRect();return Math.round(r.left+r.width/2)+' '+"
+                                     "Math.round(r.top+r.height/2);})()");
+  ASSERT_TRUE(where) << view.last_error();
+  const std::size_t blank = where->find(' ');
+  const wxRect r = platform::ui::wx_backend::native(view.handle())->GetScreenRect();
+  wxUIActionSimulator user;
+  user.MouseMove(r.GetLeft() + std::stoi(where->substr(0, blank)), r.GetTop() + std::stoi(where->substr(blank + 1)));
+  user.MouseClick();
+}
 
 class player_window : public wx_ui {
  protected:

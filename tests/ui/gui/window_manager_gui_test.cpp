@@ -1,0 +1,189 @@
+// The main frame's window states on a display of its own, with real clicks
+// and a real drag on the caption:
+// - under a window manager that honours size hints (openbox): "sys_max"
+//   maximises, the compact window is 360 x 202, the normal window is back at
+//   801 x 539 and no longer maximised, and its caption drags again;
+// - without a window manager (a bare X server) a maximise is refused: the
+//   frame does not count itself maximised, "sys_max" says so, and the
+//   caption drags.
+#include "client/ui/app_skin.h"
+#include "client/ui/frame/main_frame.h"
+#include "platform/movie/fake_movie_host.h"
+#include "platform/skin/toolkit.h"
+#include "platform/ui/wx/wx_backend.h"
+#include "platform/winhttp/winhttp.h"
+#include "tests/fakesite/web_api.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/gui/gui_support.h"
+
+#include <X11/Xlib.h>
+#include <boost/filesystem/operations.hpp>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = boost::filesystem;
+using platform::skin::control;
+using platform::ui::rect;
+using platform::ui::window_state;
+using platform::ui::wx_backend;
+
+// Whether a window manager holds the display (the owner of WM_S0).
+bool window_manager_runs() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const bool held = XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False)) != None;
+  XCloseDisplay(display);
+  return held;
+}
+
+class WindowManagerGui : public qel_test::wx_ui {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("QEL_OWN_DISPLAY")) GTEST_SKIP() << "runs on a display of its own only";
+    qel_test::wx_ui::SetUp();
+    fs::current_path(qel_test::fresh_dir("program"));
+    qel_test::write_file("urlconfig.xml", api.urlconfig());
+    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+    skin = platform::skin::LoadStyleW((fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml").wstring().c_str());
+    ASSERT_NE(0u, skin);
+    qel::set_app_skin(skin);
+    parts.make_movie_host = [this](platform::web::web_view*) {
+      auto host = std::make_unique<platform::movie::fake_movie_host>();
+      movie = host.get();
+      return host;
+    };
+    parts.make_screen_saver = [this] {
+      return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_available,
+                                                                      &saver_asked);
+    };
+  }
+  void TearDown() override {
+    if (!std::getenv("QEL_OWN_DISPLAY")) return;
+    qel::set_app_skin(0);
+    if (skin) platform::skin::ReleaseStyle(skin);
+    qel_test::wx_ui::TearDown();
+    if (manager > 0) {
+      kill(manager, SIGTERM);
+      waitpid(manager, nullptr, 0);
+    }
+  }
+
+  // Starts openbox on the test's display (installed by scripts/install-deps.sh).
+  void start_window_manager() {
+    const char* program = "/usr/bin/openbox";
+    ASSERT_TRUE(fs::exists(program)) << "openbox is missing: scripts/install-deps.sh installs it";
+    char* argv[] = {const_cast<char*>(program), const_cast<char*>("--sm-disable"), nullptr};
+    ASSERT_EQ(0, posix_spawn(&manager, program, nullptr, nullptr, argv, environ));
+  }
+
+  // A press in the caption's empty middle, a move by (40, 25) in steps, a
+  // release.
+  static void drag_caption(const rect& from) {
+    const int x = from.left + 300, y = from.top + 30;
+    wxUIActionSimulator user;
+    user.MouseMove(x, y);
+    user.MouseDown();
+    for (int step = 1; step <= 4; ++step) user.MouseMove(x + 10 * step, y + 6 * step + (step == 4 ? 1 : 0));
+    user.MouseUp();
+  }
+  static bool moved_by_drag(const CMainFrame& frame, const rect& from) {
+    return frame.window_rect().left == from.left + 40 && frame.window_rect().top == from.top + 25 &&
+           !frame.caption_pressed();
+  }
+
+  fakesite::web_api api;
+  platform::skin::skin_handle skin = 0;
+  qel::frame_parts parts;
+  platform::movie::fake_movie_host* movie = nullptr;
+  std::vector<std::string> saver_asked;
+  pid_t manager = 0;
+};
+
+TEST_F(WindowManagerGui, MaximisedThenCompactThenBackGivesTheSizesAndTheCaptionDrags) {
+  start_window_manager();
+  CMainFrame frame(parts);
+  ASSERT_TRUE(frame.create());
+  wxWindow* native = wx_backend::native(frame.handle());
+  const control sys_max = platform::skin::GetPluginByName(frame.handle(), L"sys_max");
+  ASSERT_TRUE(sys_max);
+  const rect screen = platform::ui::work_area();
+  rect maximised, compact, normal, before_drag;
+  std::wstring tip_maximised;
+  qel_test::gui_script script;
+  script.when([&] { return window_manager_runs() && native->IsShownOnScreen(); }, [] {})
+      .then(300, [&] { qel_test::click_on(presenter->native(sys_max)); })
+      .when([&] { return frame.state() == window_state::maximised && frame.window_rect().width() == screen.width(); },
+            [&] {
+              maximised = frame.window_rect();
+              tip_maximised = sys_max.tip();
+              EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "window_manager_maximised"));
+              movie->command("hideBorader");
+            })
+      .when([&] { return frame.window_rect().width() == 360 && frame.window_rect().height() == 202; },
+            [&] {
+              compact = frame.window_rect();
+              EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "window_manager_compact"));
+              movie->command("showBorader");
+            })
+      .when([&] { return frame.window_rect().width() == 801 && frame.window_rect().height() == 539; },
+            [&] {
+              normal = frame.window_rect();
+              EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "window_manager_normal"));
+              before_drag = normal;
+              drag_caption(before_drag);
+            })
+      .when([&] { return moved_by_drag(frame, before_drag); }, [&] { app().quit(0); });
+  script.start();
+  app().run();
+
+  EXPECT_EQ(screen.width(), maximised.width());
+  EXPECT_EQ(L"还原", tip_maximised);
+  EXPECT_EQ(360, compact.width());
+  EXPECT_EQ(202, compact.height());
+  EXPECT_EQ(801, normal.width());
+  EXPECT_EQ(539, normal.height());
+  EXPECT_TRUE(moved_by_drag(frame, before_drag));
+  EXPECT_EQ(window_state::normal, frame.state());
+  EXPECT_EQ(0, sys_max.check());
+  EXPECT_EQ(L"最大化", sys_max.tip());
+  frame.destroy();
+}
+
+TEST_F(WindowManagerGui, WithoutAWindowManagerAMaximiseIsRefusedAndTheCaptionDrags) {
+  ASSERT_FALSE(window_manager_runs());
+  CMainFrame frame(parts);
+  ASSERT_TRUE(frame.create());
+  wxWindow* native = wx_backend::native(frame.handle());
+  const control sys_max = platform::skin::GetPluginByName(frame.handle(), L"sys_max");
+  ASSERT_TRUE(sys_max);
+  rect before_drag;
+  qel_test::gui_script script;
+  script.when([&] { return native->IsShownOnScreen(); }, [&] { qel_test::click_on(presenter->native(sys_max)); })
+      .when([&] { return frame.last_event_row() == 2; }, [] {})
+      .then(300,
+            [&] {
+              EXPECT_EQ(window_state::normal, frame.state());
+              EXPECT_EQ(0, sys_max.check());
+              EXPECT_EQ(L"最大化", sys_max.tip());
+              before_drag = frame.window_rect();
+              drag_caption(before_drag);
+            })
+      .when([&] { return moved_by_drag(frame, before_drag); }, [&] { app().quit(0); });
+  script.start();
+  app().run();
+  EXPECT_TRUE(moved_by_drag(frame, before_drag));
+  frame.destroy();
+}
+
+}  // namespace
