@@ -19,6 +19,7 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,9 @@ TEST_F(PlayerFrameGui, ThePagesMuteButtonWorksBothWaysAndTheBackButtonLeavesTheP
   const auto page_number = [&](const std::string& script) {
     return std::stod(page->run_script(script).value_or("-1"));
   };
+  // A step may come while the host's own script runs (its loop turns
+  // meanwhile), and the view runs one script at a time: each waits for it.
+  const auto page_free = [&] { return page->run_script("1").has_value(); };
   double muted_volume = -1, back_volume = -1;
   std::string back_flag;
   const std::string url = api.url(fakesite::web_api::play_info_path);
@@ -88,18 +92,16 @@ TEST_F(PlayerFrameGui, ThePagesMuteButtonWorksBothWaysAndTheBackButtonLeavesTheP
   ASSERT_NE(nullptr, page);
 
   qel_test::gui_script script;
-  script.when([&] { return native->IsShownOnScreen() && controller.is_playing(); },
-              [&] {
-                // The volume the skin's slider gives, then the page's mute button.
-                controller.set_volume(0.6f);
-                qel_test::click_page_control(*page, "mute");
-              })
-      .when([&] { return bar.muted(); },
+  script.when([&] { return native->IsShownOnScreen() && controller.is_playing() && page_free(); },
+              [&] { controller.set_volume(0.6f); })  // as the skin's slider gives it
+      .when([&] { return std::abs(page_number("video.volume") - 0.6) < 1e-6; },
+            [&] { qel_test::click_page_control(*page, "mute"); })
+      .when([&] { return bar.muted() && page_free(); },
             [&] {
               muted_volume = page_number("video.muted ? 0 : video.volume");
               qel_test::click_page_control(*page, "mute");
             })
-      .when([&] { return !bar.muted(); },
+      .when([&] { return !bar.muted() && page_free(); },
             [&] {
               back_volume = page_number("video.volume");
               back_flag = page->run_script("String(video.muted)").value_or("");
