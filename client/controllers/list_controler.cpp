@@ -35,6 +35,11 @@ void list_controler::on_data_error(const data_error& error) { report(error); }
 
 void list_controler::on_io_error(const io_error& error) { report(error); }
 
+void list_controler::show_empty_page(command* from) {
+  const lane* page = __lane_of(from);
+  if (page && view_) view_->show_list({}, page->kind);
+}
+
 void list_controler::report(const exception_base& error) {
   if (view_) view_->error(error);
 }

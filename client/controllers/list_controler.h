@@ -84,6 +84,9 @@ class list_controler : public controler {
 
   // The view's error, when there is a view.
   void report(const exception_base& error);
+  // Shows the view a page without records of that list (show_list with
+  // none), so it knows the reply came.
+  void show_empty_page(command* from);
 
   server* const server_;
   view* const view_;

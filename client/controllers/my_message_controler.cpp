@@ -46,6 +46,8 @@ void my_message_controler::get_my_comment(const user& signed_in) {
     comments_.clear();
     for (const auto& comment : page.comments)
       comments_.push_back(boost::make_shared<const view::content>(static_cast<const view::content&>(*comment)));
+    BOOST_LOG(log::instance()) << "my_message_controler::get_my_comment--->page " << page_ << " of " << page_count_
+                               << ": " << comments_.size() << " comments";
     if (view_) view_->show_list(view::copies_of(comments_), view::kind_my_comments);
   } catch (const xercesc::XMLException&) {
     BOOST_LOG(log::instance()) << "my_message_controler::get_my_comment-->fail";

@@ -10,7 +10,9 @@
 // character of it can add or replace a key of the request.
 //
 // View calls: show_list and show_item with kind 1 (videos) or 3 (albums),
-// error with any failure of a page request or a picture fetch. The view may
+// show_list without records for a reply that gave none (nothing found, or
+// a failed status), error with any failure of a page request or a picture
+// fetch. The view may
 // read page_counts inside show_list.
 //
 // Thread safety: as qel::list_controler; the counts arrive on the request
@@ -51,6 +53,8 @@ class search_controler : public list_controler {
   // The numbers of a reply, as the commands read them: albums, channels,
   // videos.
   void on_page_info(int album, int channel, int video) override;
+  // A search that found nothing (or failed) shows its empty page.
+  void on_empty_page(command* from) override { show_empty_page(from); }
 
  private:
   template <class Search>

@@ -10,6 +10,8 @@ void controler::on_page_info(int, int, int) {}
 
 void controler::on_parsed(const void*) {}
 
+void controler::on_empty_page(command*) {}
+
 void controler::command::on_fetch_failed(const std::wstring&, const io_error& error) { on_io_error(error); }
 
 }  // namespace qel

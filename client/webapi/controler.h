@@ -31,6 +31,9 @@ class controler {
   virtual void on_page_info(int first, int second, int third);
   // The reader of the reply just executed (the command's Parser).
   virtual void on_parsed(const void* parser);
+  // A paged command's reply gave no records (nothing found, or a status
+  // that is no success); on_results does not follow. Its page info was given.
+  virtual void on_empty_page(command* from);
 };
 
 class controler::command {

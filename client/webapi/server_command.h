@@ -80,7 +80,10 @@ class server_command : public controler::command {
       }
       total_pages_ = parser.totalpages;
       if (owner_) owner_->on_parsed(&parser);
-      if (parser.items.empty()) return;  // an empty page gives no results
+      if (parser.items.empty()) {  // an empty page gives no results
+        if (owner_) owner_->on_empty_page(this);
+        return;
+      }
 
       page_records_.clear();
       for (const auto& item : parser.items) {

@@ -339,6 +339,47 @@ ui::LRESULT double_click(control c) {
 
 int scroll_page(control bar) { return std::max(1, bar.scroll_range() / 10); }
 
+namespace {
+
+// The list shows what its bar points at: the bar's range and position, its
+// children shifted by that position. Skin lock held.
+void follow_bar(node& list, const node& bar) {
+  list.props.scroll_range = bar.props.scroll_range;
+  if (list.props.scroll_pos == bar.props.scroll_pos) return;
+  list.props.scroll_pos = bar.props.scroll_pos;
+  control::from_word(list.id).relayout();
+}
+
+// Every list under n that names the bar as its <scrollbar> follows it.
+// Skin lock held.
+void lists_follow(node& n, const node& bar) {
+  if (&n != &bar && n.props.scrollbar == bar.props.name) follow_bar(n, bar);
+  for (auto& child : n.children) lists_follow(*child, bar);
+}
+
+node* root_of(node& n) {
+  node* top = &n;
+  while (top->parent) top = top->parent;
+  return top;
+}
+
+}  // namespace
+
+bool fit_scrollbar(control list) {
+  locked_node at(list.word());
+  if (!at.n) return false;
+  list.relayout();
+  const std::wstring& name = at.n->props.scrollbar;
+  node* bar = name.empty() ? nullptr : find_by_name(*root_of(*at.n), name);
+  if (!bar) return false;
+  properties& b = bar->props;
+  b.scroll_range = std::max(0, at.n->props.content_height - at.n->props.bounds.height());
+  b.scroll_pos = std::min(b.scroll_pos, b.scroll_range);
+  detail::notify(*bar);
+  follow_bar(*at.n, *bar);
+  return true;
+}
+
 ui::LRESULT user_scroll(control bar, int action, int pos, bool gesture_end) {
   bool report_end = false;
   {
@@ -348,6 +389,7 @@ ui::LRESULT user_scroll(control bar, int action, int pos, bool gesture_end) {
     if (p.gesture_from < 0) p.gesture_from = p.scroll_pos;
     p.scroll_pos = std::clamp(pos, 0, std::max(0, p.scroll_range));
     detail::notify(*at.n);
+    if (!p.name.empty()) lists_follow(*root_of(*at.n), *at.n);
     if (gesture_end) {
       report_end = action != to_end && action != page_down && p.scroll_range > 0 &&
                    p.scroll_pos == p.scroll_range && p.gesture_from != p.scroll_range;
@@ -375,13 +417,13 @@ ui::LRESULT wheel(control over, int lines) {
   const control list = over.kind() == L"wxScrolledWindow" ? over : over.owner_list();
   if (!list) return 0;
   const HWND window = window_of(list);
-  control bar = GetFocusPlugin(window);
-  if (!bar || bar.kind() != L"wxScrollBar") {
-    const std::wstring name = list.props().scrollbar;
-    bar = name.empty() ? control() : GetPluginByName(window, name.c_str());
-  }
-  if (!bar) return 0;
-  return user_scroll(bar, lines > 0 ? line_down : line_up, bar.scroll_pos() + lines, true);
+  // The list under the pointer turns, whichever bar has the focus; the
+  // focused bar only serves a list that names none.
+  const std::wstring name = list.props().scrollbar;
+  control bar = name.empty() ? control() : GetPluginByName(window, name.c_str());
+  if (!bar) bar = GetFocusPlugin(window);
+  if (!bar || bar.kind() != L"wxScrollBar") return 0;
+  return user_scroll(bar, lines > 0 ? line_down : line_up, bar.scroll_pos() + lines * wheel_line, true);
 }
 
 ui::LRESULT slide(control slider, int pos) {

@@ -154,6 +154,18 @@ enum scroll_action : int {
   to_end = 7,
 };
 
+// A list and the scroll bar it names as its <scrollbar> (a control of that
+// name in its window) move together: whenever the user scrolls the bar, the
+// list takes the bar's range and position and shifts its children by it,
+// before the bar's event is reported.
+//
+// After a list's content changed (rows added, removed, emptied):
+// fit_scrollbar lays the list out, fits its bar's range to what the content
+// overflows the list by (the position kept within it) and lets the list
+// follow the bar. False when the list names no bar or its window has none
+// (the list is then only laid out).
+bool fit_scrollbar(control list);
+
 // The user scrolled a scroll bar to pos by action; gesture_end marks the
 // last event of a gesture (a release, a single step, one turn of the
 // wheel). The bar takes pos and reports event 28 with the action; at a
@@ -167,9 +179,10 @@ ui::LRESULT drag_thumb(control bar, int pos);
 // The page step of a scroll bar.
 int scroll_page(control bar);
 // The wheel turned by lines (down when positive) over a list or a control
-// inside one of its items: the window's focused scroll bar moves, else the
-// list's <scrollbar> (windows focus a list's bar while the pointer is over
-// its items), as one gesture of line steps; 0 when there is no bar.
+// inside one of its items: the list's <scrollbar> moves (the focused scroll
+// bar only for a list that names none) by wheel_line pixels a line, as one
+// gesture; 0 when there is no bar.
+constexpr int wheel_line = 20;
 ui::LRESULT wheel(control over, int lines);
 // A slider moved to pos by the user: slider_moved with the position.
 ui::LRESULT slide(control slider, int pos);

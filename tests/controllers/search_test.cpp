@@ -111,7 +111,7 @@ TEST_F(Search, AViewAskingForMoreInsideShowListPagesThrough) {
   EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), pages_asked(web_api::search_path));
 }
 
-TEST_F(Search, ARefusedStatusShowsNothingButCountsThePage) {
+TEST_F(Search, ARefusedStatusShowsAnEmptyPageAndCountsIt) {
   api.http().on("POST", web_api::search_path, [](const fakesite::request& r) {
     const bool album = fakesite::form_value(r.body, "range") == "album";
     return fakesite::reply::text(fakesite::xml_reply(
@@ -122,7 +122,10 @@ TEST_F(Search, ARefusedStatusShowsNothingButCountsThePage) {
   // Requests run in order: once the albums are shown, the videos' reply was read.
   ASSERT_TRUE(controller.search_albums(L"video"));
   ASSERT_TRUE(wait_calls(view, view_call::list, albums, 1));
-  EXPECT_TRUE(calls_of(view, view_call::list, videos).empty());
+  // Its records are not shown; the empty page tells the view the reply came.
+  const auto shown = calls_of(view, view_call::list, videos);
+  ASSERT_EQ(1u, shown.size());
+  EXPECT_TRUE(shown[0].records.empty());
   // The refused reply read no total of pages, so page 2 comes next.
   ASSERT_TRUE(controller.search_videos(L"video"));
   ASSERT_TRUE(wait_until([&] { return bodies(web_api::search_path).size() == 3; }));

@@ -130,11 +130,70 @@ TEST_F(SkinParity, ScrollingToTheEndReportsItOncePerGesture) {
   EXPECT_EQ(100, bar.scroll_pos());
   wheel(find(L"parity_list"), -3);
   EXPECT_EQ((std::vector<std::intptr_t>{line_up}), actions());
-  EXPECT_EQ(97, bar.scroll_pos());
+  EXPECT_EQ(100 - 3 * wheel_line, bar.scroll_pos());
   // Outside a list it moves nothing.
   EXPECT_EQ(0, wheel(find(L"parity_button"), 3));
   EXPECT_TRUE(actions().empty());
-  EXPECT_EQ(97, bar.scroll_pos());
+  EXPECT_EQ(100 - 3 * wheel_line, bar.scroll_pos());
 }
 
 }  // namespace
+
+// A list moves with its bar however the bar is moved, and a change of its
+// content keeps the bar's range and the list's rows in step.
+TEST_F(SkinParity, AListFollowsItsBarAndItsContent) {
+  const control list = find(L"parity_list");  // 150 high; items 34 high, one a row
+  const control bar = find(L"parity_scrollbar");
+  const control templ = find(L"parity_item_template");
+  std::vector<control> items{item};
+  for (int i = 2; i <= 10; ++i) {
+    items.push_back(Plugin_Clone(templ, list, L"parity_item_", i));
+    Plugin_SetVisible(items.back(), 1);
+  }
+  // Shown within the list: the item's top and bottom between 0 and 150.
+  auto on_screen = [&](control c) { return c.props().bounds.top >= 0 && c.props().bounds.bottom <= list.height(); };
+
+  ASSERT_TRUE(fit_scrollbar(list));
+  EXPECT_EQ(340 - 150, bar.scroll_range());
+  EXPECT_TRUE(on_screen(items.front()));
+  EXPECT_FALSE(on_screen(items.back()));
+
+  drag_thumb(bar, bar.scroll_range());
+  EXPECT_EQ(190, list.scroll_pos());
+  EXPECT_TRUE(on_screen(items.back()));
+  EXPECT_FALSE(on_screen(items.front()));
+
+  wheel(items[9].first_child(), -3);
+  EXPECT_EQ(190 - 3 * wheel_line, list.scroll_pos());
+  scroll(bar, to_top);
+  EXPECT_TRUE(on_screen(items.front()));
+  scroll(bar, to_end);
+  EXPECT_TRUE(on_screen(items.back()));
+
+  // Shrinking at the end: the bar's range and the list's place shrink with
+  // it, and the last row stays shown.
+  for (int i = 0; i < 3; ++i) {
+    Plugin_Delete(items.back());
+    items.pop_back();
+  }
+  fit_scrollbar(list);
+  EXPECT_EQ(238 - 150, bar.scroll_range());
+  EXPECT_EQ(88, bar.scroll_pos());
+  EXPECT_EQ(88, list.scroll_pos());
+  EXPECT_TRUE(on_screen(items.back()));
+
+  // Growing keeps the place; emptying brings both back to the top.
+  const control more = Plugin_Clone(templ, list, L"parity_item_", 11);
+  Plugin_SetVisible(more, 1);
+  fit_scrollbar(list);
+  EXPECT_EQ(272 - 150, bar.scroll_range());
+  EXPECT_EQ(88, list.scroll_pos());
+  for (const control c : items) Plugin_Delete(c);
+  Plugin_Delete(more);
+  fit_scrollbar(list);
+  EXPECT_EQ(0, bar.scroll_range());
+  EXPECT_EQ(0, list.scroll_pos());
+
+  // A control that names no bar is only laid out.
+  EXPECT_FALSE(fit_scrollbar(find(L"parity_tabs")));
+}

@@ -17,6 +17,7 @@ void empty(control list) {
   if (!list) return;
   auto hold = list.lock();
   for (const control item : items(list)) platform::skin::Plugin_Delete(item);
+  platform::skin::fit_scrollbar(list);
   platform::skin::Plugin_Redraw(list, 1);
 }
 

@@ -16,7 +16,8 @@ using platform::skin::control;
 
 // The list's cloned items, in list order; none for a null list.
 std::vector<control> items(control list);
-// Deletes the list's cloned items and redraws it; the template stays.
+// Deletes the list's cloned items, brings its scroll bar back to the top
+// and redraws it; the template stays.
 void empty(control list);
 // The first control inside root (depth first, root itself included) whose
 // name starts with prefix and goes on after it: a clone's control, never the

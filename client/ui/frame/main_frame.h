@@ -744,6 +744,8 @@ class CMainFrame : public qel::view_frame,
   // Whether each my-videos list (published, processing, rejected) may ask
   // for a further page from its scroll bar.
   bool my_videos_paging(int kind) const;
+  // Rows 90 to 92: the list of that kind (8, 9, 10) scrolled by action.
+  int PageMyVideos(int kind, std::intptr_t action);
 
  protected:
   // The kind of the list an item's control is in: 157 to 160 for videos,
@@ -761,9 +763,6 @@ class CMainFrame : public qel::view_frame,
   bool Confirm(const std::wstring& text);
 
   CMyVideoEditDlg my_video_edit_;
-  bool published_paging_ = true;
-  bool pending_paging_ = true;
-  bool rejected_paging_ = true;
   control my_video_chosen_;  // the published item shown chosen
   bool comment_page_made_ = false;
   // The item showing the hover looks, and the looks its controls had.

@@ -150,11 +150,15 @@ int CMainFrame::Onremenzhuanji_buton_file_BtnClick(control source, std::intptr_t
     std::lock_guard<std::recursive_mutex> hold(hot ? album_video_lock : search_album_lock);
     (hot ? album_id : found_album_id) = album.id;
   }
-  EmptyList(videos);
-  // The album's videos take the album list's place.
+  // The album's first page is under way: no further page until it came.
+  (hot ? album_video_page : found_album_page) = 0;
+  // The album's videos, with their way back, take the album list's place
+  // (a found album's panel holds its list and the back button).
   set_shown(hot ? ctl.remenzhuanji_layout : ctl.zhuanji_layout, false);
+  if (!hot) set_shown(platform::skin::GetPluginByName(handle(), L"zhuanji_v_scrollbar"), false);
+  set_shown(hot ? ctl.remenzhuanji_child_layout_back : ctl.SearchZhuanjiChildLayoutBack, true);
   set_shown(videos, true);
-  if (hot) set_shown(ctl.remenzhuanji_child_layout_back, true);
+  EmptyList(videos);
   albums->query_album_videos(album);
   return 0;
 }

@@ -104,6 +104,22 @@ void set_visible(control c, bool visible) {
   platform::skin::Plugin_SetVisible(c, visible ? 1 : 0);
 }
 
+// Asks for the next page of an album's videos (the album's id read under
+// its lock) while the page flag says no request is under way; the flag
+// stays clear while one is. True when a request went.
+bool ask_album_page(std::atomic<int>& flag, std::recursive_mutex& lock, const std::wstring& album_id,
+                    qel::hot_album_controler* albums) {
+  if (flag.exchange(0) != 1) return false;
+  qel::view::album open;
+  {
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    open.id = album_id;
+  }
+  const bool asked = albums && !open.id.empty() && albums->query_album_videos(open);
+  if (!asked) flag = 1;
+  return asked;
+}
+
 }  // namespace
 
 // ---- the locks of a list ----------------------------------------------------
@@ -267,30 +283,23 @@ void CMainFrame::EmptyList(control layout) {
     log_debug("删除的是：" + qel::wide_to_utf8(name) + (deleted ? "成功\n" : "失败\n"));
     item = next;
   }
-  layout.set_scroll_pos(0);
+  // Shown or not, the bar of an empty list is back at the top.
+  platform::skin::fit_scrollbar(layout);
   const platform::ui::rect where = layout.get_rect();
   RelayoutList(layout, where.width(), where.height());
 }
 
 // ---- layout and paging --------------------------------------------------------
 
-void CMainFrame::RelayoutList(control layout, int, int height) {
+// The list's height is the skin's own (the callers pass the layout's).
+void CMainFrame::RelayoutList(control layout, int, int) {
   if (!layout) return;
-  auto hold = layout.lock();
-  layout.relayout();
-  if (platform::skin::Plugin_IsVisible(layout)) {
-    const control bar = platform::skin::GetPluginByName(handle(), layout.props().scrollbar.c_str());
-    if (bar) {
-      const int range = std::max(0, layout.props().content_height - height);
-      bar.set_scroll_range(range);
-      if (bar.scroll_pos() > range) bar.set_scroll_pos(range);
-      bar.reset();
-      // The list shows what its bar points at.
-      layout.set_scroll_range(range);
-      if (layout.scroll_pos() != bar.scroll_pos()) {
-        layout.set_scroll_pos(bar.scroll_pos());
-        layout.relayout();
-      }
+  {
+    auto hold = layout.lock();
+    if (!platform::skin::Plugin_IsVisible(layout)) {
+      layout.relayout();
+    } else if (platform::skin::fit_scrollbar(layout)) {
+      platform::skin::GetPluginByName(handle(), layout.props().scrollbar.c_str()).reset();
     }
   }
   post(qel::UM_REDRAW_CONTROL_2, 0, static_cast<platform::ui::LPARAM>(layout.word()));
@@ -312,7 +321,10 @@ void CMainFrame::LayoutHotAlbums() {
   RelayoutList(layout, where.width(), where.height());
 }
 
+// The counts of a reply settle the search: the loading hint goes, whether
+// the reply brought items or none.
 void CMainFrame::SetSearchCounts(int videos, int albums, int channels) {
+  set_visible(ctl.search_tip, false);
   video_results_ = videos;
   album_results_ = albums;
   channel_results_ = channels;
@@ -364,46 +376,26 @@ void CMainFrame::FillEmptyLists() {
   }
   if (albums && search) {
     log_debug("亲，专辑---需要您取数据了又！！！\n");
-    search->search_albums(keyword);
+    if (search->search_albums(keyword)) set_visible(ctl.search_tip, true);
   }
   if (videos && search) {
     log_debug("亲，视频---需要您取数据了又！！！\n");
-    if (!search->search_videos(keyword)) video_result_page = 1;
+    if (search->search_videos(keyword)) set_visible(ctl.search_tip, true);
+    else video_result_page = 1;
   }
   if (hot_albums && wants(ctl.remenzhuanji_layout) && hot_album_page.exchange(0) == 1) {
     if (!hot_albums->query_hot_albums()) hot_album_page = 1;
   }
-  if (hot_albums && wants(ctl.remenzhuanji_child_layout) && album_video_page.exchange(0) == 1) {
-    qel::view::album open;
-    {
-      std::lock_guard<std::recursive_mutex> hold(album_video_lock);
-      open.id = album_id;
-    }
-    if (open.id.empty() || !hot_albums->query_album_videos(open)) album_video_page = 1;
-  }
-  if (found_albums && wants(ctl.SearchZhuanji_child_layout)) {
-    qel::view::album open;
-    {
-      std::lock_guard<std::recursive_mutex> hold(search_album_lock);
-      open.id = found_album_id;
-    }
-    if (!open.id.empty()) found_albums->query_album_videos(open);
-  }
+  if (wants(ctl.remenzhuanji_child_layout)) ask_album_page(album_video_page, album_video_lock, album_id, hot_albums);
+  if (wants(ctl.SearchZhuanji_child_layout))
+    ask_album_page(found_album_page, search_album_lock, found_album_id, found_albums);
   if (newest && wants(ctl.jinrituijian_layout) && newest_page.exchange(0) == 1) {
     if (!newest->query_newest()) newest_page = 1;
   }
 }
 
-int CMainFrame::PageList(list which, control bar, std::intptr_t action) {
+int CMainFrame::PageList(list which, control, std::intptr_t action) {
   const control layout = container(which);
-  // The list follows its bar.
-  if (layout && bar && layout.scroll_pos() != bar.scroll_pos()) {
-    auto hold = layout.lock();
-    layout.set_scroll_range(bar.scroll_range());
-    layout.set_scroll_pos(bar.scroll_pos());
-    layout.relayout();
-    post(qel::UM_REDRAW_CONTROL_2, 0, static_cast<platform::ui::LPARAM>(layout.word()));
-  }
   if (action != platform::skin::page_down && action != platform::skin::to_end) return 0;
   if (!NeedsMoreItems(layout)) return 0;
   bool asked = false;
@@ -421,15 +413,7 @@ int CMainFrame::PageList(list which, control bar, std::intptr_t action) {
       }
       break;
     case list::album_videos:
-      if (album_video_page.exchange(0) == 1) {
-        qel::view::album open;
-        {
-          std::lock_guard<std::recursive_mutex> hold(album_video_lock);
-          open.id = album_id;
-        }
-        asked = hot_albums && hot_albums->query_album_videos(open);
-        if (!asked) album_video_page = 1;
-      }
+      asked = ask_album_page(album_video_page, album_video_lock, album_id, hot_albums);
       break;
     case list::video_results:
       if (video_result_page.exchange(0) == 1) {
@@ -453,15 +437,9 @@ int CMainFrame::PageList(list which, control bar, std::intptr_t action) {
       asked = search && search->search_albums(keyword);
       break;
     }
-    case list::search_album_videos: {
-      qel::view::album open;
-      {
-        std::lock_guard<std::recursive_mutex> hold(search_album_lock);
-        open.id = found_album_id;
-      }
-      asked = found_albums && found_albums->query_album_videos(open);
+    case list::search_album_videos:
+      asked = ask_album_page(found_album_page, search_album_lock, found_album_id, found_albums);
       break;
-    }
   }
   if (asked) set_visible(ctl.hot_album_tip, true);
   return 0;
@@ -493,8 +471,8 @@ int CMainFrame::Onjinrituijian_layout_Resized(control layout, std::intptr_t, std
   return 0;
 }
 
-// Rows 10 to 15: the pointer over an item gives its list's bar the focus, so
-// that the wheel scrolls the list.
+// Rows 10 to 15: the pointer over an item gives its list's bar the focus.
+// (The wheel itself turns the list under the pointer, platform::skin::wheel.)
 int CMainFrame::OnListItemPointerMove(control item, std::intptr_t, std::intptr_t) {
   static const struct {
     const wchar_t* item;

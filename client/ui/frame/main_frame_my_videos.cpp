@@ -82,9 +82,9 @@ bool CMainFrame::Confirm(const std::wstring& text) {
 
 bool CMainFrame::my_videos_paging(int kind) const {
   switch (kind) {
-    case published_kind: return published_paging_;
-    case pending_kind: return pending_paging_;
-    case rejected_kind: return rejected_paging_;
+    case published_kind: return published_page == 1;
+    case pending_kind: return pending_page == 1;
+    case rejected_kind: return rejected_page == 1;
     default: return false;
   }
 }
@@ -122,7 +122,7 @@ void CMainFrame::DeleteMyVideos() {
 }
 
 int CMainFrame::Ontab_wodeshiping_TabSelected(control, std::intptr_t, std::intptr_t) {
-  published_paging_ = pending_paging_ = rejected_paging_ = true;
+  published_page = pending_page = rejected_page = 1;
   if (!EnsureSignedIn()) return 0;
   QueryMyVideos(published_kind);
   qel::list_items::set_check(ctl.wodeshiping_quanxuan, 0);
@@ -130,51 +130,51 @@ int CMainFrame::Ontab_wodeshiping_TabSelected(control, std::intptr_t, std::intpt
 }
 
 int CMainFrame::Onwodeshiping_yifabu_TabSelected(control, std::intptr_t, std::intptr_t) {
-  published_paging_ = true;
+  published_page = 1;
   QueryMyVideos(published_kind);
   qel::list_items::set_check(ctl.wodeshiping_quanxuan, 0);
   return 0;
 }
 
 int CMainFrame::Onwodeshiping_chulizhong_TabSelected(control, std::intptr_t, std::intptr_t) {
-  pending_paging_ = true;
+  pending_page = 1;
   QueryMyVideos(pending_kind);
   return 0;
 }
 
 int CMainFrame::Onwodeshiping_fabushibei_TabSelected(control, std::intptr_t, std::intptr_t) {
-  rejected_paging_ = true;
+  rejected_page = 1;
   QueryMyVideos(rejected_kind);
   return 0;
 }
 
-// Rows 90 to 92: a page down or a scroll to the end asks for one more page
-// while the list's paging flag is set; 1 when it is clear.
-namespace {
-int page_my_videos(CMainFrame& frame, bool& flag, control list, std::intptr_t action,
-                   const std::function<void()>& ask) {
+// Rows 90 to 92: a page down or a scroll to the end asks for the next page
+// while the list's paging flag is set (1 when it is clear); the flag comes
+// back when that page has arrived (my_videos_view), so the list pages on to
+// its end.
+int CMainFrame::PageMyVideos(int kind, std::intptr_t action) {
+  std::atomic<int>& flag = kind == published_kind ? published_page : kind == pending_kind ? pending_page : rejected_page;
+  const control list = kind == published_kind ? ctl.yifabu_listboxex
+                       : kind == pending_kind ? ctl.chulizhong_listboxex
+                                              : ctl.fabushibei_listboxex;
   if (action != platform::skin::page_down && action != platform::skin::to_end) return 0;
-  if (!flag) return 1;
-  if (!frame.NeedsMoreItems(list)) return 0;
-  ask();
-  flag = false;
+  if (flag != 1) return 1;
+  if (!NeedsMoreItems(list)) return 0;
+  if (flag.exchange(0) != 1) return 1;
+  if (my_videos_ && user_) my_videos_->query_my_videos(*user_, kind);
   return 0;
 }
-}  // namespace
 
 int CMainFrame::Onyifabu_listboxex_scrollbar_Scroll(control, std::intptr_t action, std::intptr_t) {
-  return page_my_videos(*this, published_paging_, ctl.yifabu_listboxex, action,
-                        [this] { my_videos_->query_my_videos(*user_, published_kind); });
+  return PageMyVideos(published_kind, action);
 }
 
 int CMainFrame::Onchulizhong_listboxex_scrollbar_Scroll(control, std::intptr_t action, std::intptr_t) {
-  return page_my_videos(*this, pending_paging_, ctl.chulizhong_listboxex, action,
-                        [this] { my_videos_->query_my_videos(*user_, pending_kind); });
+  return PageMyVideos(pending_kind, action);
 }
 
 int CMainFrame::Onfabushibei_listboxex_scrollbar_Scroll(control, std::intptr_t action, std::intptr_t) {
-  return page_my_videos(*this, rejected_paging_, ctl.fabushibei_listboxex, action,
-                        [this] { my_videos_->query_my_videos(*user_, rejected_kind); });
+  return PageMyVideos(rejected_kind, action);
 }
 
 int CMainFrame::Onwodeshiping_quanxuan_Check(control source, std::intptr_t, std::intptr_t) {

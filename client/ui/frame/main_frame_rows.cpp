@@ -17,6 +17,7 @@
 #include "client/core/log.h"
 #include "client/core/text.h"
 #include "client/ui/app_skin.h"
+#include "client/ui/frame/list_items.h"
 #include "client/ui/frame/main_frame.h"
 #include "client/ui/frame/status_line.h"
 #include "client/ui/views/transfer_views.h"
@@ -86,17 +87,7 @@ int CMainFrame::RemoveRow(control list, const std::wstring& key) {
   return 1;
 }
 
-void CMainFrame::RelayoutRows(control list) {
-  list.relayout();
-  const platform::skin::properties p = list.props();
-  if (p.scrollbar.empty()) return;
-  // The bar is the list's sibling.
-  for (control c = list.parent().first_child(); c; c = c.next_sibling()) {
-    if (c.name() != p.scrollbar) continue;
-    c.set_scroll_range(std::max(0, p.content_height - p.bounds.height()));
-    return;
-  }
-}
+void CMainFrame::RelayoutRows(control list) { platform::skin::fit_scrollbar(list); }
 
 int CMainFrame::RemoveRowByKey(const std::wstring& list_name, const std::wstring& key) {
   const control list = platform::skin::GetPluginByName(handle(), list_name.c_str());
@@ -105,7 +96,12 @@ int CMainFrame::RemoveRowByKey(const std::wstring& list_name, const std::wstring
     hold = std::unique_lock<std::recursive_mutex>(upload_list_lock);
   else if (list == ctl.xiazaizhong_listboxex || list == ctl.yixiazai_listboxex)
     hold = std::unique_lock<std::recursive_mutex>(download_list_lock);
-  return RemoveRow(list, key);
+  const int removed = RemoveRow(list, key);
+  // The published videos' select-all box follows the list: a deletion
+  // posts its removals after the batch delete's handler has run.
+  if (removed && list == ctl.yifabu_listboxex && qel::list_items::items(list).empty())
+    qel::list_items::set_check(ctl.wodeshiping_quanxuan, 0);
+  return removed;
 }
 
 const wchar_t* CMainFrame::StateLook(int state) {

@@ -103,19 +103,26 @@ void CMainFrame::RunSearch() {
     EmptyList(ctl.zhuanji_layout);
     EmptyList(ctl.dianshitai_layout);
     ShowResultTab(search_tab_);
+    // The new keyword's videos may be asked for, now (the video tab) or
+    // when their tab opens.
+    video_result_page = 1;
     // Page 1 of the tab shown; the counter then names the page after it.
+    // The loading hint shows until the reply has come (its counts or its
+    // first item take it away).
     if (search && search_tab_ == 0) {
       {
         std::lock_guard<std::recursive_mutex> hold(search_lock);
         ++video_search_page;
       }
       video_result_page = 0;
-      search->search_videos(keyword);
+      platform::skin::Plugin_SetVisible(ctl.search_tip, 1);
+      if (!search->search_videos(keyword)) video_result_page = 1;
     } else if (search && search_tab_ == 1) {
       {
         std::lock_guard<std::recursive_mutex> hold(search_lock);
         ++album_search_page;
       }
+      platform::skin::Plugin_SetVisible(ctl.search_tip, 1);
       search->search_albums(keyword);
     }
   }
@@ -163,7 +170,7 @@ int CMainFrame::Ondianshitai_BtnClick(control, std::intptr_t, std::intptr_t) {
   return 0;
 }
 
-// Leaves a found album's videos for the albums found.
+// Leaves a found album's videos (and their back button) for the albums found.
 int CMainFrame::Onsearch_button_fanhui_BtnClick(control, std::intptr_t, std::intptr_t) {
   if (found_albums) found_albums->reset_album_videos();
   ShowResultTab(1);

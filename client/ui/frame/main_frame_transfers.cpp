@@ -176,7 +176,8 @@ LRESULT CMainFrame::OnUploadFinished(std::unique_ptr<qel::task_row> row) {
 }
 
 // Rows 16 to 24: the pointer over a list box gives the focus to its scroll
-// bar, so the wheel scrolls the list.
+// bar. The wheel turns the list under the pointer whatever has the focus
+// (platform::skin::wheel), so a content list turns after a list box.
 int CMainFrame::OnListBoxPointerEnter(control source, std::intptr_t, std::intptr_t) {
   if (!source) return 0;
   std::wstring bar_name = source.props().scrollbar;

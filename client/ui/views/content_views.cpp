@@ -121,15 +121,30 @@ void newest_recommand_view::error(const exception_base& e) {
 
 // ---- search ----------------------------------------------------------------
 
+namespace {
+
+// The counts the last search reply gave, on the result tabs.
+void show_search_counts(view_frame& frame) {
+  if (!frame.search) return;
+  int videos = 0, albums = 0, channels = 0;
+  frame.search->page_counts(videos, albums, channels);
+  frame.SetSearchCounts(videos, albums, channels);
+}
+
+}  // namespace
+
 void search_view::show_list(const std::vector<record>& records, int kind) {
   if (!frame_) return;
   std::lock_guard<std::recursive_mutex> hold(frame_->search_lock);
+  if ((kind == kind_video_search || kind == kind_album_search) && records.empty()) {
+    // Nothing found (or the reply failed): the counts settle the search and
+    // the list stays as it is; no further page is asked for this keyword
+    // (the video flag stays clear until a new keyword).
+    show_search_counts(*frame_);
+    return;
+  }
   if (kind == kind_video_search) {
-    if (frame_->search) {
-      int videos = 0, albums = 0, channels = 0;
-      frame_->search->page_counts(videos, albums, channels);
-      frame_->SetSearchCounts(videos, albums, channels);
-    }
+    show_search_counts(*frame_);
     const auto container = frame_->container(list::video_results);
     add_items<video>(*frame_, records, container);
     frame_->video_result_page = 1;
@@ -139,11 +154,7 @@ void search_view::show_list(const std::vector<record>& records, int kind) {
       ++frame_->video_search_page;
     }
   } else if (kind == kind_album_search) {
-    if (frame_->search) {
-      int videos = 0, albums = 0, channels = 0;
-      frame_->search->page_counts(videos, albums, channels);
-      frame_->SetSearchCounts(videos, albums, channels);
-    }
+    show_search_counts(*frame_);
     const auto container = frame_->container(list::album_results);
     add_items<album>(*frame_, records, container);
     relayout(*frame_, container);
@@ -155,13 +166,21 @@ void search_view::show_list(const std::vector<record>& records, int kind) {
     std::lock_guard<std::recursive_mutex> hold_album(frame_->search_album_lock);
     const auto container = frame_->container(list::search_album_videos);
     add_items<video>(*frame_, records, container);
+    frame_->found_album_page = 1;
     relayout(*frame_, container);
     if (frame_->NeedsMoreItems(container) && frame_->found_albums) {
       album open;
       open.id = frame_->found_album_id;
-      frame_->found_albums->query_album_videos(open);
+      if (frame_->found_albums->query_album_videos(open)) frame_->found_album_page = 0;
     }
   }
+}
+
+// A failed search ends the loading too (logged as before): the tabs keep
+// the last counts.
+void search_view::error(const exception_base& e) {
+  view::error(e);
+  if (frame_) show_search_counts(*frame_);
 }
 
 void search_view::show_item(const record& item, int kind) {

@@ -39,6 +39,7 @@ class search_view : public frame_view {
   // counters.
   void show_list(const std::vector<record>& records, int kind) override;
   void show_item(const record& item, int kind) override;
+  void error(const exception_base& e) override;
 };
 
 }  // namespace qel

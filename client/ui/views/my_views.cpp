@@ -68,6 +68,13 @@ void my_videos_view::show_list(const std::vector<record>& records, int kind) {
         return;
     }
   }
+  // The page asked for has arrived: the list may ask for the next one.
+  switch (kind) {
+    case kind_my_videos: frame_->published_page = 1; break;
+    case kind_my_videos_pending: frame_->pending_page = 1; break;
+    case kind_my_videos_rejected: frame_->rejected_page = 1; break;
+    default: break;
+  }
 }
 
 void my_videos_view::show_item(const record& item, int kind) {

@@ -120,9 +120,16 @@ class view_frame : public platform::ui::window {
   // ---- shared state (see the guards above) -----------------------------
   std::atomic<int> hot_album_page{0};
   std::atomic<int> album_video_page{0};
+  std::atomic<int> found_album_page{0};  // videos of a found album
   std::atomic<int> video_result_page{0};
   std::atomic<int> newest_page{0};
   std::atomic<int> newest_page_shown{0};
+  // My videos (published, processing, rejected): 1 while the list may ask
+  // for its next page from its scroll bar; the tab sets it, a request
+  // clears it, the arrival of the asked page sets it again.
+  std::atomic<int> published_page{1};
+  std::atomic<int> pending_page{1};
+  std::atomic<int> rejected_page{1};
   std::atomic<bool> downloads_finished{false};
   std::atomic<bool> uploads_finished{false};
   std::atomic<int> running_downloads{0};

@@ -220,9 +220,10 @@ TEST_F(ParityGui, RealScrollingReportsTheEndOncePerGesture) {
             [&] {
               trough_ends = ends();
               frame.events.clear();
-              // The wheel over an item of the list, one turn short of the end.
+              // The wheel over the list, one turn short of the end (its item
+              // follows the bar out of sight).
               bar.set_scroll_pos(98);
-              qel_test::point_at(native(L"parity_item_title_1"));
+              qel_test::point_at(native(L"parity_list"));
             })
       .then(200, [&] { ASSERT_TRUE(qel_test::turn_wheel(1)); })
       .when([&] { return ends() >= 1; },

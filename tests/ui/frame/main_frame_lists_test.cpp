@@ -397,6 +397,86 @@ TEST_F(MainFrameLists, TheAlbumTabShowsItsListAndAsksItsFirstPage) {
   EXPECT_FALSE(named(L"zhuanji_layout").props().visible);
 }
 
+// A reply without videos settles the search: the loading hint goes, the
+// tabs take the reply's counts, and nothing more is asked for the keyword.
+// A new keyword searched from the album tab asks only for albums; its
+// videos come when their tab opens.
+TEST_F(MainFrameLists, AnEmptyVideoReplySettlesAndANewKeywordLoadsItsVideosWhenTheirTabOpens) {
+  api.set_videos(numbered_videos("s", 5));
+  fakesite::album holiday;
+  holiday.albumid = "holiday";
+  holiday.name = "holiday album";
+  api.set_albums({holiday});
+  create();
+  const control results = frame->container(qel::view_frame::list::video_results);
+  auto searches = [&] { return api.received(fakesite::web_api::search_path); };
+  frame->search_box()->user_edited(L"holiday");
+  click(L"button_search");
+  ASSERT_TRUE(wait_until([&] {
+    backend->pump();
+    return named(L"zhuanji").text() == L"专辑(1)";
+  }));
+  EXPECT_EQ(L"视频(0)", named(L"shiping").text());
+  EXPECT_FALSE(named(L"search_tip").props().visible);
+  EXPECT_TRUE(items_of(results).empty());
+  backend->pump();
+  ASSERT_EQ(1u, searches().size());
+
+  click(L"zhuanji");
+  ASSERT_TRUE(wait_items(named(L"zhuanji_layout"), 1u));
+  ASSERT_EQ(2u, searches().size());
+  frame->search_box()->user_edited(L"video s");
+  click(L"button_search");
+  ASSERT_TRUE(wait_until([&] { return searches().size() == 3u; }));
+  EXPECT_EQ("album", fakesite::form_value(searches().back().body, "range"));
+  click(L"shiping");
+  ASSERT_TRUE(wait_items(results, 5u));
+  EXPECT_EQ(L"视频(5)", named(L"shiping").text());
+  EXPECT_EQ("video", fakesite::form_value(searches().back().body, "range"));
+  EXPECT_EQ("video s", fakesite::form_value(searches().back().body, "keyword"));
+  EXPECT_EQ("1", fakesite::form_value(searches().back().body, "pagenum"));
+}
+
+// A found album shows its videos in its panel with the way back; scrolled
+// to its end it asks for its next page once, and the way back shows the
+// albums found again.
+TEST_F(MainFrameLists, AFoundAlbumPagesToItsEndAndItsBackButtonShowsTheAlbumsAgain) {
+  fakesite::album big;
+  big.albumid = "big";
+  big.name = "big album";
+  big.videos = numbered_videos("b", 25);  // pages of 20: 20, 5
+  api.set_albums({big});
+  create();
+  const control videos = frame->container(qel::view_frame::list::search_album_videos);
+  const control albums = frame->container(qel::view_frame::list::album_results);
+  frame->search_box()->user_edited(L"big");
+  click(L"button_search");
+  click(L"zhuanji");
+  ASSERT_TRUE(wait_items(albums, 1u));
+
+  click(L"remenzhuanji_buton_file_big");
+  ASSERT_TRUE(wait_items(videos, 20u));
+  EXPECT_TRUE(platform::skin::Plugin_IsVisible(videos));
+  EXPECT_TRUE(platform::skin::Plugin_IsVisible(named(L"search_button_fanhui")));
+  EXPECT_TRUE(platform::skin::Plugin_IsVisible(named(L"SearchZhuanjiChild_V_Scrollbar")));
+  EXPECT_FALSE(platform::skin::Plugin_IsVisible(albums));
+  EXPECT_FALSE(platform::skin::Plugin_IsVisible(named(L"zhuanji_v_scrollbar")));
+
+  const control bar = named(L"SearchZhuanjiChild_V_Scrollbar");
+  ASSERT_GT(bar.scroll_range(), 0);
+  platform::skin::scroll(bar, platform::skin::to_end);
+  platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::page_down);  // asked already
+  ASSERT_TRUE(wait_items(videos, 25u));
+  EXPECT_EQ((std::vector<std::string>{"1", "2"}), pages_asked(fakesite::web_api::album_videos_path));
+  EXPECT_EQ(videos.scroll_pos(), bar.scroll_pos());
+
+  click(L"search_button_fanhui");
+  EXPECT_TRUE(platform::skin::Plugin_IsVisible(albums));
+  EXPECT_TRUE(platform::skin::Plugin_IsVisible(named(L"zhuanji_v_scrollbar")));
+  EXPECT_FALSE(platform::skin::Plugin_IsVisible(named(L"SearchZhuanjiChildLayoutBack")));
+  EXPECT_EQ(1u, items_of(albums).size());
+}
+
 // ---- tabs and pages ------------------------------------------------------------
 
 TEST_F(MainFrameLists, TheMainTabsOpenTheirPagesWithTheirStates) {

@@ -10,6 +10,7 @@
 #include "client/transfer/player_controler.h"
 #include "client/ui/app_skin.h"
 #include "client/ui/dialogs/my_video_edit_dialog.h"
+#include "client/ui/frame/list_items.h"
 #include "client/ui/frame/main_frame.h"
 #include "client/ui/prompt_dialog.h"
 #include "client/ui/volume_bar.h"
@@ -160,6 +161,25 @@ TEST_F(FrameMyVideos, TheSelectAllBoxChecksEveryPublishedItem) {
   EXPECT_EQ(0, inside(L"yifabu_checkbox_1").check());
   // The template's own box is no item's.
   EXPECT_EQ(0, named(L"yifabu_checkbox_").check());
+}
+
+// The rows of a batch delete go by posted removals, after the handler has
+// run: the select-all box is cleared once the last of them has gone.
+TEST_F(FrameMyVideos, DeletingEveryPublishedVideoClearsTheSelectAllBox) {
+  sign_in();
+  add_item(L"yifabu_listboxex", L"yifabu_listboxex_item_", L"v1", 1);
+  add_item(L"yifabu_listboxex", L"yifabu_listboxex_item_", L"v2", 2);
+  platform::skin::click(named(L"wodeshiping_quanxuan"));
+  std::vector<std::wstring> prompts;
+  answer_prompt(prompts);
+  platform::skin::click(named(L"wodeshiping_piliangshanchu"));
+  ASSERT_EQ(2u, api.received(fakesite::web_api::delete_video_path).size());
+  EXPECT_EQ(1, named(L"wodeshiping_quanxuan").check());  // the rows are still there
+  ASSERT_TRUE(wait_until([&] {
+    backend->pump();
+    return qel::list_items::items(named(L"yifabu_listboxex")).empty();
+  }));
+  EXPECT_EQ(0, named(L"wodeshiping_quanxuan").check());
 }
 
 TEST_F(FrameMyVideos, AChosenItemTakesTheChosenLooksFromTheOneBefore) {
@@ -331,10 +351,11 @@ TEST_F(FrameMyVideos, TheMessagesTabOpensTheCommentPageOnce) {
   EXPECT_EQ(1, comments.page_count());
 }
 
-// Rows 90 to 92: one further page per selection of the tab, and only on a
-// page down or a scroll to the end of a list that wants more.
-TEST_F(FrameMyVideos, APublishedListAsksOneMorePageFromItsScrollBar) {
-  api.set_videos(numbered_videos("m", 25));
+// Rows 90 to 92: a page down or a scroll to the end of a list that wants
+// more asks for the next page; the flag is clear until that page has
+// arrived, then the list pages on to its end.
+TEST_F(FrameMyVideos, APublishedListPagesFromItsScrollBarToItsEnd) {
+  api.set_videos(numbered_videos("m", 45));
   sign_in();
   platform::skin::select_tab(named(L"wodeshiping_yifabu"));
   ASSERT_TRUE(wait_until([&] { return frame->my_videos_controller()->published_video(L"m0") != nullptr; }));
@@ -344,12 +365,21 @@ TEST_F(FrameMyVideos, APublishedListAsksOneMorePageFromItsScrollBar) {
   EXPECT_TRUE(frame->my_videos_paging(8));
   EXPECT_EQ(0, platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::page_down));
   EXPECT_FALSE(frame->my_videos_paging(8));
-  ASSERT_TRUE(wait_until([&] { return my_video_requests("").size() == 2u; }));
+  // Asked again before the page came: refused, nothing more sent.
+  EXPECT_EQ(1, platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::to_end));
+  ASSERT_TRUE(wait_until([&] { return frame->my_videos_paging(8); }));
+  ASSERT_EQ(2u, my_video_requests("").size());
   EXPECT_EQ("2", fakesite::form_value(my_video_requests("").back(), "pagenum"));
 
-  // The flag is clear until the tab is chosen again.
-  EXPECT_EQ(1, platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::to_end));
-  EXPECT_EQ(2u, my_video_requests("").size());
+  platform::skin::scroll(bar, platform::skin::to_end);
+  ASSERT_TRUE(wait_until([&] { return frame->my_videos_controller()->published_video(L"m44") != nullptr; }));
+  ASSERT_EQ(3u, my_video_requests("").size());
+  EXPECT_EQ("3", fakesite::form_value(my_video_requests("").back(), "pagenum"));
+
+  // The last page had: nothing further is asked for.
+  ASSERT_TRUE(wait_until([&] { return frame->my_videos_paging(8); }));
+  platform::skin::scroll(bar, platform::skin::to_end);
+  EXPECT_EQ(3u, my_video_requests("").size());
 }
 
 TEST_F(FrameMyVideos, TheCommentsPageOnAtTheEndWhileTheSiteHasOne) {

@@ -2,7 +2,9 @@
 // "HtmlViewObj": three comments of the local site, fetched by the landed
 // comment controller once the page has loaded, shown as text (markup and
 // script in them stay text); a real click on "more" after the last page
-// leaves the page where it is and ends the list.
+// leaves the page where it is and ends the list. With 25 comments the real
+// wheel scrolls the comments (not the page) down to "more", and a real click
+// on it appends the second page below.
 #include "client/controllers/my_message_controler.h"
 #include "client/ui/views/comment_html_view.h"
 #include "client/core/text.h"
@@ -137,6 +139,59 @@ TEST_F(CommentPageGui, ThreeCommentsShowAsTextAndMoreEndsTheList) {
   steps.start();
   app().run();
   EXPECT_EQ(1u, api.received(fakesite::web_api::comments_path).size());
+}
+
+TEST_F(CommentPageGui, TheWheelScrollsTheCommentsToMoreAndItsSecondPageIsAppended) {
+  std::vector<fakesite::comment> many;
+  for (int i = 1; i <= 25; ++i)
+    many.push_back({"5", "comment number " + std::to_string(i), "2013-11-05 14:30", "bob", "u" + std::to_string(i)});
+  api.set_comments(many, {{"5", "晨光 morning", "v1", "http://127.0.0.1/v-v1.html"}});
+  view.show_page(QEL_COMMENT_PAGES);
+  auto count = [&] { return script("String(document.querySelectorAll('.comment').length)"); };
+  // "more" wholly inside the page's window.
+  auto more_shown = [&] {
+    return script("String(document.getElementById('more').getBoundingClientRect().bottom <= innerHeight)") == "true";
+  };
+  wxWindow* native_page = nullptr;
+  bool more_below = false, page_kept = false;
+  std::string scrolled;
+  qel_test::gui_script steps;
+  steps
+      .when([&] { return count() == "20"; },
+            [&] {
+              more_below = !more_shown();
+              native_page = wx_backend::native(page().handle());
+              qel_test::point_at(native_page);
+            })
+      .then(200, [&] { qel_test::turn_wheel(30); })
+      .when([&] { return more_shown(); },
+            [&] {
+              scrolled = script("String(document.getElementById('page').scrollTop)");
+              page_kept = script("String(document.scrollingElement.scrollTop)") == "0";
+            })
+      .then(500, [&] {
+        EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(frame.handle()), QEL_SCREENSHOT_DIR,
+                                              "comment_page_scrolled"));
+        const std::string x = script("String(Math.round(document.getElementById('more').getBoundingClientRect().left + 20))");
+        const std::string y = script("String(Math.round(document.getElementById('more').getBoundingClientRect().top + 5))");
+        wxUIActionSimulator sim;
+        sim.MouseMove(native_page->ClientToScreen(wxPoint(std::stoi(x), std::stoi(y))));
+        sim.MouseClick();
+      })
+      .when([&] { return count() == "25"; }, [] {})
+      .then(700, [&] {
+        EXPECT_EQ("comment number 25", script("document.querySelectorAll('.comment .body')[24].textContent"));
+        EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(frame.handle()), QEL_SCREENSHOT_DIR,
+                                              "comment_page_second"));
+        app().quit(0);
+      });
+  steps.start();
+  app().run();
+  EXPECT_TRUE(more_below);
+  EXPECT_NE("0", scrolled);
+  EXPECT_TRUE(page_kept);
+  EXPECT_EQ("25", count());
+  EXPECT_EQ(1u, loads.size());
 }
 
 }  // namespace

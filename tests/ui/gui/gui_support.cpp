@@ -1,6 +1,7 @@
 #include "tests/ui/gui/gui_support.h"
 
 #include "platform/ui/wx/screen_grab.h"
+#include "platform/ui/wx/wheel.h"
 #include "platform/ui/wx/wx_backend.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -13,11 +14,6 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-
-#include <cstdlib>
 #include <stdexcept>
 
 namespace qel_test {
@@ -107,23 +103,7 @@ wxColour screen_colour(wxWindow* w, const wxPoint& at) {
   return dot.IsOk() ? wxColour(dot.GetRed(0, 0), dot.GetGreen(0, 0), dot.GetBlue(0, 0)) : wxColour();
 }
 
-bool turn_wheel(int clicks) {
-  // X numbers the wheel's turns as buttons: 4 up, 5 down.
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  int event_base = 0, error_base = 0, major = 0, minor = 0;
-  const bool ok = XTestQueryExtension(display, &event_base, &error_base, &major, &minor);
-  if (ok) {
-    const unsigned button = clicks > 0 ? 5 : 4;
-    for (int i = 0; i < std::abs(clicks); ++i) {
-      XTestFakeButtonEvent(display, button, True, CurrentTime);
-      XTestFakeButtonEvent(display, button, False, CurrentTime);
-    }
-    XSync(display, False);
-  }
-  XCloseDisplay(display);
-  return ok;
-}
+bool turn_wheel(int clicks) { return platform::ui::turn_wheel(clicks); }
 
 bool save_screen(const boost::filesystem::path& folder, const std::string& name) {
   return save_rect(wxRect(wxPoint(0, 0), wxGetDisplaySize()), folder, name);

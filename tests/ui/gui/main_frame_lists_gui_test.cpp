@@ -4,8 +4,9 @@
 // them to their end and the next page comes, a real click on a main tab
 // opens its page, text typed into the search box searches by a click on the
 // search button and by Enter, and the movie's commands switch to the compact
-// window and back, to full screen and back. Each page's screenshot goes to
-// the screenshot folder. (A bare X server keeps the frame at its size when
+// window and back, to full screen and back; a search that finds only an
+// album settles, and the album opens with its way back. Each page's
+// screenshot goes to the screenshot folder. (A bare X server keeps the frame at its size when
 // it is asked to shrink to the compact window, so that one has no picture.)
 #include "client/core/text.h"
 #include "client/core/ui_text.h"
@@ -212,6 +213,10 @@ class MainFrameListsGui : public qel_test::wx_ui {
     return n;
   }
 
+  // The search that finds one album, in that skin; album_tab: the album
+  // tab's text once the reply came.
+  void found_album(const std::string& skin_name, const std::wstring& album_tab);
+
   fakesite::web_api api;
   std::vector<std::string> saver_asked;
 };
@@ -220,6 +225,91 @@ TEST_F(MainFrameListsGui, PagesFillSwitchScrollAndSearchInEachSkin) {
   run_skin("VelmoraSkin");
   qel::use_english_texts();
   run_skin("Skin_EN");
+}
+
+// A keyword that finds one album and no video: the search settles on the
+// reply's counts; the album, opened by a real click, shows its videos with
+// the way back, and a real click on that shows the albums again. One skin a
+// process: the wx presenter of one process builds later skins' windows from
+// the first skin's resources.
+void MainFrameListsGui::found_album(const std::string& skin_name, const std::wstring& album_tab) {
+  const platform::skin::skin_handle skin = platform::skin::LoadStyleW(
+      (fs::path(QEL_PROGRAM_SKINS) / skin_name / "config.xml").wstring().c_str());
+  ASSERT_NE(0u, skin);
+  qel::set_app_skin(skin);
+  {
+    qel::frame_parts parts;
+    parts.make_screen_saver = [this] {
+      return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_available,
+                                                                      &saver_asked);
+    };
+    CMainFrame frame(parts);
+    ASSERT_TRUE(frame.create());
+    wxWindow* native = wx_backend::native(frame.handle());
+    auto named = [&](const wchar_t* name) { return platform::skin::GetPluginByName(frame.handle(), name); };
+    auto shown = [&](const wchar_t* name) { return presenter->native(named(name)); };
+    auto on_screen = [&](control c) { return c && presenter->native(c) && presenter->native(c)->IsShownOnScreen(); };
+    auto shot = [&](const std::string& page) {
+      EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "lists_" + page + "_" + skin_name));
+    };
+    const control albums = frame.container(qel::view_frame::list::album_results);
+    const control videos = frame.container(qel::view_frame::list::search_album_videos);
+    wxWindow* box = wx_backend::native(frame.search_box()->handle());
+    ASSERT_NE(nullptr, box);
+    bool settled = false, opened = false, back = false;
+    constexpr int settle_ms = 500;
+    qel_test::gui_script script;
+    script
+        .when([&] { return native->IsShownOnScreen() && box->IsShownOnScreen(); },
+              [&] { qel_test::click_on(box); })
+        .then(300, [&] { qel_test::click_on(box); })
+        .then(300,
+              [&] {
+                wxUIActionSimulator user;
+                user.Char('a', wxMOD_CONTROL);
+                user.Text("album number 1");
+              })
+        .when([&] { return frame.search_box()->text() == L"album number 1"; },
+              [&] { qel_test::click_on(shown(L"button_search")); })
+        .when([&] { return named(L"zhuanji").text() == album_tab && !on_screen(named(L"search_tip")); },
+              [&] { settled = true; })
+        .then(settle_ms, [&] {
+          shot("search_settled");
+          qel_test::click_on(shown(L"zhuanji"));
+        })
+        .when([&] { return items_in(albums) == 1 && on_screen(albums.first_child().next_sibling()); }, [] {})
+        .then(settle_ms, [&] { qel_test::click_on(presenter->native(named(L"remenzhuanji_buton_file_album1"))); })
+        .when([&] {
+                return items_in(videos) == 1 && on_screen(videos.first_child().next_sibling()) &&
+                       on_screen(named(L"search_button_fanhui"));
+              },
+              [&] { opened = true; })
+        .then(settle_ms, [&] {
+          shot("found_album");
+          qel_test::click_on(shown(L"search_button_fanhui"));
+        })
+        .when([&] { return on_screen(albums.first_child().next_sibling()) && !on_screen(videos); },
+              [&] { back = true; })
+        .then(settle_ms, [&] {
+          shot("found_album_back");
+          app().quit(0);
+        });
+    script.start();
+    app().run();
+    EXPECT_TRUE(settled);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(back);
+    frame.destroy();
+  }
+  qel::set_app_skin(0);
+  platform::skin::ReleaseStyle(skin);
+}
+
+TEST_F(MainFrameListsGui, AFoundAlbumOpensWithItsWayBack) { found_album("VelmoraSkin", L"专辑(1)"); }
+
+TEST_F(MainFrameListsGui, AFoundAlbumOpensWithItsWayBackInEnglish) {
+  qel::use_english_texts();
+  found_album("Skin_EN", L"Album (1)");
 }
 
 }  // namespace
