@@ -53,6 +53,33 @@ export TMPDIR="$home" XDG_CONFIG_HOME="$home/config" XDG_DOCUMENTS_DIR="$home/Do
 # A video of the user's own to upload (the tour chooses it).
 mkdir -p "$XDG_DOCUMENTS_DIR"
 cp "$build_abs/clips/h264_aac.mp4" "$XDG_DOCUMENTS_DIR/Holiday.mp4"
+# The demo user's earlier transfers in the client's data folder: seven
+# finished downloads and seven finished uploads, so that with the tour's own
+# the finished lists hold more rows than they show at once.
+data="$home/Orvane"
+mkdir -p "$data"
+titles=("River walk at dawn" "城市夜景延时摄影" "Mountain trail run" "家常红烧肉做法" "Street food market"
+        "小猫第一次见雪" "Puppy learns to swim")
+{
+  echo '<?xml version="1.0" encoding="UTF-8"?>'
+  echo '<downloads>'
+  for i in 0 1 2 3 4 5 6; do
+    printf '<downloaded><path>%s</path><format>mp4</format><quality>高清</quality><size>%d</size>' \
+      "$home/Videos" $(( 4200000 + 310000 * i ))
+    printf '<title>%s</title><count>1</count><uuid>d3e0a000-0000-4000-8000-%012d</uuid>' "${titles[$i]}" $(( i + 2 ))
+    printf '<files><filename>%s.mp4</filename><duration>8</duration></files></downloaded>\n' "${titles[$i]}"
+  done
+  echo '</downloads>'
+} >"$data/demo@orvane.testdownload.xml"
+{
+  echo '<?xml version="1.0" encoding="UTF-8"?>'
+  echo '<uploads>'
+  for i in 0 1 2 3 4 5 6; do
+    printf '<uploaded><name>%s</name><size>%d.5</size><path>%s</path><uuid>UP%030d</uuid></uploaded>\n' \
+      "Summer clip $(( i + 1 ))" $(( 12 + 3 * i )) "$XDG_DOCUMENTS_DIR" $(( i + 1 ))
+  done
+  echo '</uploads>'
+} >"$data/Demoupload.xml"
 
 code=0
 if [ "$tour" = 1 ]; then

@@ -3,6 +3,7 @@
 #include <wx/image.h>
 #include <wx/mstream.h>
 
+#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 
@@ -25,6 +26,17 @@ const title titles[] = {
 };
 
 const char* const album_names[] = {"旅行日记 Travel", "美食与生活 Food", "萌宠与音乐 Pets & music"};
+
+// Five rounds of the titles: more videos than the lists show at once, and
+// the user's own videos over three pages of the site's 20.
+constexpr int catalogue_rounds = 5;
+
+// Comments on the user's videos, taken in turn: more than the site's page
+// of 20.
+const char* const comment_texts[] = {"好美的湖，下次一定去！", "What camera did you use?", "看饿了……",
+                                     "So cute when it jumps!", "Beautiful playing.", "拍得真好，收藏了",
+                                     "Where is this?", "背景音乐是什么？"};
+constexpr int comment_count = 25;
 
 }  // namespace
 
@@ -62,35 +74,38 @@ site::site(std::vector<clip> clips) {
   api_.set_account(user_);
 
   int number = 0;
-  for (const title& t : titles) {
-    fakesite::video v;
-    // Ids in the site's form (a UUID), so that its links name them.
-    char id[40];
-    std::snprintf(id, sizeof id, "d3e0a000-0000-4000-8000-%012d", number + 1);
-    v.uuid = id;
-    v.title = t.text;
-    v.username = number % 3 == 0 ? user_.display_name : number % 3 == 1 ? "lin" : "sam";
-    v.image = v.uuid + ".jpg";
-    v.playcount = 1200u + 317u * static_cast<unsigned>(number);
-    v.commentcount = static_cast<unsigned>(number % 4);
-    v.timespan = 8;
-    v.bitdefault = "Hd";
-    v.description = std::string(t.text) + " — a short clip of the demo catalogue.";
-    v.tags = t.tags;
-    v.approvestatus = number % 6 == 4 ? "none" : number % 6 == 5 ? "rejected" : "pass";
-    if (!clip_urls_.empty()) {
-      const std::string& part = clip_urls_[number % clip_urls_.size()];
-      v.sd = {{part, "4"}, {part, "4"}};
-      v.hd = {{part, "8"}};
-      fakesite::video_streams streams;
-      streams.title = v.title;
-      streams.sd = {{part, "4"}, {part, "4"}};
-      streams.hd = {{part, "8"}};
-      transfers_.add_video(v.uuid, streams);
+  for (int round = 1; round <= catalogue_rounds; ++round) {
+    for (const title& t : titles) {
+      fakesite::video v;
+      // Ids in the site's form (a UUID), so that its links name them.
+      char id[40];
+      std::snprintf(id, sizeof id, "d3e0a000-0000-4000-8000-%012d", number + 1);
+      v.uuid = id;
+      v.title = round == 1 ? std::string(t.text) : std::string(t.text) + " (" + std::to_string(round) + ")";
+      v.username = number % 3 == 0 ? user_.display_name : number % 3 == 1 ? "lin" : "sam";
+      v.image = v.uuid + ".jpg";
+      v.playcount = 1200u + 317u * static_cast<unsigned>(number);
+      v.commentcount = static_cast<unsigned>(number % 4);
+      v.timespan = 8;
+      v.bitdefault = "Hd";
+      v.description = v.title + " — a short clip of the demo catalogue.";
+      v.tags = t.tags;
+      // Most published; one in twelve still in review, one rejected.
+      v.approvestatus = number % 12 == 4 ? "none" : number % 12 == 5 ? "rejected" : "pass";
+      if (!clip_urls_.empty()) {
+        const std::string& part = clip_urls_[number % clip_urls_.size()];
+        v.sd = {{part, "4"}, {part, "4"}};
+        v.hd = {{part, "8"}};
+        fakesite::video_streams streams;
+        streams.title = v.title;
+        streams.sd = {{part, "4"}, {part, "4"}};
+        streams.hd = {{part, "8"}};
+        transfers_.add_video(v.uuid, streams);
+      }
+      api_.set_image(v.image, picture(number, 160, 90));
+      videos_.push_back(v);
+      ++number;
     }
-    api_.set_image(v.image, picture(number, 160, 90));
-    videos_.push_back(v);
-    ++number;
   }
   api_.set_videos(videos_);
 
@@ -109,13 +124,15 @@ site::site(std::vector<clip> clips) {
   api_.set_albums(albums_);
   api_.set_image("head.jpg", picture(30, 64, 64));
 
-  std::vector<fakesite::comment> comments = {
-      {"1", "好美的湖，下次一定去！", "2026-11-02 09:14", "lin", "2001"},
-      {"1", "What camera did you use?", "2026-11-02 10:40", "sam", "2002"},
-      {"4", "看饿了……", "2026-11-05 19:03", "lin", "2001"},
-      {"7", "So cute when it jumps!", "2026-11-08 21:30", "sam", "2002"},
-      {"9", "Beautiful playing.", "2026-11-09 08:12", "lin", "2001"},
-  };
+  std::vector<fakesite::comment> comments;
+  const char* const topic_ids[] = {"1", "4", "7", "9"};
+  for (int i = 0; i < comment_count; ++i) {
+    char when[24];
+    std::snprintf(when, sizeof when, "2026-11-%02d %02d:%02d", 2 + i / 3, 8 + i % 12, (i * 7) % 60);
+    const bool lin = i % 2 == 0;
+    comments.push_back({topic_ids[i % 4], comment_texts[i % (sizeof comment_texts / sizeof comment_texts[0])], when,
+                        lin ? "lin" : "sam", lin ? "2001" : "2002"});
+  }
   std::vector<fakesite::topic> topics;
   for (int i : {1, 4, 7, 9}) {
     const fakesite::video& v = videos_[static_cast<std::size_t>(i - 1)];

@@ -1,7 +1,9 @@
 // demo::site: the demo catalogue served on 127.0.0.1 by the test site's web
 // API (fakesite::web_api) and transfer servers (fakesite::transfer_site): one
-// user, a dozen videos with pictures, three albums of four videos, comments
-// on them, and download addresses whose parts are the demo's clips.
+// user, sixty videos with pictures (five rounds of a dozen titles; most of
+// them published, some in review, some rejected), three albums of four
+// videos, 25 comments on them, and download addresses whose parts are the
+// demo's clips.
 //
 // The client reaches it through the URL table urlconfig() gives, so it talks
 // to nothing beyond 127.0.0.1. The demo program (demo_site_main.cpp) and the

@@ -16,6 +16,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(DemoSite, TheClientListsTheCatalogueWithItsPictures) {
   ASSERT_TRUE(videos->query_newest());
   ASSERT_TRUE(albums->query_hot_albums());
   ASSERT_TRUE(videos_view.wait_for([](const std::vector<view_call>& calls) {
-    return std::count_if(calls.begin(), calls.end(), [](const view_call& c) { return c.what == view_call::item; }) == 12;
+    return std::count_if(calls.begin(), calls.end(), [](const view_call& c) { return c.what == view_call::item; }) == 20;
   }));
   ASSERT_TRUE(albums_view.wait_for([](const std::vector<view_call>& calls) {
     return std::count_if(calls.begin(), calls.end(), [](const view_call& c) { return c.what == view_call::item; }) == 3;
@@ -73,8 +74,16 @@ TEST_F(DemoSite, TheClientListsTheCatalogueWithItsPictures) {
     EXPECT_EQ(std::string("\xFF\xD8\xFF", 3), bytes.substr(0, 3)) << "a JPEG picture";
     pictures.insert(bytes);
   }
-  EXPECT_EQ(12u, titles.size());
-  EXPECT_EQ(12u, pictures.size()) << "each video has a picture of its own";
+  EXPECT_EQ(20u, titles.size()) << "the first page of the site's 20";
+  EXPECT_EQ(20u, pictures.size()) << "each video has a picture of its own";
+  // The user's own videos reach a third page, some in review and some rejected.
+  auto with_status = [&](const char* status) {
+    return std::count_if(site->videos().begin(), site->videos().end(),
+                         [&](const fakesite::video& v) { return v.approvestatus == status; });
+  };
+  EXPECT_GE(with_status("pass"), 45);
+  EXPECT_GT(with_status("none"), 0);
+  EXPECT_GT(with_status("rejected"), 0);
   EXPECT_EQ(1u, titles.count("晨光中的西湖"));
   std::set<std::string> album_names;
   for (const view_call& c : items(albums_view, 2)) album_names.insert(qel::wide_to_utf8(c.records.at(0)->title));

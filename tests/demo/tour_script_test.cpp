@@ -16,9 +16,11 @@ TEST(TourScript, ReadsStepsWithQuotedWords) {
       "\tsay\ttype \"hello world\"\n"
       "link second \"orvane://x|a b\" --flag \"say \\\"hi\\\"\" \"\"\n"
       "count wait 250 items W list 12\n"
-      "move drag W 300 30 -60 40\n",
+      "move drag W 300 30 -60 40\n"
+      "roll wheel W list -3\n",
       "t");
-  ASSERT_EQ(5u, steps.size());
+  ASSERT_EQ(6u, steps.size());
+  EXPECT_EQ((std::vector<std::string>{"W", "list", "-3"}), steps[5].args);
   EXPECT_EQ((std::vector<std::string>{"W", "300", "30", "-60", "40"}), steps[4].args);
   EXPECT_EQ(3, steps[0].line);
   EXPECT_EQ("first", steps[0].name);
@@ -54,6 +56,8 @@ TEST(TourScript, NamesTheLineOfEachMalformedStep) {
       {"a rclick W 300", "t:2: wrong number of arguments for rclick"},
       {"a rclick W 300 top", "t:2: not a distance: \"top\""},
       {"a point W", "t:2: wrong number of arguments for point"},
+      {"a wheel W list", "t:2: wrong number of arguments for wheel"},
+      {"a wheel W list lots", "t:2: not a distance: \"lots\""},
   };
   for (const auto& [line, says] : cases) {
     try {

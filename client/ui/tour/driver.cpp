@@ -9,6 +9,7 @@
 #include "platform/skin/wx/wx_presenter.h"
 #include "platform/ui/application.h"
 #include "platform/ui/wx/screen_grab.h"
+#include "platform/ui/wx/wheel.h"
 #include "platform/ui/wx/wx_backend.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -38,6 +39,8 @@ constexpr auto tick_period = 50ms;
 constexpr auto find_limit = 5000ms;
 // How long input is given to take effect before the step's screenshot.
 constexpr auto settle_time = 300ms;
+// From the pointer's move over a control to the wheel's turn there.
+constexpr auto wheel_delay = 100ms;
 
 void log_line(qel::log::severity_level level, const std::string& text) {
   BOOST_LOG_SEV(qel::log::instance(), level) << "tour--->" << text;
@@ -62,11 +65,26 @@ bool on_screen(const presenter& p, platform::skin::control c) {
   return native && native->IsShownOnScreen();
 }
 
+// Shown and not scrolled out of sight: the control's middle lies inside
+// every window that holds it (a list's row above or below the list's window
+// is shown but cannot be seen or clicked).
+bool in_view(const presenter& p, platform::skin::control c) {
+  if (!on_screen(p, c)) return false;
+  wxWindow* native = p.native(c);
+  const wxRect r = native->GetScreenRect();
+  const wxPoint middle(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
+  for (wxWindow* w = native->GetParent(); w; w = w->GetParent()) {
+    if (!w->GetScreenRect().Contains(middle)) return false;
+    if (w->IsTopLevel()) break;
+  }
+  return true;
+}
+
 // The first control under `at` (depth first) whose name matches the pattern
-// and that shows on the screen, or a null handle.
+// and that the user sees, or a null handle.
 platform::skin::control find_shown(const presenter& p, platform::skin::control at, const std::wstring& pattern) {
   for (platform::skin::control c = at.first_child(); c; c = c.next_sibling()) {
-    if (platform::skin::MatchString(pattern.c_str(), c.name().c_str()) && on_screen(p, c)) return c;
+    if (platform::skin::MatchString(pattern.c_str(), c.name().c_str()) && in_view(p, c)) return c;
     if (platform::skin::control inner = find_shown(p, c, pattern)) return inner;
   }
   return platform::skin::control();
@@ -81,7 +99,7 @@ platform::skin::control find_control(const presenter& p, const std::string& wind
   if (!w) return platform::skin::control();
   const std::wstring pattern = wide(name);
   const platform::skin::control first = platform::skin::GetPluginByName(w, pattern.c_str());
-  if (on_screen(p, first)) return first;
+  if (in_view(p, first)) return first;
   const platform::skin::control root = platform::skin::GetPluginByName(w, wide(window).c_str());
   if (const platform::skin::control shown = root ? find_shown(p, root, pattern) : platform::skin::control()) return shown;
   return first;
@@ -226,6 +244,7 @@ void driver::tick() {
   if (!begun_) {
     begun_ = true;
     acted_ = false;
+    wheel_turned_ = false;
     step_start_ = clock::now();
     log_line(qel::log::info, "step " + s.name + ": " + s.text());
   }
@@ -249,7 +268,7 @@ driver::result driver::attempt(const step& s) {
     }
     return result{settled() ? result::done : result::waiting, ""};
   };
-  if (s.action == "click" || s.action == "double" || s.action == "point") return click_step(s);
+  if (s.action == "click" || s.action == "double" || s.action == "point" || s.action == "wheel") return click_step(s);
   if (s.action == "rclick") return right_click_step(s);
   if (s.action == "drag") return drag_step(s);
   if (s.action == "type") {
@@ -329,6 +348,15 @@ bool driver::desktop_condition(const step& s) const {
 }
 
 driver::result driver::click_step(const step& s) {
+  if (acted_ && s.action == "wheel" && !wheel_turned_) {
+    // The wheel turns once the pointer is there.
+    if (clock::now() - acted_at_ < wheel_delay) return {result::waiting, ""};
+    if (!platform::ui::turn_wheel(std::stoi(s.args[2])))
+      return {result::failed, "the X server's XTest extension to turn the wheel"};
+    wheel_turned_ = true;
+    acted_at_ = clock::now();
+    return {result::waiting, ""};
+  }
   if (acted_) return {clock::now() - acted_at_ >= settle_time ? result::done : result::waiting, ""};
   const platform::skin::control c = find_control(*presenter_, s.args[0], s.args[1]);
   wxWindow* native = c ? presenter_->native(c) : nullptr;
@@ -337,7 +365,7 @@ driver::result driver::click_step(const step& s) {
     std::string why = !find_window(s.args[0])  ? "the window " + s.args[0] + " to be open"
                       : !c                     ? "a control named " + s.args[1] + " in the window " + s.args[0]
                                                : "the control " + s.args[1] + " of " + s.args[0] + " to be shown and enabled";
-    const char* what = s.action == "point" ? " to point at it" : " to click it";
+    const char* what = s.action == "point" ? " to point at it" : s.action == "wheel" ? " to turn the wheel over it" : " to click it";
     return {result::failed, why + " (" + std::to_string(find_limit.count()) + " ms)" + what};
   }
   const wxRect r = native->GetScreenRect();
@@ -408,8 +436,7 @@ driver::result driver::wait_step(const step& s) {
     holds = find_window(s.args[2]) != 0;
   } else if (kind == "shown" || kind == "hidden") {
     const platform::skin::control c = find_control(*presenter_, s.args[2], s.args[3]);
-    wxWindow* native = c ? presenter_->native(c) : nullptr;
-    const bool shown = c && platform::skin::Plugin_IsVisible(c) && native && native->IsShownOnScreen();
+    const bool shown = c && in_view(*presenter_, c);
     holds = kind == "shown" ? shown : !shown;
   } else if (kind == "items") {
     const platform::skin::control c = find_control(*presenter_, s.args[2], s.args[3]);

@@ -108,6 +108,7 @@ class driver {
   std::size_t index_ = 0;
   bool begun_ = false;
   bool acted_ = false;
+  bool wheel_turned_ = false;  // a wheel step's turn is done
   std::chrono::steady_clock::time_point step_start_;
   std::chrono::steady_clock::time_point acted_at_;
   wxPoint drag_target_;  // where a drag step's window must arrive

@@ -20,7 +20,8 @@ const std::map<std::string, arity>& actions() {
       {"click", {2, 2}},  {"type", {1, 1}},   {"key", {1, 1}},    {"wait", {2, -1}},
       {"pause", {1, 1}},  {"shot", {0, 0}},   {"menu", {1, 1}},   {"choose", {1, -1}},
       {"cancel", {0, 0}}, {"tray", {1, 1}},   {"restart", {0, 0}}, {"second", {0, -1}},
-      {"drag", {5, 5}},   {"double", {2, 2}}, {"point", {2, 2}},  {"rclick", {3, 3}}};
+      {"drag", {5, 5}},   {"double", {2, 2}}, {"point", {2, 2}},  {"rclick", {3, 3}},
+      {"wheel", {3, 3}}};
   return table;
 }
 
@@ -86,8 +87,8 @@ void check(const step& s) {
     }
   }
   if (s.action == "pause") parse_limit(s.args[0]);
-  if (s.action == "drag" || s.action == "rclick") {
-    for (std::size_t i = 1; i < s.args.size(); ++i) {
+  if (s.action == "drag" || s.action == "rclick" || s.action == "wheel") {
+    for (std::size_t i = s.action == "wheel" ? 2 : 1; i < s.args.size(); ++i) {
       const std::string& n = s.args[i];
       const std::size_t digits = n.size() - (n.rfind('-', 0) == 0 ? 1 : 0);
       if (digits == 0 || digits > 5 || n.find_first_not_of("0123456789", n.size() - digits) != std::string::npos) {

@@ -8,11 +8,15 @@
 // skipped. Actions and their arguments:
 //
 //   click WINDOW CONTROL       a real click on the control of the skin window:
-//                              the first of that name shown on the screen; a
+//                              the first of that name in sight on the screen
+//                              (not scrolled out of its list's window); a
 //                              name ending in "*" matches any rest (a clone
 //                              of a list by its template's name)
 //   double WINDOW CONTROL      a real double click on the control
 //   point WINDOW CONTROL       moves the pointer over the control (hover)
+//   wheel WINDOW CONTROL N     moves the pointer over the control and turns
+//                              the real mouse wheel N notches there (down
+//                              when positive, up when negative)
 //   rclick WINDOW X Y          a real right click at (X, Y) from the skin
 //                              window's top left
 //   drag WINDOW X Y DX DY      a real left drag: a press at (X, Y) from the
@@ -27,8 +31,10 @@
 //                              (milliseconds, or seconds with an "s"), and
 //                              gives the screen a moment to draw it:
 //                                window WINDOW            a skin window shown
-//                                shown WINDOW CONTROL     a control shown
-//                                hidden WINDOW CONTROL    a control not shown
+//                                shown WINDOW CONTROL     a control in sight
+//                                                         (shown, not scrolled
+//                                                         out of its list)
+//                                hidden WINDOW CONTROL    a control not in sight
 //                                items WINDOW LIST N      a list holding N items
 //                                                         shown on the screen
 //                                text WINDOW CONTROL TEXT a control's text (or
