@@ -238,6 +238,7 @@ int run_windows(const command_line& line, const skin_choice& choice,
       // it, so it stops before the receiver goes.
       receiver.stop_taking();
       instance.reset();
+      frame.StopWorkers();
     } else {
       log_error("run_client()--->the main window cannot be created");
       std::cerr << "orvane: the main window cannot be created; see the log in "

@@ -89,12 +89,16 @@ CMainFrame::CMainFrame(qel::frame_parts parts)
 CMainFrame::~CMainFrame() {
   // The icon's menu and clicks reach this frame: they go first.
   RemoveTrayIcon();
+  StopWorkers();
+  destroy();
+}
+
+void CMainFrame::StopWorkers() {
   // The request threads and the engines' callbacks call the views and the
   // frame: stop them while everything they reach is still there.
   server_.reset();
   uploads_.reset();
   downloads_.reset();
-  destroy();
 }
 
 bool CMainFrame::create() { return create_frame(qel::ui_text[4], true); }

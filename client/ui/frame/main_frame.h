@@ -115,7 +115,15 @@ class CMainFrame : public qel::view_frame,
   static constexpr const wchar_t* skin_window = L"MainFrame_Window";
 
   explicit CMainFrame(qel::frame_parts parts = qel::frame_parts());
+  // Stops the workers first (StopWorkers), then destroys the window.
   ~CMainFrame() override;
+
+  // Ends the request threads and the engines, whose threads call the views
+  // and so this frame. The owner calls it before the frame's destruction
+  // begins: a thread still in one of the frame's virtual operations while
+  // the destructor runs would race with it. The destructor calls it too.
+  // UI thread only; a second call does nothing.
+  void StopWorkers();
 
   // Creates the frame: false when it was refused (no skin, no skin window,
   // no splash) and then nothing of it exists.

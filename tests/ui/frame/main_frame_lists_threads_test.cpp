@@ -27,6 +27,8 @@ using platform::skin::control;
 class MainFrameListThreads : public qel_test::content_site {
  protected:
   void TearDown() override {
+    // Its threads end before the frame goes, as the program's do.
+    if (frame) frame->StopWorkers();
     frame.reset();
     qel::set_app_skin(0);
     if (skin) platform::skin::ReleaseStyle(skin);

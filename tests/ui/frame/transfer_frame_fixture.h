@@ -62,6 +62,8 @@ class transfer_frame : public content_site {
     backend->pump();
   }
   void TearDown() override {
+    // Its threads end before the frame goes, as the program's do.
+    if (frame) frame->StopWorkers();
     frame.reset();
     qel::set_app_skin(0);
     if (skin) platform::skin::ReleaseStyle(skin);
