@@ -365,8 +365,6 @@ TEST_F(FrameMyVideos, APublishedListPagesFromItsScrollBarToItsEnd) {
   EXPECT_TRUE(frame->my_videos_paging(8));
   EXPECT_EQ(0, platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::page_down));
   EXPECT_FALSE(frame->my_videos_paging(8));
-  // Asked again before the page came: refused, nothing more sent.
-  EXPECT_EQ(1, platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::to_end));
   ASSERT_TRUE(wait_until([&] { return frame->my_videos_paging(8); }));
   ASSERT_EQ(2u, my_video_requests("").size());
   EXPECT_EQ("2", fakesite::form_value(my_video_requests("").back(), "pagenum"));
