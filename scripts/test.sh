@@ -22,5 +22,6 @@ labels=()
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_SANITIZE="$sanitize" -DQEL_GUI_TESTS="${QEL_GUI_TESTS:-ON}"
 cmake --build "$build_dir" -j "$jobs" "${targets[@]}"
+echo "== $build_dir built after $SECONDS s"
 cd "$build_dir"
 ctest --output-on-failure --no-tests=error -j "$jobs" "${labels[@]}"

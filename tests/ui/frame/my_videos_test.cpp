@@ -358,7 +358,13 @@ TEST_F(FrameMyVideos, APublishedListPagesFromItsScrollBarToItsEnd) {
   api.set_videos(numbered_videos("m", 45));
   sign_in();
   platform::skin::select_tab(named(L"wodeshiping_yifabu"));
-  ASSERT_TRUE(wait_until([&] { return frame->my_videos_controller()->published_video(L"m0") != nullptr; }));
+  // The whole first page in the list: its rows come from the request
+  // thread one by one, and a page down before the last would not be at the end.
+  const auto published_rows = [&] {
+    std::lock_guard<std::recursive_mutex> hold(frame->my_videos_lock);
+    return qel::list_items::items(named(L"yifabu_listboxex")).size();
+  };
+  ASSERT_TRUE(wait_until([&] { return published_rows() == 20u; }));
   const control bar = named(L"yifabu_listboxex_scrollbar");
 
   EXPECT_EQ(0, platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::line_down));
