@@ -46,6 +46,10 @@ bool search_controler::__search(Search& search, const std::wstring& keyword, con
   return ask_next_page(search, CUrlParser::instance()->search_url(), body + url_encode(keyword));
 }
 
+void search_controler::start_keyword(const std::wstring& keyword) {
+  if (__take_keyword(keyword)) __start_over();
+}
+
 bool search_controler::__take_keyword(const std::wstring& keyword) {
   boost::lock_guard<boost::mutex> hold(state_lock_);
   if (keyword == keyword_) return false;

@@ -47,6 +47,13 @@ class search_controler : public list_controler {
   bool search_videos(const std::wstring& keyword);
   bool search_albums(const std::wstring& keyword);
 
+  // Starts both searches again when `keyword` is a new one, sending nothing.
+  // From its return no picture of the last keyword's results reaches the
+  // view (a picture callback holds its list's lock, which the reset takes),
+  // so a view that empties its lists after it keeps them empty of the old
+  // keyword. Never call it with a lock the view takes in show_item held.
+  void start_keyword(const std::wstring& keyword);
+
   // The numbers of the last search reply, of either search.
   void page_counts(int& video, int& album, int& channel) const;
 

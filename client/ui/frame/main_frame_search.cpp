@@ -98,6 +98,9 @@ void CMainFrame::RunSearch() {
     }
   }
   if (fresh) {
+    // The controller first, so that no picture of the last keyword's
+    // results is added after the lists below are emptied.
+    if (search) search->start_keyword(keyword);
     SetSearchCounts(0, 0, 0);
     EmptyList(ctl.shiping_layout);
     EmptyList(ctl.zhuanji_layout);
