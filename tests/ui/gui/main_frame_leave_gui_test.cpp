@@ -210,7 +210,9 @@ TEST_F(FrameLeavingGui, TheCaptionsMenuDoesNotOpenWhileTheSignInDialogRuns) {
   auto right_click_caption = [&] {
     const platform::ui::rect r = frame.window_rect();
     const platform::ui::point at{r.left + 300, r.top + 30};
-    if (login.handle()) EXPECT_FALSE(login.window_rect().contains(at)) << "the dialog covers the caption's point";
+    if (login.handle()) {
+      EXPECT_FALSE(login.window_rect().contains(at)) << "the dialog covers the caption's point";
+    }
     wxUIActionSimulator user;
     user.MouseMove(at.x, at.y);
     user.MouseClick(wxMOUSE_BTN_RIGHT);
