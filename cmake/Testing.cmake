@@ -58,8 +58,8 @@ endfunction()
 
 # qel_add_gui_test(NAME name SOURCES ... [LIBS ...] [LABELS ...]): a GoogleTest
 # program whose cases open real windows. Each case is a CTest entry labelled
-# "gui" (and LABELS), run on the display that is set or under xvfb-run
-# (tests/ui/with_display.sh), one at a time. The program gets
+# "gui" (and LABELS), run on a virtual display of its own
+# (tests/ui/with_display.sh), so they run side by side. The program gets
 # QEL_SCREENSHOT_DIR, the folder for the pictures it takes of its windows.
 # ThreadSanitizer builds leave them out: GTK, GLib and fontconfig are not
 # instrumented, so their own threads would be reported.
@@ -89,6 +89,6 @@ function(qel_add_gui_test)
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120 LABELS "gui;${T_LABELS}" RESOURCE_LOCK display
+    PROPERTIES TIMEOUT 120 LABELS "gui;${T_LABELS}"
                ENVIRONMENT "${environment}")
 endfunction()

@@ -147,17 +147,32 @@ TEST_F(CommentPageGui, TheWheelScrollsTheCommentsToMoreAndItsSecondPageIsAppende
     many.push_back({"5", "comment number " + std::to_string(i), "2013-11-05 14:30", "bob", "u" + std::to_string(i)});
   api.set_comments(many, {{"5", "晨光 morning", "v1", "http://127.0.0.1/v-v1.html"}});
   view.show_page(QEL_COMMENT_PAGES);
+  auto comment_pages = [&] { return frame.calls_named("LoadComments").size(); };
   auto count = [&] { return script("String(document.querySelectorAll('.comment').length)"); };
   // "more" wholly inside the page's window.
   auto more_shown = [&] {
     return script("String(document.getElementById('more').getBoundingClientRect().bottom <= innerHeight)") == "true";
+  };
+  // True once the comment region's scroll position has stayed the same over
+  // the last four calls (a fifth of a second, as the script polls).
+  std::string last_top;
+  int still = 0;
+  auto settled = [&] {
+    const std::string top = script("String(document.getElementById('page').scrollTop)");
+    still = top == last_top ? still + 1 : 0;
+    last_top = top;
+    return still >= 4;
   };
   wxWindow* native_page = nullptr;
   bool more_below = false, page_kept = false;
   std::string scrolled;
   qel_test::gui_script steps;
   steps
-      .when([&] { return count() == "20"; },
+      // A page's comments reach it as the frame's posted call runs loadData,
+      // which the page refuses while one of the test's own scripts waits
+      // for its result (the wait runs posted calls): so no script of the
+      // test runs until the frame has handed a page over.
+      .when([&] { return comment_pages() == 1 && count() == "20"; },
             [&] {
               more_below = !more_shown();
               native_page = wx_backend::native(page().handle());
@@ -169,7 +184,10 @@ TEST_F(CommentPageGui, TheWheelScrollsTheCommentsToMoreAndItsSecondPageIsAppende
               scrolled = script("String(document.getElementById('page').scrollTop)");
               page_kept = script("String(document.scrollingElement.scrollTop)") == "0";
             })
-      .then(500, [&] {
+      // The wheel's scroll may still be gliding on a loaded machine: the
+      // click goes where "more" stands once the region has stopped.
+      .when([&] { return settled(); }, [] {})
+      .then(300, [&] {
         EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(frame.handle()), QEL_SCREENSHOT_DIR,
                                               "comment_page_scrolled"));
         const std::string x = script("String(Math.round(document.getElementById('more').getBoundingClientRect().left + 20))");
@@ -178,7 +196,7 @@ TEST_F(CommentPageGui, TheWheelScrollsTheCommentsToMoreAndItsSecondPageIsAppende
         sim.MouseMove(native_page->ClientToScreen(wxPoint(std::stoi(x), std::stoi(y))));
         sim.MouseClick();
       })
-      .when([&] { return count() == "25"; }, [] {})
+      .when([&] { return comment_pages() == 2 && count() == "25"; }, [] {})
       .then(700, [&] {
         EXPECT_EQ("comment number 25", script("document.querySelectorAll('.comment .body')[24].textContent"));
         EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(frame.handle()), QEL_SCREENSHOT_DIR,
