@@ -24,4 +24,6 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_SANITIZE="$sa
 cmake --build "$build_dir" -j "$jobs" "${targets[@]}"
 echo "== $build_dir built after $SECONDS s"
 cd "$build_dir"
-ctest --output-on-failure --no-tests=error -j "$jobs" "${labels[@]}"
+# Twice as many tests as cores: most of a test's time is spent waiting (for
+# the local site, a page, a window), not computing.
+ctest --output-on-failure --no-tests=error -j "$((jobs * 2))" "${labels[@]}"
