@@ -62,10 +62,10 @@ void hot_album_view::show_list(const std::vector<record>& records, int kind) {
     add_items<album>(*frame_, records, container);
     frame_->LayoutHotAlbums();
     frame_->hot_album_page = 1;
-    if (frame_->NeedsMoreItems(container) && frame_->hot_albums) {
-      frame_->hot_albums->query_hot_albums();
+    // The flag stays clear only while a page has been asked for (the last
+    // page asks for none).
+    if (frame_->NeedsMoreItems(container) && frame_->hot_albums && frame_->hot_albums->query_hot_albums())
       frame_->hot_album_page = 0;
-    }
   } else if (kind == kind_videos) {
     std::lock_guard<std::recursive_mutex> hold(frame_->album_video_lock);
     const auto container = frame_->container(list::album_videos);
@@ -75,8 +75,7 @@ void hot_album_view::show_list(const std::vector<record>& records, int kind) {
     if (frame_->NeedsMoreItems(container) && frame_->hot_albums) {
       album open;
       open.id = frame_->album_id;
-      frame_->hot_albums->query_album_videos(open);
-      frame_->album_video_page = 0;
+      if (frame_->hot_albums->query_album_videos(open)) frame_->album_video_page = 0;
     }
   }
 }

@@ -45,7 +45,9 @@ TEST_F(ContentViews, HotAlbumsAskForTheNextPageWhileTheListWantsMore) {
   frame.hot_albums = &controller;
   frame.more_items = 1;
   ASSERT_TRUE(controller.query_hot_albums());
-  ASSERT_TRUE(wait_until([&] { return frame.calls_named("LayoutHotAlbums").size() == 2; }));
+  // The second page laid out, and its flag set after it on the request thread.
+  ASSERT_TRUE(wait_until(
+      [&] { return frame.calls_named("LayoutHotAlbums").size() == 2 && frame.hot_album_page.load() == 1; }));
   EXPECT_EQ((std::vector<std::string>{"1", "2"}), pages_asked(web_api::hot_albums_path));
   const auto items = frame.calls_named("AddAlbumItem");
   ASSERT_GE(items.size(), 30u);
