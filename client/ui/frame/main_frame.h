@@ -5,9 +5,10 @@
 // drags the window.
 //
 // Its creation (main_frame_create.cpp) shows a splash, attaches the skin
-// window, binds the named controls, creates the player window, then the seven
-// views, one qel::server and the controllers in a fixed order, the player
-// object, the settings and the tray icon; StartNow then shows the start page.
+// window, binds the named controls, creates the seven views, one qel::server
+// and the controllers in a fixed order, the player object, the settings and
+// the tray icon; StartNow then shows the start page. The player window (a web
+// view) and its movie host are made by the first play.
 // A failed splash or attachment refuses the creation (create() is false and
 // nothing was made); an exception while the views or controllers are made is
 // logged with "程序退出" and ends the process with -1.
@@ -227,6 +228,12 @@ class CMainFrame : public qel::view_frame,
   // Plays a video: online by its page address, downloaded (empty address)
   // from its local parts.
   void playItem(const std::wstring& video_id, const std::wstring& page_address);
+  // Made by the first play (tests may make it sooner): the player window,
+  // hosted by "player_obj", and the movie host over it, bound to the player
+  // object, with the movie's commands and calls routed to the frame. True
+  // when there is a movie host (made now or before); false (logged) when
+  // none could be made, and the next play tries again.
+  bool CreatePlayer();
   int ShowPlayBar(int show);
   int SetPlayButtonState(int paused);
   int ShowOrHide(int show, control c);
@@ -401,8 +408,8 @@ class CMainFrame : public qel::view_frame,
   void StartNow();
   int CreateStartPage(int unused, int show);
   void InitControlStates();
-  // Binds the player object to the movie host and hands it to the player
-  // controller; routes the movie's commands and calls to the frame.
+  // Loads the player object (its page's path) and hands it to the player
+  // controller.
   void AttachPlayer();
   // Logs "<where>--->" + what + "程序退出" and ends the process with -1.
   void __fatal(const char* where, const std::string& what);

@@ -1,6 +1,7 @@
 // CMainFrame's creation: the splash, the skin window and its controls, the
-// player window, the views, the web-API client and the controllers in their
-// order, the player object, the settings and the tray; then the start page.
+// views, the web-API client and the controllers in their order, the player
+// object, the settings and the tray; then the start page. The player window
+// and its movie host come later, with the first play (CreatePlayer).
 #include "client/ui/frame/main_frame.h"
 
 #include "client/controllers/common_controler.h"
@@ -99,7 +100,7 @@ int CMainFrame::OnCreate() {
     return 0;
   }
   BindControls();
-  if (CreatePlayerWnd() == 0) log_default("CMainFrame::OnCreate--->CreatePlayerWnd调用失败");
+  // The player window is made by the first play (CreatePlayer), not here.
   if (!__Create()) return 0;
   AttachPlayer();
   InitConfigAndTray();
@@ -214,18 +215,29 @@ bool CMainFrame::__Create() {
 }
 
 void CMainFrame::AttachPlayer() {
-  if (parts_.make_movie_host) movie_host_ = parts_.make_movie_host(player_window_created_ ? player_window_.get() : nullptr);
-  if (movie_host_) {
-    movie_host_->on_fs_command = [this](const std::string& command, const std::string& argument) {
-      OnFSCommand(command, argument);
-    };
-    movie_host_->on_flash_call = [this](const std::string& request) { OnFlashCall(request); };
-  } else {
-    log_error("CMainFrame::OnCreate--->no movie host: the player cannot play");
-  }
-  player_.attach(movie_host_.get());
   player_.load();
   player_ctrl_->set_player(&player_);
+}
+
+// A web view costs the start most of its time and memory (WebKit's
+// processes start with it), and most starts only browse: the player's web
+// view and movie host wait for the first play. Until then the player object
+// has no host, and every request of it but play does nothing anyway.
+bool CMainFrame::CreatePlayer() {
+  if (movie_host_) return true;
+  if (!player_window_created_ && CreatePlayerWnd() == 0)
+    log_default("CMainFrame::CreatePlayer--->CreatePlayerWnd调用失败");
+  if (parts_.make_movie_host) movie_host_ = parts_.make_movie_host(player_window_created_ ? player_window_.get() : nullptr);
+  if (!movie_host_) {
+    log_error("CMainFrame::CreatePlayer--->no movie host: the player cannot play");
+    return false;
+  }
+  movie_host_->on_fs_command = [this](const std::string& command, const std::string& argument) {
+    OnFSCommand(command, argument);
+  };
+  movie_host_->on_flash_call = [this](const std::string& request) { OnFlashCall(request); };
+  player_.attach(movie_host_.get());
+  return true;
 }
 
 void CMainFrame::InitConfigAndTray() {

@@ -37,9 +37,10 @@ void log_line(const std::string& text) { BOOST_LOG(qel::log::instance()) << text
 void CMainFrame::playItem(const std::wstring& video_id, const std::wstring& page_address) {
   log_line("CMainFrame::playItem--->播放视频的UUID:" + qel::wide_to_utf8(video_id));
   NotePlayClicked();
-  // Nothing could show the video: the user is told, and the page, the play
-  // bar and the play button stay as they were.
-  if (!movie_host_) {
+  // The first play makes the player's window and movie host. When nothing
+  // could show the video, the user is told, and the page, the play bar and
+  // the play button stay as they were.
+  if (!CreatePlayer()) {
     log_line("CMainFrame::playItem--->no movie host: the video is not played");
     PromptText(qel::ui_text[no_player_text]);
     return;

@@ -12,6 +12,7 @@
 #include "client/transfer/player_controler.h"
 #include "client/ui/app_skin.h"
 #include "client/ui/copy_receiver.h"
+#include "client/ui/figures.h"
 #include "client/ui/frame/main_frame.h"
 #include "client/ui/prompt_dialog.h"
 #include "client/ui/views/frame_messages.h"
@@ -23,6 +24,7 @@
 #include "platform/power/power.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless_backend.h"
+#include "platform/web/web_view_double.h"
 #include "tests/controllers/content_site.h"
 #include "tests/platform/skin_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -111,6 +113,11 @@ class FrameLeaving : public qel_test::content_site {
     backend->pump();
   }
   control named(const wchar_t* name) { return platform::skin::GetPluginByName(frame->handle(), name); }
+  // The movie started as the first play starts it: made, then played.
+  void start_movie() {
+    ASSERT_TRUE(frame->CreatePlayer());
+    frame->player_object().play();
+  }
   // The pallet setting as a save of the settings gives it.
   void set_pallet(bool on) {
     frame->settings()->pallet = on;
@@ -359,7 +366,7 @@ TEST_F(FrameLeaving, ClosingWithPalletPausesAndHidesOrIconifiesWithoutATray) {
     desktop->set_tray_available(tray);
     create();
     set_pallet(true);
-    frame->player_object().play();  // the movie runs
+    start_movie();  // the movie runs
     frame->player_controller()->set_playing(true);
     movie->clear();
     backend->close(*frame);
@@ -397,7 +404,7 @@ TEST_F(FrameLeaving, ClosingWithoutPalletLeavesAsExitDoes) {
     order.clear();
     create();
     set_pallet(false);
-    frame->player_object().play();  // started, nobody signed in
+    start_movie();  // started, nobody signed in
     if (r.close_box) {
       backend->close(*frame);
     } else {
@@ -431,7 +438,7 @@ TEST_F(FrameLeaving, TheScreenSaverIsRestoredOnlyWhenItWasSwitchedOff) {
 TEST_F(FrameLeaving, ASignedInMovieIsAskedToCloseAndWaitedForFiveSeconds) {
   create();
   frame->player_object().set_user(L"alice");
-  frame->player_object().play();
+  start_movie();
   frame->ExitClient();
   EXPECT_EQ((std::vector<std::string>{"end_children", "closePcClient"}), order);
   EXPECT_NE(0u, frame->handle());
@@ -466,7 +473,7 @@ TEST_F(FrameLeaving, ALaterCopysLinkDuringTheGoodbyeWaitIsRefused) {
   platform::instance::single_instance first(folder, "orvane");
   ASSERT_TRUE(first.listen(receiver.handler()));
   frame->player_object().set_user(L"alice");
-  frame->player_object().play();
+  start_movie();
   frame->show(false);
   frame->ExitClient();
   ASSERT_NE(0u, frame->handle());
@@ -502,7 +509,7 @@ TEST_F(FrameLeaving, TheMoviesGoodbyeClosesTheFrame) {
     order.clear();
     create();
     frame->player_object().set_user(L"alice");
-    frame->player_object().play();
+    start_movie();
     frame->ExitClient();
     EXPECT_EQ((std::vector<std::string>{"end_children", "closePcClient"}), order);
     ASSERT_NE(0u, frame->handle());
@@ -617,6 +624,141 @@ TEST_F(FrameLeaving, PlayingWithoutAMovieHostTellsTheUserAndShowsNoPlayingLooks)
   EXPECT_EQ(title_before, named(L"play_title").text());
   EXPECT_FALSE(frame->player_object().is_started());
   EXPECT_TRUE(api.received(fakesite::web_api::play_info_path).empty());
+}
+
+// ---- the player's web view, made by the first play ----------------------------------
+
+class FramePlayerWindow : public FrameLeaving {
+ protected:
+  void SetUp() override {
+    FrameLeaving::SetUp();
+    // Web views that tests play the page of; the real movie host over the
+    // player's one.
+    parts.make_web_view = [this]() -> std::unique_ptr<platform::web::web_view> {
+      ++views_asked;
+      if (no_more_views && views_asked > 1) return nullptr;
+      auto view = std::make_unique<platform::web::web_view_double>();
+      view->answer = [](const std::string&, std::string&) { return std::optional<std::string>(""); };
+      views.push_back(view.get());
+      return view;
+    };
+    parts.make_movie_host = qel::frame_parts().make_movie_host;
+    qel::figures::set_collector([this](const std::string& line) { figures.push_back(line); });
+  }
+  void TearDown() override {
+    qel::figures::set_collector(nullptr);
+    FrameLeaving::TearDown();
+  }
+  // Signs in through the sign-in button's dialog, as a user does.
+  void sign_in() {
+    backend->push_modal_answer([this](platform::ui::dialog& d) {
+      auto type = [&d](const wchar_t* edit, const std::string& text) {
+        platform::skin::edit_text(platform::skin::GetPluginByName(d.handle(), edit), wide(text));
+      };
+      type(L"edit_name", api.current_account().username);
+      type(L"edit_password", api.current_account().password);
+      platform::skin::click(platform::skin::GetPluginByName(d.handle(), L"button_denglu"));
+    });
+    platform::skin::raise_event(named(L"btn_login"), platform::skin::clicked);
+    ASSERT_TRUE(frame->signed_in());
+  }
+  static std::size_t find(const std::string& text, const std::string& what) { return text.find(what); }
+
+  std::vector<platform::web::web_view_double*> views;  // [0] the comment page's
+  int views_asked = 0;
+  bool no_more_views = false;
+  std::vector<std::string> figures;
+};
+
+// The client starts without the player's window; the first play makes it and
+// loads the page, and what the user does between the click and the page's
+// load (a volume change, a sign-in) reaches the page in order once it has.
+TEST_F(FramePlayerWindow, TheFirstPlayMakesTheWindowAndThePageGetsWhatCameMeanwhileInOrder) {
+  api.set_videos({site_video("good", true)});
+  create();
+  ASSERT_EQ(1u, views.size());  // the comment page's object only
+  EXPECT_EQ(nullptr, frame->movie_host());
+
+  frame->playItem(L"good", play_info_url());
+  ASSERT_EQ(2u, views.size());
+  platform::web::web_view_double& page = *views[1];
+  ASSERT_NE(nullptr, frame->movie_host());
+  ASSERT_EQ(1u, page.loads().size());
+  EXPECT_NE(std::string::npos, find(page.loads()[0].url, "player.html")) << page.loads()[0].url;
+  EXPECT_TRUE(frame->player_object().is_started());
+  EXPECT_TRUE(frame->player_page_shown());
+  EXPECT_TRUE(frame->play_bar_shown());
+
+  frame->player_controller()->set_volume(0.25f);
+  sign_in();
+  EXPECT_TRUE(page.scripts().empty());
+
+  page.finish_load(page.loads()[0].url);
+  const std::vector<std::string>& sent = page.scripts();
+  ASSERT_EQ(3u, sent.size());
+  EXPECT_EQ(0u, find(sent[0], "hostStart(")) << sent[0];
+  EXPECT_EQ(0u, find(sent[1], "setVolume(\"0.25\")")) << sent[1];
+  EXPECT_EQ(0u, find(sent[2], "userLogin(")) << sent[2];
+  EXPECT_NE(std::string::npos, find(sent[2], api.current_account().username)) << sent[2];
+
+  // The page plays.
+  page.post_message(R"({"command": "run", "argument": ""})");
+  EXPECT_TRUE(frame->player_controller()->is_playing());
+  EXPECT_EQ(4096u, named(L"play_button").state());
+
+  // A later play makes nothing new: the running page changes its video.
+  frame->playItem(L"good", play_info_url());
+  EXPECT_EQ(2u, views.size());
+  EXPECT_EQ(1u, page.loads().size());
+  EXPECT_EQ(0u, find(page.scripts().back(), "changeVideo(")) << page.scripts().back();
+  page.post_message(R"({"command": "run", "argument": ""})");
+
+  // The figures the bench reads: the memory before the first play, and each
+  // play's time to its first "run".
+  ASSERT_EQ(3u, figures.size());
+  EXPECT_EQ(0u, find(figures[0], "peak memory before the first play ")) << figures[0];
+  EXPECT_EQ(0u, find(figures[1], "play 1 playing after ")) << figures[1];
+  EXPECT_EQ(0u, find(figures[2], "play 2 playing after ")) << figures[2];
+}
+
+// No web view for the player: the user is told, nothing plays, each play
+// tries again; a user signed in does not make the leave wait for a goodbye.
+TEST_F(FramePlayerWindow, WithoutAWebViewThePlayFailsAndLeavingDoesNotWait) {
+  api.set_videos({site_video("good", true)});
+  no_more_views = true;
+  create();
+  sign_in();
+  for (int play = 1; play <= 2; ++play) {
+    SCOPED_TRACE(play);
+    std::wstring told;
+    backend->push_modal_answer([&](platform::ui::dialog& d) {
+      told = dynamic_cast<CPromptDialog&>(d).box().text();
+      d.end_dialog(platform::ui::IDOK);
+    });
+    frame->playItem(L"good", play_info_url());
+    EXPECT_EQ(qel::ui_text[106], told);
+    EXPECT_EQ(1 + play, views_asked);  // each play tries again
+    EXPECT_EQ(nullptr, frame->movie_host());
+    EXPECT_FALSE(frame->player_object().is_started());
+    EXPECT_FALSE(frame->play_bar_shown());
+    EXPECT_FALSE(frame->player_page_shown());
+  }
+  EXPECT_TRUE(api.received(fakesite::web_api::play_info_path).empty());
+  frame->ExitClient();
+  EXPECT_EQ((std::vector<std::string>{"end_children"}), order);
+  EXPECT_EQ(0u, frame->handle());
+}
+
+// Leaving before any play, signed in: no window was made, no goodbye is
+// waited for.
+TEST_F(FramePlayerWindow, LeavingBeforeAnyPlayDoesNotWait) {
+  create();
+  sign_in();
+  frame->ExitClient();
+  EXPECT_EQ(1u, views.size());
+  EXPECT_EQ(nullptr, frame->movie_host());
+  EXPECT_EQ((std::vector<std::string>{"end_children"}), order);
+  EXPECT_EQ(0u, frame->handle());
 }
 
 // ---- the compact window's drag ---------------------------------------------------

@@ -579,6 +579,7 @@ TEST_F(MainFrameLists, TheSettingsMenuInEnglish) {
 
 TEST_F(MainFrameLists, ThePlayersCommandsActOnTheFrame) {
   create();
+  ASSERT_TRUE(frame->CreatePlayer());
   ASSERT_NE(nullptr, movie);
   qel::player_controler& player = *frame->player_controller();
   qel::volume_bar& volume = *frame->volume();
@@ -632,6 +633,7 @@ TEST_F(MainFrameLists, ThePlayersCommandsActOnTheFrame) {
 
 TEST_F(MainFrameLists, FullScreenPutsThePlayerOverTheWholeFrameAndBack) {
   create();
+  ASSERT_TRUE(frame->CreatePlayer());
   const platform::ui::rect window = frame->window_rect();
   const control player = named(L"player_obj");
   const platform::ui::rect place = player.get_rect();
@@ -655,6 +657,7 @@ TEST_F(MainFrameLists, FullScreenPutsThePlayerOverTheWholeFrameAndBack) {
 
 TEST_F(MainFrameLists, TheCompactWindowAndBack) {
   create();
+  ASSERT_TRUE(frame->CreatePlayer());
   const platform::ui::rect window = frame->window_rect();
   const control skin_window = named(L"MainFrame_Window");
   movie->command("hideBorader");
@@ -708,6 +711,7 @@ TEST_F(MainFrameLists, TheMovieMayCloseTheFrame) {
   for (const char* command : {"quitComple", "quitcomplete"}) {
     SCOPED_TRACE(command);
     create();
+    ASSERT_TRUE(frame->CreatePlayer());
     movie->command(command);
     EXPECT_EQ(0u, frame->handle());
     frame.reset();

@@ -167,13 +167,19 @@ TEST_F(MainFrame, CreatesViewsServerAndControllersInOrder) {
   EXPECT_EQ(1, frame->settings()->shuttype);
   EXPECT_TRUE(fs::exists(platform::to_path(qel::app_data_folder()) / "config.xml"));
 
-  // The player object on the movie host, handed to the player controller.
-  ASSERT_NE(nullptr, movie);
-  EXPECT_EQ(movie, frame->movie_host());
+  // The player object handed to the player controller; its window and
+  // movie host wait for the first play.
   EXPECT_EQ(&frame->player_object(), frame->player_controller()->player());
   EXPECT_FALSE(frame->player_object().movie_path().empty());
-  EXPECT_TRUE(movie->on_fs_command && movie->on_flash_call);
+  EXPECT_EQ(nullptr, movie);
+  EXPECT_EQ(nullptr, frame->movie_host());
+  EXPECT_EQ(std::string::npos, created_log.find("CreatePlayerWnd")) << created_log;
   ASSERT_NE(nullptr, frame->volume());
+  // Made, it is the player object's host, and routes the movie's reports.
+  ASSERT_TRUE(frame->CreatePlayer());
+  ASSERT_NE(nullptr, movie);
+  EXPECT_EQ(movie, frame->movie_host());
+  EXPECT_TRUE(movie->on_fs_command && movie->on_flash_call);
 
   // The start page asks the site for the first page of recommendations.
   EXPECT_TRUE(wait_until([&] { return !api.received(fakesite::web_api::recommend_path).empty(); }));
@@ -290,8 +296,13 @@ TEST_F(MainFrameOnATestSkin, MissingNamesStayNull) {
   EXPECT_FALSE(frame->controls().player_obj);
   EXPECT_FALSE(frame->controls().jinrituijian);
   EXPECT_FALSE(frame->controls().btn_login);
-  EXPECT_NE(std::string::npos, created_log.find("CMainFrame::OnCreate--->CreatePlayerWnd调用失败"));
   EXPECT_TRUE(frame->visible());
+  // No placeholder: the player window cannot be made (the movie host may
+  // still be, as this fixture's does not need it).
+  const std::string before = qel_test::log_text();
+  frame->CreatePlayer();
+  EXPECT_NE(std::string::npos,
+            qel_test::log_text().substr(before.size()).find("CMainFrame::CreatePlayer--->CreatePlayerWnd调用失败"));
 }
 
 TEST_F(MainFrameOnATestSkin, EventsReachTheirRows) {

@@ -260,6 +260,7 @@ TEST_F(FrameMyVideos, AnItemDeleteAsksFirst) {
 // The slider's position as a whole percentage of its range (0 to 3 here:
 // 33 %).
 TEST_F(FrameMyVideos, TheVolumeSliderAndThePlayButtonReachThePlayer) {
+  ASSERT_TRUE(frame->CreatePlayer());
   frame->player_object().play();
   frame->ShowPlayBar(1);
   movie->clear();
@@ -468,6 +469,7 @@ TEST_F(FrameMyVideos, AFailedSignInIsToldAndChangesNothing) {
 // told; signed out: every list of the user emptied, the looks disabled, the
 // player told again.
 TEST_F(FrameMyVideos, SigningInAndOutChangesTheTabsTheListsAndThePlayer) {
+  ASSERT_TRUE(frame->CreatePlayer());
   frame->player_object().play();
   movie->clear();
   sign_in();

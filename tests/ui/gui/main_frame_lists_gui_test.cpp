@@ -109,6 +109,7 @@ class MainFrameListsGui : public qel_test::wx_ui {
       };
       CMainFrame frame(parts);
       ASSERT_TRUE(frame.create());
+      ASSERT_TRUE(frame.CreatePlayer());
       ASSERT_NE(nullptr, movie);
       wxWindow* native = wx_backend::native(frame.handle());
       auto named = [&](const wchar_t* name) { return platform::skin::GetPluginByName(frame.handle(), name); };
