@@ -686,6 +686,7 @@ TEST_F(MainFrameLists, TheCompactWindowAndBack) {
 // caption drags again.
 TEST_F(MainFrameLists, AMaximisedWindowGoesCompactAndComesBackNormal) {
   create();
+  ASSERT_TRUE(frame->CreatePlayer());
   const control max = named(L"sys_max");
   platform::skin::click(max);
   ASSERT_EQ(platform::ui::window_state::maximised, frame->state());

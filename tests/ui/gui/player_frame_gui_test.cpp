@@ -75,7 +75,8 @@ TEST_F(PlayerFrameGui, ThePagesMuteButtonWorksBothWaysAndTheBackButtonLeavesTheP
   };
   CMainFrame frame(parts);
   ASSERT_TRUE(frame.create());
-  ASSERT_NE(nullptr, frame.movie_host());
+  // The player's web view and movie host wait for the first play.
+  EXPECT_EQ(nullptr, frame.movie_host());
   wxWindow* native = wx_backend::native(frame.handle());
   qel::volume_bar& bar = *frame.volume();
   qel::player_controler& controller = *frame.player_controller();
@@ -90,6 +91,7 @@ TEST_F(PlayerFrameGui, ThePagesMuteButtonWorksBothWaysAndTheBackButtonLeavesTheP
   const std::string url = api.url(fakesite::web_api::play_info_path);
   frame.playItem(L"v1", std::wstring(url.begin(), url.end()));
   ASSERT_NE(nullptr, page);
+  ASSERT_NE(nullptr, frame.movie_host());
 
   qel_test::gui_script script;
   script.when([&] { return native->IsShownOnScreen() && controller.is_playing() && page_free(); },
