@@ -114,6 +114,7 @@ TEST_F(WindowManagerGui, MaximisedThenCompactThenBackGivesTheSizesAndTheCaptionD
   start_window_manager();
   CMainFrame frame(parts);
   ASSERT_TRUE(frame.create());
+  ASSERT_TRUE(frame.CreatePlayer());  // as the first play makes it
   wxWindow* native = wx_backend::native(frame.handle());
   const control sys_max = platform::skin::GetPluginByName(frame.handle(), L"sys_max");
   ASSERT_TRUE(sys_max);
@@ -164,6 +165,7 @@ TEST_F(WindowManagerGui, WithoutAWindowManagerAMaximiseIsRefusedAndTheCaptionDra
   ASSERT_FALSE(window_manager_runs());
   CMainFrame frame(parts);
   ASSERT_TRUE(frame.create());
+  ASSERT_TRUE(frame.CreatePlayer());  // as the first play makes it
   wxWindow* native = wx_backend::native(frame.handle());
   const control sys_max = platform::skin::GetPluginByName(frame.handle(), L"sys_max");
   ASSERT_TRUE(sys_max);
