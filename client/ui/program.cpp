@@ -25,7 +25,7 @@
 #include "platform/skin/wx/wx_presenter.h"
 #include "platform/ui/application.h"
 #include "platform/ui/wx/wx_backend.h"
-#include "platform/web/wx/wx_web_view.h"
+#include "platform/web/web_view_loader.h"
 #include "platform/winhttp/winhttp.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -200,7 +200,9 @@ int run_windows(const command_line& line, const skin_choice& choice,
     // The self-update lives as long as the window layer.
     update self_update;
     qel::frame_parts parts;
-    parts.make_web_view = [] { return std::make_unique<platform::web::wx_web_view>(); };
+    // The web views' back end is loaded at the first one asked for.
+    platform::web::web_view_loader web_views;
+    parts.make_web_view = [&web_views] { return web_views.make(); };
     CMainFrame frame(std::move(parts));
     std::unique_ptr<tour::driver> driver;
     if (line.tour) {

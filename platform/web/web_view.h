@@ -17,8 +17,10 @@
 // done. A script started while another one waits is refused. The navigation
 // handler answers at once, always.
 //
-// Back ends: wx/wx_web_view.h (WebKit2GTK through wxWebView; target
-// qel_platform_web_wx) and web_view_double.h (headless, for tests).
+// Back ends: wx/wx_web_view.h (WebKit2GTK through wxWebView; linked in as
+// target qel_platform_web_wx, or loaded by the program as the module
+// web_view_loader.h makes its views with) and web_view_double.h (headless,
+// for tests).
 //
 // Thread safety: UI thread only.
 #pragma once

@@ -46,10 +46,6 @@ std::unique_ptr<platform::desktop::screen_saver_service> saver_of(const frame_pa
   return made;
 }
 
-std::unique_ptr<platform::web::web_view> web_view_of(const frame_parts& parts) {
-  return parts.make_web_view ? parts.make_web_view() : nullptr;
-}
-
 }  // namespace
 
 frame_parts::frame_parts()
@@ -79,12 +75,7 @@ CMainFrame::CMainFrame(qel::frame_parts parts)
       shutoff_dialog_(this),
       about_dialog_(this),
       parts_(std::move(parts)),
-      screen_saver_(qel::saver_of(parts_)) {
-  if (auto page = qel::web_view_of(parts_)) {
-    comment_view_ = std::make_unique<CCommentHtmlView>(std::move(page));
-    comment_view_->set_frame(this);
-  }
-}
+      screen_saver_(qel::saver_of(parts_)) {}
 
 CMainFrame::~CMainFrame() {
   // The icon's menu and clicks reach this frame: they go first.

@@ -827,7 +827,8 @@ class CMainFrame : public qel::view_frame,
   // The player window (hosted by "player_obj") and its movie host.
   std::unique_ptr<platform::web::web_view> player_window_;
   std::unique_ptr<platform::movie::movie_host> movie_host_;
-  // The comment page, shown over "HtmlViewObj" when the messages page opens.
+  // The comment page, made and shown over "HtmlViewObj" when the messages
+  // page opens.
   std::unique_ptr<CCommentHtmlView> comment_view_;
   bound_controls ctl;
   // Status line: the transfer rates shown beside the running counts.

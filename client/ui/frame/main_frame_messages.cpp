@@ -56,6 +56,13 @@ std::vector<qel::view::record> sample_comments() {
 void CMainFrame::ShowMessagesPage() {
   const control place = platform::skin::GetPluginByName(handle(), L"HtmlViewObj");
   if (!place) return;
+  // Made when first shown, as the player's: a web view loads its back end.
+  if (!comment_view_ && parts_.make_web_view) {
+    if (auto page = parts_.make_web_view()) {
+      comment_view_ = std::make_unique<CCommentHtmlView>(std::move(page));
+      comment_view_->set_frame(this);
+    }
+  }
   if (comment_view_ && !comment_page_made_) comment_page_made_ = comment_view_->create(*this, place);
   if (my_messages_) my_messages_->reset_pages();
   if (comment_view_ && comment_page_made_) comment_view_->show_page(boost::filesystem::current_path());

@@ -636,7 +636,7 @@ class FramePlayerWindow : public FrameLeaving {
     // player's one.
     parts.make_web_view = [this]() -> std::unique_ptr<platform::web::web_view> {
       ++views_asked;
-      if (no_more_views && views_asked > 1) return nullptr;
+      if (no_more_views) return nullptr;
       auto view = std::make_unique<platform::web::web_view_double>();
       view->answer = [](const std::string&, std::string&) { return std::optional<std::string>(""); };
       views.push_back(view.get());
@@ -676,12 +676,12 @@ class FramePlayerWindow : public FrameLeaving {
 TEST_F(FramePlayerWindow, TheFirstPlayMakesTheWindowAndThePageGetsWhatCameMeanwhileInOrder) {
   api.set_videos({site_video("good", true)});
   create();
-  ASSERT_EQ(1u, views.size());  // the comment page's object only
+  EXPECT_TRUE(views.empty());  // no web view before the first play
   EXPECT_EQ(nullptr, frame->movie_host());
 
   frame->playItem(L"good", play_info_url());
-  ASSERT_EQ(2u, views.size());
-  platform::web::web_view_double& page = *views[1];
+  ASSERT_EQ(1u, views.size());
+  platform::web::web_view_double& page = *views[0];
   ASSERT_NE(nullptr, frame->movie_host());
   ASSERT_EQ(1u, page.loads().size());
   EXPECT_NE(std::string::npos, find(page.loads()[0].url, "player.html")) << page.loads()[0].url;
@@ -708,7 +708,7 @@ TEST_F(FramePlayerWindow, TheFirstPlayMakesTheWindowAndThePageGetsWhatCameMeanwh
 
   // A later play makes nothing new: the running page changes its video.
   frame->playItem(L"good", play_info_url());
-  EXPECT_EQ(2u, views.size());
+  EXPECT_EQ(1u, views.size());
   EXPECT_EQ(1u, page.loads().size());
   EXPECT_EQ(0u, find(page.scripts().back(), "changeVideo(")) << page.scripts().back();
   page.post_message(R"({"command": "run", "argument": ""})");
@@ -737,7 +737,7 @@ TEST_F(FramePlayerWindow, WithoutAWebViewThePlayFailsAndLeavingDoesNotWait) {
     });
     frame->playItem(L"good", play_info_url());
     EXPECT_EQ(qel::ui_text[106], told);
-    EXPECT_EQ(1 + play, views_asked);  // each play tries again
+    EXPECT_EQ(play, views_asked);  // each play tries again
     EXPECT_EQ(nullptr, frame->movie_host());
     EXPECT_FALSE(frame->player_object().is_started());
     EXPECT_FALSE(frame->play_bar_shown());
@@ -755,7 +755,7 @@ TEST_F(FramePlayerWindow, LeavingBeforeAnyPlayDoesNotWait) {
   create();
   sign_in();
   frame->ExitClient();
-  EXPECT_EQ(1u, views.size());
+  EXPECT_TRUE(views.empty());
   EXPECT_EQ(nullptr, frame->movie_host());
   EXPECT_EQ((std::vector<std::string>{"end_children"}), order);
   EXPECT_EQ(0u, frame->handle());

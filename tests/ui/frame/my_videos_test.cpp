@@ -320,10 +320,11 @@ TEST_F(FrameMyVideos, TheHoverLooksStayUntilThePointerLeavesTheItem) {
 }
 
 TEST_F(FrameMyVideos, TheMessagesTabOpensTheCommentPageOnce) {
-  ASSERT_EQ(1u, pages.size());
+  EXPECT_TRUE(pages.empty());  // the page's web view is made when it first opens
   sign_in();
   for (int time = 1; time <= 2; ++time) {
     platform::skin::select_tab(named(L"tab_wodexiaoxi"));
+    ASSERT_EQ(1u, pages.size());
     ASSERT_EQ(static_cast<std::size_t>(time), pages[0]->loads().size());
     EXPECT_NE(std::string::npos, pages[0]->loads().back().url.find("message_pc_cn.html"));
   }

@@ -63,7 +63,8 @@ TEST_F(PlayerFrameGui, ThePagesMuteButtonWorksBothWaysAndTheBackButtonLeavesTheP
   qel::frame_parts parts;
   platform::web::wx_web_view* page = nullptr;
   parts.make_web_view = [&page] {
-    // The comment page's view comes with the frame, the player's after it.
+    // The player's view, made by the first play (the comment page's would
+    // come when its page first opens).
     auto view = std::make_unique<platform::web::wx_web_view>();
     page = view.get();
     return view;
