@@ -2,13 +2,14 @@
 // site plays in the player page's web view; the page's mute button, clicked
 // twice with real input, mutes and then brings the sound back at the volume
 // it had; the back button under the player, clicked, leaves the player page.
+// The web view comes from the back end's module, as the program loads it.
 #include "client/transfer/player_controler.h"
 #include "client/ui/app_skin.h"
 #include "client/ui/frame/main_frame.h"
 #include "client/ui/volume_bar.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
-#include "platform/web/wx/wx_web_view.h"
+#include "platform/web/web_view_loader.h"
 #include "platform/winhttp/winhttp.h"
 #include "tests/fakesite/web_api.h"
 #include "tests/support/temp_dir.h"
@@ -61,11 +62,12 @@ class PlayerFrameGui : public qel_test::wx_ui {
 
 TEST_F(PlayerFrameGui, ThePagesMuteButtonWorksBothWaysAndTheBackButtonLeavesThePage) {
   qel::frame_parts parts;
-  platform::web::wx_web_view* page = nullptr;
-  parts.make_web_view = [&page] {
+  platform::web::web_view_loader web_views(QEL_WEB_VIEW_MODULE);
+  platform::web::web_view* page = nullptr;
+  parts.make_web_view = [&] {
     // The player's view, made by the first play (the comment page's would
     // come when its page first opens).
-    auto view = std::make_unique<platform::web::wx_web_view>();
+    auto view = web_views.make();
     page = view.get();
     return view;
   };

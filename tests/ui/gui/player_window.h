@@ -22,7 +22,7 @@
 namespace qel_test {
 
 // A real click on the middle of the page's control of that id.
-inline void click_page_control(platform::web::wx_web_view& view, const std::string& id) {
+inline void click_page_control(platform::web::web_view& view, const std::string& id) {
   const auto where = view.run_script("(function(){var r=document.getElementById('" + id +
                                      "').getBoundingClientRect();return Math.round(r.left+r.width/2)+' '+"
                                      "Math.round(r.top+r.height/2);})()");
