@@ -1,7 +1,7 @@
-// The installed client: `cmake --install` puts the program, both skin
-// folders and the URL table side by side, and the installed program opens
-// its frame (a short tour on the test's display), trusting the authorities
-// of a trusted.pem beside it.
+// The installed client: `cmake --install` puts the program, its web view
+// module, both skin folders and the URL table side by side, and the
+// installed program opens its frame (a short tour on the test's display),
+// trusting the authorities of a trusted.pem beside it.
 #include "platform/process/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,7 +19,7 @@ TEST(InstalledClient, HasItsFilesBesideItAndOpensItsFrame) {
   ASSERT_TRUE(install.succeeded()) << install.output_tail;
 
   const fs::path bin = prefix / "bin";
-  for (const char* file : {"orvane", "orvane-join", "urlconfig.xml", "VelmoraSkin/config.xml",
+  for (const char* file : {"orvane", "orvane-join", "qel_web_view_wx.so", "urlconfig.xml", "VelmoraSkin/config.xml",
                            "VelmoraSkin/main_frame.xrc", "Skin_EN/config.xml", "Skin_EN/main_frame.xrc"}) {
     EXPECT_TRUE(fs::is_regular_file(bin / file)) << file;
   }
