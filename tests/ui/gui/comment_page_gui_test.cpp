@@ -14,10 +14,9 @@
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
 #include "platform/web/wx/wx_web_view.h"
-#include "platform/winhttp/winhttp.h"
 #include "tests/fakesite/web_api.h"
-#include "tests/support/temp_dir.h"
 #include "tests/ui/gui/gui_support.h"
+#include "tests/ui/gui/program_folder.h"
 #include "tests/ui/views/recording_frame.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -48,9 +47,7 @@ class CommentPageGui : public qel_test::wx_ui {
  protected:
   void SetUp() override {
     qel_test::wx_ui::SetUp();
-    boost::filesystem::current_path(qel_test::fresh_dir("program"));
-    qel_test::write_file("urlconfig.xml", api.urlconfig());
-    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+    qel_test::enter_program_folder(api);
     server = std::make_unique<qel::server>();
     controller = std::make_unique<qel::my_message_controler>(server.get(), &messages);
 

@@ -8,11 +8,10 @@
 #include "client/ui/frame/transfer_selection.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
-#include "platform/winhttp/winhttp.h"
 #include "tests/fakesite/transfer_site.h"
 #include "tests/fakesite/web_api.h"
-#include "tests/support/temp_dir.h"
 #include "tests/ui/gui/gui_support.h"
+#include "tests/ui/gui/program_folder.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/window.h>
@@ -37,9 +36,7 @@ class DownloadCentreGui : public qel_test::wx_ui {
  protected:
   void SetUp() override {
     qel_test::wx_ui::SetUp();
-    fs::current_path(qel_test::fresh_dir("program"));
-    qel_test::write_file("urlconfig.xml", api.urlconfig());
-    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+    qel_test::enter_program_folder(api);
     // The started download finds its video: one part that comes slowly.
     api.http().on("GET", fakesite::transfer_site::page_address_path,
                   [this](const fakesite::request& r) { return site.answer(r); });

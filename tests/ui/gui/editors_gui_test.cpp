@@ -9,11 +9,10 @@
 #include "platform/desktop/desktop_double.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
-#include "platform/winhttp/winhttp.h"
 #include "tests/fakesite/web_api.h"
 #include "tests/support/client_checks.h"
-#include "tests/support/temp_dir.h"
 #include "tests/ui/gui/gui_support.h"
+#include "tests/ui/gui/program_folder.h"
 
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -40,9 +39,7 @@ class EditorsGui : public qel_test::wx_ui {
  protected:
   void SetUp() override {
     wx_ui::SetUp();
-    boost::filesystem::current_path(qel_test::fresh_dir("program"));
-    qel_test::write_file("urlconfig.xml", api.urlconfig());
-    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+    qel_test::enter_program_folder(api);
     auto d = std::make_unique<platform::desktop::desktop_double>();
     desktop = d.get();
     platform::desktop::install(std::move(d));

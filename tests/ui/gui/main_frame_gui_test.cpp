@@ -10,10 +10,9 @@
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
 #include "platform/web/wx/wx_web_view.h"
-#include "platform/winhttp/winhttp.h"
 #include "tests/fakesite/web_api.h"
-#include "tests/support/temp_dir.h"
 #include "tests/ui/gui/gui_support.h"
+#include "tests/ui/gui/program_folder.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/uiaction.h>
@@ -32,9 +31,7 @@ class MainFrameGui : public qel_test::wx_ui {
  protected:
   void SetUp() override {
     qel_test::wx_ui::SetUp();
-    fs::current_path(qel_test::fresh_dir("program"));
-    qel_test::write_file("urlconfig.xml", api.urlconfig());
-    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+    qel_test::enter_program_folder(api);
   }
 
   // Opens the frame on the skin, drags it by its caption, clicks "sys_min",

@@ -13,10 +13,9 @@
 #include "platform/desktop/wx/wx_desktop.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
-#include "platform/winhttp/winhttp.h"
 #include "tests/fakesite/web_api.h"
-#include "tests/support/temp_dir.h"
 #include "tests/ui/gui/gui_support.h"
+#include "tests/ui/gui/program_folder.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/app.h>
@@ -48,11 +47,9 @@ class FrameLeavingGui : public qel_test::wx_ui {
  protected:
   void SetUp() override {
     qel_test::wx_ui::SetUp();
-    fs::current_path(qel_test::fresh_dir("program"));
     // Credentials the simulated keyboard types without shifted keys.
     api.set_account({"tester", "secret99", "token-gui", "123", "Tester"});
-    qel_test::write_file("urlconfig.xml", api.urlconfig());
-    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+    qel_test::enter_program_folder(api);
     desktop = new counting_desktop;
     platform::desktop::install(std::unique_ptr<platform::desktop::desktop>(desktop));
     skin = platform::skin::LoadStyleW((fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml").wstring().c_str());

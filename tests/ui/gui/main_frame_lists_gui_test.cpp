@@ -16,10 +16,9 @@
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
 #include "platform/web/wx/wx_web_view.h"
-#include "platform/winhttp/winhttp.h"
 #include "tests/fakesite/web_api.h"
-#include "tests/support/temp_dir.h"
 #include "tests/ui/gui/gui_support.h"
+#include "tests/ui/gui/program_folder.h"
 
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
@@ -52,9 +51,7 @@ class MainFrameListsGui : public qel_test::wx_ui {
  protected:
   void SetUp() override {
     qel_test::wx_ui::SetUp();
-    fs::current_path(qel_test::fresh_dir("program"));
-    qel_test::write_file("urlconfig.xml", api.urlconfig());
-    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+    qel_test::enter_program_folder(api);
     // Thirty picks over two pages, three albums; every picture a real one.
     const std::string picture =
         file_bytes(fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "images" / "main_window_image1.png");

@@ -13,10 +13,9 @@
 #include "client/ui/frame/main_frame.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
-#include "platform/winhttp/winhttp.h"
 #include "tests/fakesite/web_api.h"
-#include "tests/support/temp_dir.h"
 #include "tests/ui/gui/gui_support.h"
+#include "tests/ui/gui/program_folder.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/uiaction.h>
@@ -32,9 +31,7 @@ class MyVideosGui : public qel_test::wx_ui {
  protected:
   void SetUp() override {
     qel_test::wx_ui::SetUp();
-    fs::current_path(qel_test::fresh_dir("program"));
-    qel_test::write_file("urlconfig.xml", api.urlconfig());
-    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+    qel_test::enter_program_folder(api);
     skin = platform::skin::LoadStyleW((fs::path(QEL_UI_TEST_SKINS) / "my_videos" / "config.xml").wstring().c_str());
     ASSERT_NE(0u, skin);
     qel::set_app_skin(skin);

@@ -10,11 +10,11 @@
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
 #include "platform/web/web_view_loader.h"
-#include "platform/winhttp/winhttp.h"
 #include "tests/fakesite/web_api.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/gui/gui_support.h"
 #include "tests/ui/gui/player_window.h"
+#include "tests/ui/gui/program_folder.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/uiaction.h>
@@ -34,9 +34,7 @@ class PlayerFrameGui : public qel_test::wx_ui {
   void SetUp() override {
     qel_test::wx_ui::SetUp();
     // The program folder: the URL table, and the page in "player".
-    fs::current_path(qel_test::fresh_dir("program"));
-    qel_test::write_file("urlconfig.xml", api.urlconfig());
-    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+    qel_test::enter_program_folder(api);
     fs::create_directories("player");
     fs::copy_file(QEL_PLAYER_PAGE, "player/player.html");
     const fs::path parts = qel_test::fresh_dir("downloads");

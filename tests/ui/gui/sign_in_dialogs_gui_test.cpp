@@ -9,10 +9,9 @@
 #include "client/webapi/server.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
-#include "platform/winhttp/winhttp.h"
 #include "tests/fakesite/web_api.h"
-#include "tests/support/temp_dir.h"
 #include "tests/ui/gui/gui_support.h"
+#include "tests/ui/gui/program_folder.h"
 
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -47,11 +46,9 @@ class DialogsGui : public qel_test::wx_ui {
  protected:
   void SetUp() override {
     qel_test::wx_ui::SetUp();
-    boost::filesystem::current_path(qel_test::fresh_dir("program"));
     // Credentials the simulated keyboard types without shifted keys.
     api.set_account({"tester", "secret99", "token-gui", "123", "Tester"});
-    qel_test::write_file("urlconfig.xml", api.urlconfig());
-    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+    qel_test::enter_program_folder(api);
   }
   void TearDown() override {
     qel::set_app_skin(0);

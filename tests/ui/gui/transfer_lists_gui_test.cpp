@@ -9,10 +9,9 @@
 #include "client/ui/views/frame_messages.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
-#include "platform/winhttp/winhttp.h"
 #include "tests/fakesite/web_api.h"
-#include "tests/support/temp_dir.h"
 #include "tests/ui/gui/gui_support.h"
+#include "tests/ui/gui/program_folder.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/window.h>
@@ -29,9 +28,7 @@ class TransferListsGui : public qel_test::wx_ui {
  protected:
   void SetUp() override {
     qel_test::wx_ui::SetUp();
-    fs::current_path(qel_test::fresh_dir("program"));
-    qel_test::write_file("urlconfig.xml", api.urlconfig());
-    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+    qel_test::enter_program_folder(api);
   }
 
   static qel::task_row row_of(const std::wstring& id, const std::wstring& title, int state) {

@@ -11,10 +11,9 @@
 #include "platform/movie/fake_movie_host.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
-#include "platform/winhttp/winhttp.h"
 #include "tests/fakesite/web_api.h"
-#include "tests/support/temp_dir.h"
 #include "tests/ui/gui/gui_support.h"
+#include "tests/ui/gui/program_folder.h"
 
 #include <X11/Xlib.h>
 #include <boost/filesystem/operations.hpp>
@@ -52,9 +51,7 @@ class WindowManagerGui : public qel_test::wx_ui {
   void SetUp() override {
     if (!std::getenv("QEL_OWN_DISPLAY")) GTEST_SKIP() << "runs on a display of its own only";
     qel_test::wx_ui::SetUp();
-    fs::current_path(qel_test::fresh_dir("program"));
-    qel_test::write_file("urlconfig.xml", api.urlconfig());
-    platform::winhttp::set_trusted_certificates(fakesite::ca_file());
+    qel_test::enter_program_folder(api);
     skin = platform::skin::LoadStyleW((fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml").wstring().c_str());
     ASSERT_NE(0u, skin);
     qel::set_app_skin(skin);
