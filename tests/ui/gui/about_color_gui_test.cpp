@@ -84,6 +84,9 @@ TEST_F(AboutColourGui, RealChoicesRecolourAndRepaintTheMainWindow) {
     pixel_image before;
     ASSERT_TRUE(image_pixels(skin, L"main_center", before));
     std::vector<wxColour> centre_seen;
+    auto near_colour = [](const wxColour& c) {
+      return std::abs(c.Red() - 0x00) <= 8 && std::abs(c.Green() - 0x9c) <= 8 && std::abs(c.Blue() - 0x8f) <= 8;
+    };
 
     const std::string suffix = std::string("_") + skin_name;
     qel_test::gui_script script;
@@ -102,14 +105,20 @@ TEST_F(AboutColourGui, RealChoicesRecolourAndRepaintTheMainWindow) {
                                                       QEL_SCREENSHOT_DIR, "colour_colours" + suffix));
                 qel_test::click_on(native(colours, L"color_radio_40"));
               })
-        .then(500, [&] {
-          wxWindow* shown = platform::ui::wx_backend::native(main_window.handle());
-          EXPECT_TRUE(qel_test::save_screenshot(shown, QEL_SCREENSHOT_DIR, "colour_main_window" + suffix));
-          // The start page shows "main_center": the strip between its tabs
-          // and its list takes the colour on the screen.
-          for (int y = 112; y <= 122; ++y) centre_seen.push_back(qel_test::screen_colour(shown, wxPoint(300, y)));
-          app().quit(0);
-        });
+        // The start page shows "main_center": the strip between its tabs and
+        // its list takes the colour on the screen.
+        .when(
+            [&] {
+              wxWindow* shown = platform::ui::wx_backend::native(main_window.handle());
+              centre_seen.clear();
+              for (int y = 112; y <= 122; ++y) centre_seen.push_back(qel_test::screen_colour(shown, wxPoint(300, y)));
+              return std::any_of(centre_seen.begin(), centre_seen.end(), near_colour);
+            },
+            [&] {
+              EXPECT_TRUE(qel_test::save_screenshot(platform::ui::wx_backend::native(main_window.handle()),
+                                                    QEL_SCREENSHOT_DIR, "colour_main_window" + suffix));
+              app().quit(0);
+            });
     script.start();
     app().run();
 
@@ -123,9 +132,6 @@ TEST_F(AboutColourGui, RealChoicesRecolourAndRepaintTheMainWindow) {
     EXPECT_EQ(0x9c, after.bgra[middle + 1]) << skin_name;
     EXPECT_EQ(0x00, after.bgra[middle + 2]) << skin_name;
     EXPECT_EQ(before.bgra[3], after.bgra[3]) << skin_name;  // a corner stays transparent
-    auto near_colour = [](const wxColour& c) {
-      return std::abs(c.Red() - 0x00) <= 8 && std::abs(c.Green() - 0x9c) <= 8 && std::abs(c.Blue() - 0x8f) <= 8;
-    };
     std::string seen;
     for (const wxColour& c : centre_seen) seen += c.GetAsString(wxC2S_HTML_SYNTAX).ToStdString() + " ";
     EXPECT_TRUE(std::any_of(centre_seen.begin(), centre_seen.end(), near_colour)) << skin_name << ": " << seen;

@@ -101,8 +101,8 @@ class EditorsGui : public qel_test::wx_ui {
             title.select(0, -1);
             title.replace_selection(L"");
           })
-        .then(200, [&] { qel_test::click_on(wx_backend::native(title.handle())); })
-        .then(200, [&] { wxUIActionSimulator().Text(typed.c_str()); })
+        .when(qel_test::clicked_into([&] { return wx_backend::native(title.handle()); }),
+              [&] { wxUIActionSimulator().Text(typed.c_str()); })
         .when([&] { return title.text().size() >= 50; }, [] {})
         .then(200, [&] { qel_test::click_on(native(editor, L"combo_fenlei")); })
         .then(400, [] {
@@ -150,8 +150,7 @@ class EditorsGui : public qel_test::wx_ui {
                   description.select(0, -1);
                   description.replace_selection(nearly_full);
                 })
-        .then(200, [&] { qel_test::click_on(description_native()); })
-        .then(200, [] {
+        .when(qel_test::clicked_into(description_native), [] {
           wxUIActionSimulator user;
           user.Char(WXK_END, wxMOD_CONTROL);
           user.Text("12345");

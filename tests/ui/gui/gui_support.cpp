@@ -5,15 +5,18 @@
 #include "platform/ui/wx/wx_backend.h"
 
 #include <boost/filesystem/operations.hpp>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/eventfilter.h>
 #include <wx/filedlg.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
+#include <wx/time.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include <iostream>
 #include <stdexcept>
 
 namespace qel_test {
@@ -58,14 +61,59 @@ void gui_script::start() {
 void gui_script::next() {
   step& now = steps_[at_];
   waited_ms_ += now.pause_ms;
-  if (now.ready && !now.ready() && waited_ms_ < 30000) {
-    timer_->StartOnce(now.pause_ms);
-    return;
+  if (now.ready && !now.ready()) {
+    if (waited_ms_ < 30000) {
+      timer_->StartOnce(now.pause_ms);
+      return;
+    }
+    // Says which step a test that then fails or times out was waiting on.
+    std::cerr << "gui script: step " << at_ + 1 << " of " << steps_.size()
+              << " was not ready after 30 s; it runs anyway\n";
   }
   waited_ms_ = 0;
   ++at_;
   if (at_ < steps_.size()) timer_->StartOnce(steps_[at_].pause_ms);
   now.run();
+}
+
+bool on_screen(wxWindow* w) {
+  if (!w || !w->IsShownOnScreen()) return false;
+  GdkWindow* gdk = gtk_widget_get_window(w->GetHandle());
+  return gdk && gdk_window_is_viewable(gdk);
+}
+
+bool has_keyboard(wxWindow* w) {
+  if (!w) return false;
+  GtkWidget* widget = w->GetHandle();
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  if (!GTK_IS_WINDOW(top)) return false;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top));
+  return focus && (focus == widget || gtk_widget_is_ancestor(focus, widget));
+}
+
+bool popup_shown(wxWindow* w) {
+  if (!w || !GTK_IS_COMBO_BOX(w->GetHandle())) return false;
+  gboolean shown = FALSE;
+  g_object_get(w->GetHandle(), "popup-shown", &shown, nullptr);
+  return shown;
+}
+
+std::function<bool()> clicked_into(std::function<wxWindow*()> target) {
+  auto last_click = std::make_shared<wxLongLong>(0);
+  return [target = std::move(target), last_click] {
+    wxWindow* w = target();
+    if (has_keyboard(w)) return true;
+    const wxLongLong now = wxGetLocalTimeMillis();
+    if (on_screen(w) && now - *last_click >= 1000) {
+      click_on(w);
+      *last_click = now;
+    }
+    return false;
+  };
+}
+
+std::function<bool()> clicked_into(wxWindow* target) {
+  return clicked_into([target] { return target; });
 }
 
 void point_at(wxWindow* w) {

@@ -62,6 +62,27 @@ class gui_script {
   std::unique_ptr<wxTimer> timer_;
 };
 
+// Whether the window is shown and the X server has mapped it (and its
+// parents), so a click or a key there reaches it. wxWidgets holds a window
+// shown from Show() on, which can be a while earlier on a loaded machine.
+bool on_screen(wxWindow* w);
+
+// Whether typed keys go to the window, or to a part of it, when its top
+// window has the keyboard: GTK's focus widget of that window. wxWidgets'
+// own idea (HasFocus, FindFocus) follows focus events, which an X server
+// without a window manager does not always send to a dialog.
+bool has_keyboard(wxWindow* w);
+
+// Whether the list of a drop-down (a GTK combo box) is popped up.
+bool popup_shown(wxWindow* w);
+
+// A ready() for gui_script::when that clicks into the window, as a user
+// would, until it has the keyboard: a click can land before the window is
+// mapped or laid out, or reach it late on a loaded machine. It clicks again
+// after a second without the keyboard.
+std::function<bool()> clicked_into(std::function<wxWindow*()> target);
+std::function<bool()> clicked_into(wxWindow* target);
+
 // Moves the pointer to the middle of the window (and clicks there).
 void point_at(wxWindow* w);
 void click_on(wxWindow* w);

@@ -167,10 +167,13 @@ TEST_F(FrameLeavingGui, TheSignInButtonOpensTheDialogAndSignsIn) {
               return w && w->IsShownOnScreen() && dialog_control(L"button_denglu");
             },
             [] {})
-      .then(300, [&] { qel_test::click_on(dialog_control(L"edit_name")); })
-      .then(200, [] { wxUIActionSimulator().Text("tester"); })
-      .then(200, [&] { qel_test::click_on(dialog_control(L"edit_password")); })
-      .then(200, [] { wxUIActionSimulator().Text("secret99"); })
+      .when(qel_test::clicked_into([&] { return dialog_control(L"edit_name"); }),
+            [] { wxUIActionSimulator().Text("tester"); })
+      // Keys reach the dialog late on a loaded machine: the name is in its
+      // box before the pointer moves on.
+      .when([&] { return platform::skin::GetPluginByName(login.handle(), L"edit_name").text() == L"tester"; }, [] {})
+      .when(qel_test::clicked_into([&] { return dialog_control(L"edit_password"); }),
+            [] { wxUIActionSimulator().Text("secret99"); })
       .when([&] { return platform::skin::GetPluginByName(login.handle(), L"edit_password").text() == L"secret99"; },
             [] {})
       .then(300,

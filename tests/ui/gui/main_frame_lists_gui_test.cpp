@@ -149,25 +149,26 @@ class MainFrameListsGui : public qel_test::wx_ui {
             shot("video_management");
             qel_test::click_on(shown(L"checkbox_jinchaituijian"));
           })
-          .when([&] { return named(L"tab_jinchaituijian_tabpage_layout").props().visible; },
+          .when([&] { return named(L"tab_jinchaituijian_tabpage_layout").props().visible; }, [] {})
+          .when(qel_test::clicked_into(box),
                 [&] {
                   // Typed into the search box, searched by the button.
-                  qel_test::click_on(box);
                   wxUIActionSimulator user;
                   user.Char('a', wxMOD_CONTROL);
                   user.Text("pick1");
                 })
-          .then(300, [&] { qel_test::click_on(shown(L"button_search")); })
+          .when([&] { return frame.search_box()->text() == L"pick1"; },
+                [&] { qel_test::click_on(shown(L"button_search")); })
           .when([&] { return items_in(results) == 11; }, [] {})  // pick1, pick10 .. pick19
-          .then(settle_ms, [&] {
-            shot("search");
-            // A new keyword by Enter.
-            qel_test::click_on(box);
-            wxUIActionSimulator user;
-            user.Char('a', wxMOD_CONTROL);
-            user.Text("pick12");
-            user.Char(WXK_RETURN);
-          })
+          .then(settle_ms, [&] { shot("search"); })
+          .when(qel_test::clicked_into(box),
+                [&] {
+                  // A new keyword by Enter.
+                  wxUIActionSimulator user;
+                  user.Char('a', wxMOD_CONTROL);
+                  user.Text("pick12");
+                  user.Char(WXK_RETURN);
+                })
           .when([&] { return title.text().find(L"pick12") != std::wstring::npos && items_in(results) == 1; }, [] {})
           .then(settle_ms, [&] {
             shot("search_enter");
@@ -258,10 +259,7 @@ void MainFrameListsGui::found_album(const std::string& skin_name, const std::wst
     constexpr int settle_ms = 500;
     qel_test::gui_script script;
     script
-        .when([&] { return native->IsShownOnScreen() && box->IsShownOnScreen(); },
-              [&] { qel_test::click_on(box); })
-        .then(300, [&] { qel_test::click_on(box); })
-        .then(300,
+        .when(qel_test::clicked_into(box),
               [&] {
                 wxUIActionSimulator user;
                 user.Char('a', wxMOD_CONTROL);

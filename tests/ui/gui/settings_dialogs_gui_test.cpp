@@ -95,9 +95,13 @@ TEST_F(SettingsDialogsGui, ARealClickOnOkSavesTheSettings) {
   script.when([&] { return shown(dialog); }, [&] {})
       .then(200, [&] { photograph(dialog, "settings_basic"); })
       .then(100, [&] { qel_test::click_on(native(dialog, L"xitongshezhi_tab_guanji")); })
-      .then(300, [&] { photograph(dialog, "settings_shutdown_off"); })
+      // Each click once what it clicks is on the screen, and each picture
+      // once the click took (clicks reach the dialog late on a loaded machine).
+      .when([&] { return qel_test::on_screen(native(dialog, L"dingshiguanji_radio_quxiaoguanjishijian")); },
+            [&] { photograph(dialog, "settings_shutdown_off"); })
       .then(100, [&] { click_mark(dialog, L"dingshiguanji_radio_quxiaoguanjishijian"); })
-      .then(300, [&] { photograph(dialog, "settings_shutdown_on"); })
+      .when([&] { return GetPluginByName(dialog.handle(), L"dingshiguanji_radio_quxiaoguanjishijian").check() != 0; },
+            [&] { photograph(dialog, "settings_shutdown_on"); })
       .then(100, [&] { click_mark(dialog, L"dingshiguanji_radio_zhidingguanji"); })
       .when([&] { return GetPluginByName(dialog.handle(), L"guanjishezhi_combo_time").enabled(); }, [] {})
       .then(300, [&] { photograph(dialog, "settings_shutdown_timed"); })
@@ -151,11 +155,12 @@ TEST_F(SettingsDialogsGui, ARealChoiceInTheShutdownTimeList) {
       .then(100, [&] { click_mark(dialog, L"dingshiguanji_radio_shijian"); })
       .when([&] { return native(dialog, L"dingshiguanji_time")->IsEnabled(); },
             [&] { qel_test::click_on(native(dialog, L"dingshiguanji_time")); })
-      .then(400, [] {
-        wxUIActionSimulator user;
-        user.Char(WXK_DOWN);
-        user.Char(WXK_RETURN);
-      })
+      .when([&] { return qel_test::popup_shown(native(dialog, L"dingshiguanji_time")); },
+            [] {
+              wxUIActionSimulator user;
+              user.Char(WXK_DOWN);
+              user.Char(WXK_RETURN);
+            })
       // A real choice: the list pops up, one item down, taken.
       .when([&] { return dialog.chosen_minutes() != 45; },
             [&] { EXPECT_EQ(qel::ui_text[40], list().chosen_text()); })

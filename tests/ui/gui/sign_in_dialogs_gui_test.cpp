@@ -105,7 +105,7 @@ TEST_F(DialogsGui, ARealSignInTypedAndClicked) {
               wxUIActionSimulator().Text("tester");
             })
       .then(200, [] { wxUIActionSimulator().Char(WXK_TAB); })
-      .then(200,
+      .when([&] { return native(login, L"edit_password") == wxWindow::FindFocus(); },
             [&] {
               EXPECT_EQ(native(login, L"edit_password"), wxWindow::FindFocus());
               wxUIActionSimulator().Text("secret99x");
@@ -119,12 +119,12 @@ TEST_F(DialogsGui, ARealSignInTypedAndClicked) {
               EXPECT_EQ(GetPluginByName(login.handle(), L"button_denglu"), GetFocusPlugin(login.handle()));
             })
       .then(300, [&] { photograph(login, "login_dialog_refused"); })
-      .then(100, [&] { qel_test::click_on(native(login, L"edit_password")); })
-      .then(200, [] {
-        wxUIActionSimulator user;
-        user.Char(WXK_END);
-        user.Char(WXK_BACK);
-      })
+      .when(qel_test::clicked_into([&] { return native(login, L"edit_password"); }),
+            [] {
+              wxUIActionSimulator user;
+              user.Char(WXK_END);
+              user.Char(WXK_BACK);
+            })
       .when([&] { return GetPluginByName(login.handle(), L"edit_password").text() == L"secret99"; }, [] {})
       .then(300, [&] { photograph(login, "login_dialog_typed"); })
       .then(100, [&] { qel_test::click_on(native(login, L"button_denglu")); })
@@ -183,11 +183,9 @@ TEST_F(DialogsGui, AnAddressTypedIntoTheAddDownloadDialog) {
     qel_test::gui_script script;
     script
         .when([&] { return shown(adder, L"xiazaizhong_tianjia_dizhi"); }, [] {})
-        .then(300,
-              [&] {
-                qel_test::click_on(presenter->native(GetPluginByName(adder.handle(), L"xiazaizhong_tianjia_dizhi")));
-              })
-        .then(200, [&] { wxUIActionSimulator().Text(address.c_str()); })
+        .when(qel_test::clicked_into(
+                  [&] { return presenter->native(GetPluginByName(adder.handle(), L"xiazaizhong_tianjia_dizhi")); }),
+              [&] { wxUIActionSimulator().Text(address.c_str()); })
         .when([&] { return GetPluginByName(adder.handle(), L"xiazaizhong_tianjia_dizhi").text() == wide(address); },
               [] {})
         .then(300,
