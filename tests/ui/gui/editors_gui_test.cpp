@@ -105,11 +105,12 @@ class EditorsGui : public qel_test::wx_ui {
               [&] { wxUIActionSimulator().Text(typed.c_str()); })
         .when([&] { return title.text().size() >= 50; }, [] {})
         .then(200, [&] { qel_test::click_on(native(editor, L"combo_fenlei")); })
-        .then(400, [] {
-          wxUIActionSimulator user;
-          user.Char(WXK_DOWN);
-          user.Char(WXK_RETURN);
-        })
+        .when([&] { return qel_test::popup_shown(native(editor, L"combo_fenlei")); },
+              [] {
+                wxUIActionSimulator user;
+                user.Char(WXK_DOWN);
+                user.Char(WXK_RETURN);
+              })
         .when([&] { return GetPluginByName(editor.handle(), L"combo_fenlei").chosen_item() == 1; }, [] {})
         .then(300, [&] {
           EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(editor.handle()), QEL_SCREENSHOT_DIR,

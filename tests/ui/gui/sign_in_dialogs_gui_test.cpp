@@ -162,7 +162,7 @@ TEST_F(DialogsGui, TheEnglishSignInDialogAndItsKeys) {
               EXPECT_EQ(native(login, L"edit_name"), wxWindow::FindFocus());
               wxUIActionSimulator().Char(WXK_RETURN);  // the password is empty
             })
-      .then(300,
+      .when([&] { return !GetPluginByName(login.handle(), L"static_loginfo").text().empty(); },
             [&] {
               EXPECT_EQ(L"Please enter your password", GetPluginByName(login.handle(), L"static_loginfo").text());
               wxUIActionSimulator().Char(WXK_ESCAPE);
