@@ -252,7 +252,8 @@ class CMainFrame : public qel::view_frame,
 
   // ---- sign-in and add-download dialogs (main_frame_signin.cpp) ------------
   // The sign-in dialog, modal; OnSignedIn after OK. The dialog's result, 0
-  // while it is open already.
+  // while it is open already. Links that came while it was open are added
+  // once it closes signed in (and dropped, logged, when it does not).
   int ShowLogin();
   void OnSignedIn() override;
   bool signed_in() const { return signed_in_; }
@@ -801,7 +802,8 @@ class CMainFrame : public qel::view_frame,
   // ---- protocol links (main_frame_links.cpp) -------------------------------
   // A text holding a protocol link (from a second copy or the command line):
   // adds the download of its video, after a sign-in when nobody is signed
-  // in. 1 when the text held a link, 0 otherwise.
+  // in (while the sign-in dialog is open already, the link waits for it).
+  // 1 when the text held a link, 0 otherwise.
   int OnCopyData(const std::wstring& text);
   // True when a downloading or downloaded record has exactly this id.
   bool IsDownloadListed(const std::wstring& video_id) const;
@@ -819,6 +821,8 @@ class CMainFrame : public qel::view_frame,
   CAboutDlg about_dialog_;
   // True while the "already downloaded" prompt of a link is open.
   bool listed_prompt_open_ = false;
+  // The videos of links that came while the sign-in dialog was open.
+  std::vector<std::wstring> links_awaiting_sign_in_;
 
   static const qel::event_row<CMainFrame> events[];
 

@@ -88,6 +88,15 @@ int CMainFrame::OnCopyData(const std::wstring& text) {
   }
   log_default("CMainFrame::OnCopyData--->link of the video " + qel::wide_to_utf8(id));
   if (!signed_in_) {
+    // The sign-in dialog is open already (the user's, or an earlier
+    // link's): the link waits for its end rather than being lost.
+    if (login_.handle()) {
+      if (std::find(links_awaiting_sign_in_.begin(), links_awaiting_sign_in_.end(), id) ==
+          links_awaiting_sign_in_.end())
+        links_awaiting_sign_in_.push_back(id);
+      log_default("CMainFrame::OnCopyData--->the sign-in dialog is open: the link waits for it");
+      return 1;
+    }
     ShowLogin();
     if (!signed_in_) {
       log_default("CMainFrame::OnCopyData--->not signed in: the link is dropped");

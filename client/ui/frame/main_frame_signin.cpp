@@ -2,6 +2,11 @@
 // each, gives them itself (and the sign-in dialog its user) and runs them
 // modally (what follows a sign-in is in main_frame_my_videos.cpp).
 #include "client/ui/frame/main_frame.h"
+#include "client/core/log.h"
+#include "client/core/text.h"
+
+#include <string>
+#include <vector>
 
 using platform::skin::control;
 
@@ -9,7 +14,18 @@ int CMainFrame::ShowLogin() {
   if (login_.handle()) return 0;
   login_.set_main_frame(this);
   login_.set_user(user_.get());
-  return login_.show();
+  const int result = login_.show();
+  std::vector<std::wstring> links;
+  links.swap(links_awaiting_sign_in_);
+  for (const std::wstring& id : links) {
+    if (signed_in_ && !leaving_) {
+      AddDownloadByUuid(id);
+    } else {
+      BOOST_LOG(qel::log::instance()) << "CMainFrame::ShowLogin--->not signed in: the link of the video "
+                                      << qel::wide_to_utf8(id) << " that waited is dropped";
+    }
+  }
+  return result;
 }
 
 int CMainFrame::ShowAddDownload() {

@@ -300,6 +300,48 @@ TEST_F(FrameLinks, WithoutASignInTheLinkAsksForOneFirst) {
   EXPECT_EQ(std::vector<std::wstring>{L"0f3a9c2e-5b7d-41e6-a8c0-9d1b2e3f4a5b"}, downloading());
 }
 
+// Links that come while the sign-in dialog is open (here an earlier link's)
+// wait for it rather than being lost: dropped, and logged, when it is
+// cancelled; added once it closes signed in. No second dialog opens, and the
+// same link twice waits once.
+TEST_F(FrameLinks, LinksWhileTheSignInDialogIsOpenWaitForIt) {
+  fakesite::video known, other;
+  known.uuid = "0f3a9c2e-5b7d-41e6-a8c0-9d1b2e3f4a5b";
+  other.uuid = "1a2b3c4d-5e6f-4a1b-8c2d-3e4f5a6b7c8d";
+  api.set_videos({known, other});
+  frame->signed_in_ = false;
+  const std::wstring first = L"zavik://0f3a9c2e-5b7d-41e6-a8c0-9d1b2e3f4a5b|";
+  const std::wstring second = L"zavik://1a2b3c4d-5e6f-4a1b-8c2d-3e4f5a6b7c8d|";
+  const std::string dropped = "the link of the video 1a2b3c4d-5e6f-4a1b-8c2d-3e4f5a6b7c8d that waited is dropped";
+  const int dropped_before = in_log(dropped);
+  int dialogs = 0;
+
+  ui().push_modal_answer([&](dialog& d) {
+    ++dialogs;
+    EXPECT_EQ(1, frame->OnCopyData(second));
+    EXPECT_EQ(1, frame->OnCopyData(second));
+    ui().escape(d);
+  });
+  EXPECT_EQ(1, frame->OnCopyData(first));
+  EXPECT_EQ(1, dialogs);
+  EXPECT_TRUE(downloading().empty());
+  EXPECT_EQ(dropped_before + 1, in_log(dropped));
+
+  ui().push_modal_answer([&](dialog& d) {
+    ++dialogs;
+    EXPECT_EQ(1, frame->OnCopyData(second));
+    platform::skin::edit_text(find(d, L"edit_name"), qel::utf8_to_wide(api.current_account().username));
+    platform::skin::edit_text(find(d, L"edit_password"), qel::utf8_to_wide(api.current_account().password));
+    platform::skin::click(find(d, L"button_denglu"));
+  });
+  EXPECT_EQ(1, frame->OnCopyData(first));
+  EXPECT_EQ(2, dialogs);
+  EXPECT_TRUE(frame->signed_in_);
+  EXPECT_EQ((std::vector<std::wstring>{L"1a2b3c4d-5e6f-4a1b-8c2d-3e4f5a6b7c8d", L"0f3a9c2e-5b7d-41e6-a8c0-9d1b2e3f4a5b"}),
+            downloading());
+  EXPECT_EQ(dropped_before + 1, in_log(dropped));
+}
+
 TEST_F(FrameLinks, AnAddressDownloadIsNamedByANewIdAndTitledByItsLastElement) {
   struct address_case {
     std::wstring address, title;
