@@ -175,6 +175,12 @@ class FrameLinks : public FrameSettings {
     frame->signed_in_ = true;
     frame->downloads_finished = true;
   }
+  // The site's account typed into the sign-in dialog, and its button clicked.
+  void sign_in_through(dialog& d) {
+    platform::skin::edit_text(find(d, L"edit_name"), qel::utf8_to_wide(api.current_account().username));
+    platform::skin::edit_text(find(d, L"edit_password"), qel::utf8_to_wide(api.current_account().password));
+    platform::skin::click(find(d, L"button_denglu"));
+  }
   std::vector<std::wstring> downloading() const {
     std::vector<std::wstring> ids;
     for (const auto& r : frame->downloading_records_) ids.push_back(r->id);
@@ -290,9 +296,7 @@ TEST_F(FrameLinks, WithoutASignInTheLinkAsksForOneFirst) {
 
   ui().push_modal_answer([&](dialog& d) {
     ++dialogs;
-    platform::skin::edit_text(find(d, L"edit_name"), qel::utf8_to_wide(api.current_account().username));
-    platform::skin::edit_text(find(d, L"edit_password"), qel::utf8_to_wide(api.current_account().password));
-    platform::skin::click(find(d, L"button_denglu"));
+    sign_in_through(d);
   });
   EXPECT_EQ(1, frame->OnCopyData(link));
   EXPECT_EQ(2, dialogs);
@@ -330,9 +334,7 @@ TEST_F(FrameLinks, LinksWhileTheSignInDialogIsOpenWaitForIt) {
   ui().push_modal_answer([&](dialog& d) {
     ++dialogs;
     EXPECT_EQ(1, frame->OnCopyData(second));
-    platform::skin::edit_text(find(d, L"edit_name"), qel::utf8_to_wide(api.current_account().username));
-    platform::skin::edit_text(find(d, L"edit_password"), qel::utf8_to_wide(api.current_account().password));
-    platform::skin::click(find(d, L"button_denglu"));
+    sign_in_through(d);
   });
   EXPECT_EQ(1, frame->OnCopyData(first));
   EXPECT_EQ(2, dialogs);
