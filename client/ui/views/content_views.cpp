@@ -8,6 +8,7 @@
 
 #include <boost/exception/diagnostic_information.hpp>
 
+#include <atomic>
 #include <mutex>
 
 namespace qel {
@@ -27,6 +28,15 @@ void add_items(view_frame& frame, const std::vector<view::record>& records, plat
         frame.AddVideoItem(*record, container);
     }
   }
+}
+
+// A list's next page, asked by whoever takes its flag (1: no page under
+// way): this thread after a page, or the UI thread on a scroll, never both,
+// so no page comes twice. The flag stays clear while a page is asked for;
+// the last page asks for none and gives it back.
+template <class Ask>
+void ask_once(std::atomic<int>& flag, Ask ask) {
+  if (flag.exchange(0) == 1 && !ask()) flag = 1;
 }
 
 void relayout(view_frame& frame, platform::skin::control container) {
@@ -62,10 +72,8 @@ void hot_album_view::show_list(const std::vector<record>& records, int kind) {
     add_items<album>(*frame_, records, container);
     frame_->LayoutHotAlbums();
     frame_->hot_album_page = 1;
-    // The flag stays clear only while a page has been asked for (the last
-    // page asks for none).
-    if (frame_->NeedsMoreItems(container) && frame_->hot_albums && frame_->hot_albums->query_hot_albums())
-      frame_->hot_album_page = 0;
+    if (frame_->NeedsMoreItems(container) && frame_->hot_albums)
+      ask_once(frame_->hot_album_page, [&] { return frame_->hot_albums->query_hot_albums(); });
   } else if (kind == kind_videos) {
     std::lock_guard<std::recursive_mutex> hold(frame_->album_video_lock);
     const auto container = frame_->container(list::album_videos);
@@ -75,7 +83,7 @@ void hot_album_view::show_list(const std::vector<record>& records, int kind) {
     if (frame_->NeedsMoreItems(container) && frame_->hot_albums) {
       album open;
       open.id = frame_->album_id;
-      if (frame_->hot_albums->query_album_videos(open)) frame_->album_video_page = 0;
+      ask_once(frame_->album_video_page, [&] { return frame_->hot_albums->query_album_videos(open); });
     }
   }
 }
@@ -103,10 +111,8 @@ void newest_recommand_view::show_list(const std::vector<record>& records, int) {
   add_items<video>(*frame_, records, container);
   frame_->newest_page = 1;
   relayout(*frame_, container);
-  if (frame_->NeedsMoreItems(container) && frame_->newest) {
-    frame_->newest->query_newest();
-    frame_->newest_page = 0;
-  }
+  if (frame_->NeedsMoreItems(container) && frame_->newest)
+    ask_once(frame_->newest_page, [&] { return frame_->newest->query_newest(); });
   frame_->newest_page_shown = 1;
 }
 
@@ -170,7 +176,7 @@ void search_view::show_list(const std::vector<record>& records, int kind) {
     if (frame_->NeedsMoreItems(container) && frame_->found_albums) {
       album open;
       open.id = frame_->found_album_id;
-      if (frame_->found_albums->query_album_videos(open)) frame_->found_album_page = 0;
+      ask_once(frame_->found_album_page, [&] { return frame_->found_albums->query_album_videos(open); });
     }
   }
 }
