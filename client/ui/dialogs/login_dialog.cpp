@@ -16,6 +16,9 @@ namespace {
 
 using platform::skin::control;
 
+constexpr std::size_t unreachable_text = 10;  // "登录失败，请重试"
+constexpr std::size_t refused_text = 26;      // "登录失败，请检查用户名和密码"
+
 void log_line(qel::log::severity_level level, const std::string& text) {
   BOOST_LOG_SEV(qel::log::instance(), level) << text;
 }
@@ -153,16 +156,21 @@ void CLogin::sign_in() {
 
   user->auto_login = remember_;
   bool accepted = false;
+  // The site's answer without a token is its refusal of the name or the
+  // password; a sign-in that throws never had the site's answer (refused,
+  // timed out, TLS refused) and may simply be tried again.
+  std::size_t failure = refused_text;
   try {
     accepted = user->login();
   } catch (const std::exception& e) {
     log_line(qel::log::error, "CLogin::SignIn--->" + boost::diagnostic_information(e));
+    failure = unreachable_text;
   }
   signed_in_ = accepted;
   if (accepted) {
     end_dialog(platform::ui::IDOK);
   } else {
-    show_message(qel::ui_text[10]);
+    show_message(qel::ui_text[failure]);
   }
 }
 

@@ -2,7 +2,8 @@
 // takes the account name and password into the frame's qel::user, keeps the
 // remember-me box and signs in synchronously through qel::user::login; OK
 // ends it after a sign-in, Cancel and Escape give IDCANCEL. Empty fields and
-// refused sign-ins are told in "static_loginfo" and the dialog stays open.
+// failed sign-ins are told in "static_loginfo" and the dialog stays open: the
+// site's refusal of the name or password apart from a site out of reach.
 // The registration and password-recovery pages open in the user's browser,
 // on the account host of the URL table.
 //

@@ -114,7 +114,8 @@ TEST_F(LoginDialog, AWrongPasswordKeepsTheDialogOpenAndTheRightOneSignsIn) {
   EXPECT_EQ(platform::ui::IDOK, show([&](dialog& d) {
     type_account(d, account_name(), L"wrong");
     click(find(d, L"button_denglu"));
-    EXPECT_EQ(qel::ui_text[10], message(d));
+    // The site answered: its refusal, not a site out of reach.
+    EXPECT_EQ(qel::ui_text[26], message(d));
     EXPECT_FALSE(d.ended());
     EXPECT_FALSE(login.signed_in());
     EXPECT_EQ(0, frame.signed_in_calls);
@@ -131,6 +132,8 @@ TEST_F(LoginDialog, AWrongPasswordKeepsTheDialogOpenAndTheRightOneSignsIn) {
   EXPECT_FALSE(user->auto_login);
 }
 
+// A site that refuses the connection never answered: try again, not "check
+// the name and password".
 TEST_F(LoginDialog, ASignInThatThrowsIsAFailedSignIn) {
   write_url_table("signinhost", "127.0.0.1:" + std::to_string(fakesite::closed_port()));
   EXPECT_EQ(platform::ui::IDCANCEL, show([&](dialog& d) {

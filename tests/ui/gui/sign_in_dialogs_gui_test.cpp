@@ -113,7 +113,7 @@ TEST_F(DialogsGui, ARealSignInTypedAndClicked) {
       .then(300, [&] { qel_test::click_on(native(login, L"button_denglu")); })
       .when([&] { return !GetPluginByName(login.handle(), L"static_loginfo").text().empty(); },
             [&] {
-              EXPECT_EQ(L"登录失败，请重试", GetPluginByName(login.handle(), L"static_loginfo").text());
+              EXPECT_EQ(L"登录失败，请检查用户名和密码", GetPluginByName(login.handle(), L"static_loginfo").text());
               EXPECT_FALSE(login.ended());
               // The clicked button took the keyboard, and the tab ring knows it.
               EXPECT_EQ(GetPluginByName(login.handle(), L"button_denglu"), GetFocusPlugin(login.handle()));
