@@ -2,6 +2,7 @@
 
 #include "client/core/log.h"
 #include "client/core/text.h"
+#include "client/core/ui_text.h"
 #include "platform/winhttp/error_text.h"
 
 #include <cstring>
@@ -18,7 +19,10 @@ bool is_winhttp_error(int code) { return code >= 12000 && code <= 12175; }
 void winhttp_error_text(int code, std::wstring& out) {
   const char* text = nullptr;
   if (is_winhttp_error(code)) {
-    text = platform::winhttp::error_text(code);
+    // In the window's language, as the texts of the UI table.
+    text = platform::winhttp::error_text(code, ui_text.language() == ui_text_table::english
+                                                   ? platform::winhttp::text_language::english
+                                                   : platform::winhttp::text_language::chinese);
     BOOST_LOG(log::instance()) << "err_msg:" << (text ? text : "");
   } else {
     // The system's English description, whatever the locale.

@@ -1,7 +1,8 @@
 // qel::winhttp_error_text: the text of an error code that reached the user
 // interface without a text of its own.
 //
-// A WinHTTP code (12000 to 12175) takes the HTTP layer's own English text,
+// A WinHTTP code (12000 to 12175) takes the HTTP layer's own text in the
+// language of qel::ui_text (Chinese until the English texts are chosen),
 // which is also logged as "err_msg:" followed by it; any other code is taken
 // as a system error number and gets the system's English description. A code
 // that has no text gives the empty string.

@@ -1,5 +1,5 @@
-// The layer's own short English texts of the WinHTTP error numbers it sets
-// (winhttp.h), for showing to the user.
+// The layer's own short texts of the WinHTTP error numbers it sets
+// (winhttp.h), in English and in Chinese, for showing to the user.
 //
 // Thread safety: a constant table; any thread may read it.
 #pragma once
@@ -7,8 +7,11 @@
 namespace platform {
 namespace winhttp {
 
-// The text of a WinHTTP error number, or null when the layer has none.
-const char* error_text(int error);
+enum class text_language { english, chinese };
+
+// The text of a WinHTTP error number in that language (UTF-8), or null when
+// the layer has none.
+const char* error_text(int error, text_language language = text_language::english);
 
 }  // namespace winhttp
 }  // namespace platform

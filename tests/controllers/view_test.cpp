@@ -45,15 +45,31 @@ TEST(View, ErrorTextsInBothLanguages) {
   for (const auto& row : rows) EXPECT_EQ(row.english, text_of(row.code)) << row.code;
 }
 
+// The HTTP layer's numbers speak the window's language; a system number
+// keeps the system's English text, and a number without a text gives none.
 TEST(View, OtherCodesTakeTheHttpLayersOrTheSystemsText) {
-  EXPECT_EQ(L"The server name could not be resolved.", text_of(12007));
+  const struct {
+    int code;
+    const wchar_t* chinese;
+    const wchar_t* english;
+  } rows[] = {
+      {12007, L"无法解析服务器名称。", L"The server name could not be resolved."},
+      {12029, L"无法与服务器建立连接。", L"A connection to the server could not be made."},
+      {12002, L"操作超时。", L"The operation timed out."},
+      {12017, L"操作已取消。", L"The operation was cancelled."},
+      {12175, L"无法建立安全连接：服务器证书被拒绝或 TLS 握手失败。",  // beyond 12174, still the layer's
+       L"A secure connection could not be set up: the server's certificate was refused or the TLS exchange "
+       L"failed."},
+      {13, L"Permission denied", L"Permission denied"},
+      {12100, L"", L""},  // a WinHTTP number the layer never sets
+      {99999, L"", L""},
+      {-5, L"", L""},
+  };
+  for (const auto& row : rows) EXPECT_EQ(row.chinese, text_of(row.code)) << row.code;
+  EXPECT_NE(std::string::npos, qel_test::client_log().find("err_msg:无法解析服务器名称。"));
+  qel::use_english_texts();
+  for (const auto& row : rows) EXPECT_EQ(row.english, text_of(row.code)) << row.code;
   EXPECT_NE(std::string::npos, qel_test::client_log().find("err_msg:The server name could not be resolved."));
-  EXPECT_NE(L"", text_of(12175));  // beyond 12174, still the layer's
-  EXPECT_EQ(L"The operation was cancelled.", text_of(12017));
-  EXPECT_EQ(L"Permission denied", text_of(13));
-  EXPECT_EQ(L"", text_of(12100));  // a WinHTTP number the layer never sets
-  EXPECT_EQ(L"", text_of(99999));
-  EXPECT_EQ(L"", text_of(-5));
 }
 
 TEST(View, BaseErrorLogsTheDiagnosticThenTheRecord) {
