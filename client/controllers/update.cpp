@@ -7,6 +7,7 @@
 #include "client/core/text.h"
 #include "client/webapi/http_session.h"
 #include "client/webapi/reply_frame.h"
+#include "client/webapi/server.h"
 #include "client/webapi/update_parser.h"
 #include "client/webapi/url_parser.h"
 #include "platform/folders/folders.h"
@@ -101,7 +102,9 @@ void log_io_error(const io_error& e) {
 update::update(program_starter start)
     : start_program(start ? std::move(start) : program_starter(platform::start_detached)), app_version(0.0f) {
   try {
-    connection = create_http_session();
+    // The query runs on the UI thread before the window shows: it waits no
+    // longer than the web-API client's synchronous calls.
+    connection = create_http_session(server::sync_call_limits());
   } catch (const io_error& e) {
     log_io_error(e);
   }

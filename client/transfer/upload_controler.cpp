@@ -77,6 +77,9 @@ upload_controler::upload_controler(qel::view* view, ITS::IInternetTransformSyste
 }
 
 upload_controler::~upload_controler() {
+  // A post of descriptive data under way fails at once rather than hold the
+  // callback below for as long as the site keeps silent.
+  server_.abort();
   // No callback work starts from now on and the running one ends first; then
   // the engine (if ours) goes, with its callback thread.
   gate_.close();

@@ -88,13 +88,19 @@ void save_blocks(const std::vector<std::string>& blocks, const std::wstring& loc
 
 const wchar_t* const winhttp::user_agent = L"Qorv Velmora";
 
-boost::shared_ptr<http_session> create_http_session() {
-  return boost::shared_ptr<http_session>(new winhttp());
+boost::shared_ptr<http_session> create_http_session(const http_limits& limits) {
+  return boost::shared_ptr<http_session>(new winhttp(limits));
 }
 
-winhttp::winhttp() {
+winhttp::winhttp(const http_limits& limits) : ask_reply_twice_(limits.ask_reply_twice) {
   session_ = wh::open(user_agent);
   if (!session_) QEL_THROW(io_error, wh::last_error(), "winhttp::winhttp-->WinHttpOpen调用失败");
+  if (!wh::set_timeouts(session_, 0, limits.connect_ms, limits.send_ms, limits.receive_ms)) {
+    const int error = wh::last_error();
+    wh::close_handle(session_);
+    session_ = nullptr;
+    QEL_THROW(io_error, error, "winhttp::winhttp-->WinHttpSetTimeouts调用失败");
+  }
 }
 
 winhttp::~winhttp() {
@@ -133,7 +139,7 @@ boost::shared_array<char> winhttp::send_request(const std::wstring& url, const s
   if (!wh::send_request(request_, bytes.data(), bytes.size())) {
     QEL_THROW(io_error, wh::last_error(), "winhttp::winhttp-->SendRequest调用失败");
   }
-  if (!wh::receive_response(request_) && !wh::receive_response(request_)) {
+  if (!wh::receive_response(request_) && !(ask_reply_twice_ && wh::receive_response(request_))) {
     QEL_THROW(io_error, wh::last_error(), "winhttp::winhttp-->EndRequest调用失败,错误码:");
   }
 

@@ -27,6 +27,17 @@
 
 namespace qel {
 
+// How long a session's exchanges may wait, in milliseconds (0: no limit),
+// and whether a reply head that does not come is asked for once more. The
+// defaults are the platform's: a thread of its own may wait that long; a
+// caller that holds the window waits less (server::sync_call_limits).
+struct http_limits {
+  int connect_ms = 60000;
+  int send_ms = 30000;     // without progress
+  int receive_ms = 30000;  // without progress, each time the reply is asked for
+  bool ask_reply_twice = true;
+};
+
 class http_session {
  public:
   virtual ~http_session() {}
@@ -71,8 +82,8 @@ class winhttp : public http_session {
   // The user agent of every request.
   static const wchar_t* const user_agent;
 
-  // Opens the session; throws qel::io_error when it cannot.
-  winhttp();
+  // Opens the session with those limits; throws qel::io_error when it cannot.
+  explicit winhttp(const http_limits& limits = http_limits());
   ~winhttp() override;
   winhttp(const winhttp&) = delete;
   winhttp& operator=(const winhttp&) = delete;
@@ -84,6 +95,7 @@ class winhttp : public http_session {
 
  private:
   boost::mutex lock_;  // held for a whole operation
+  const bool ask_reply_twice_;
   platform::winhttp::handle session_ = nullptr;
   // The request and connection of the send_request in progress (none between).
   platform::winhttp::handle request_ = nullptr;
@@ -92,6 +104,6 @@ class winhttp : public http_session {
 
 // A new session over the platform's HTTP library, owned by the caller.
 // Throws qel::io_error when the platform cannot open one.
-boost::shared_ptr<http_session> create_http_session();
+boost::shared_ptr<http_session> create_http_session(const http_limits& limits = http_limits());
 
 }  // namespace qel

@@ -10,6 +10,7 @@
 #include "client/webapi/http_session.h"
 #include "client/webapi/reply_pattern.h"
 #include "client/webapi/url_parser.h"
+#include "client/webapi/waiting_session.h"
 
 #include <boost/regex/pattern_except.hpp>
 #include <boost/thread/locks.hpp>
@@ -34,12 +35,36 @@ void report_io_error(http_command& command, const char* message) {
 
 }  // namespace
 
-server::server() : sync_session_(create_http_session()), thread_session_(create_http_session()) {
+namespace {
+
+boost::shared_ptr<http_session> sync_session(const http_limits& limits, std::function<void(bool)> on_wait) {
+  boost::shared_ptr<http_session> session = create_http_session(limits);
+  if (!on_wait) return session;
+  return boost::shared_ptr<http_session>(new waiting_session(session, std::move(on_wait)));
+}
+
+}  // namespace
+
+http_limits server::sync_call_limits() {
+  http_limits limits;
+  limits.connect_ms = 5000;
+  limits.send_ms = 10000;
+  limits.receive_ms = 10000;
+  limits.ask_reply_twice = false;
+  return limits;
+}
+
+server::server(const http_limits& sync_limits, std::function<void(bool)> on_sync_wait)
+    : sync_session_(sync_session(sync_limits, std::move(on_sync_wait))), thread_session_(create_http_session()) {
   thread_ = boost::thread(&server::__request_thread, this);
 }
 
 server::~server() {
+  // The request in progress fails at once (its owner is told) instead of
+  // holding the join until the site answers or times out; the interruption
+  // comes first, so no queued command starts after it.
   thread_.interrupt();
+  abort();
   thread_.join();
   for (http_command* command : requests_) delete command;
   for (http_command* command : downloads_) delete command;
@@ -58,6 +83,11 @@ void server::add_command(http_command* command) {
 const wchar_t* server::client_id() { return L"9719575656"; }
 
 boost::shared_ptr<http_session> server::http() { return sync_session_; }
+
+void server::abort() {
+  sync_session_->abort();
+  thread_session_->abort();
+}
 
 void server::__request_thread() {
   BOOST_LOG(log::instance()) << "server::__request_thread--->线程启动.";

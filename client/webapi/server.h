@@ -15,14 +15,21 @@
 // return the reply text unchecked. Errors of the HTTP layer and of the URL
 // table (qel::io_error) pass to the caller.
 //
-// Thread safety: add_command, http() and the synchronous calls may be called
-// from any thread; the synchronous session serialises its exchanges itself.
-// Destroy the server on a thread that is not its request thread: the
-// destructor waits for the request or fetch in progress, callbacks included,
-// and drops what is still queued.
+// The synchronous calls hold their caller (mostly the UI thread), so their
+// session waits less than the request thread's: sync_call_limits(). A
+// function given to the constructor is told when a caller starts and stops
+// waiting on that session (the window shows a wait cursor meanwhile).
+//
+// Thread safety: add_command, http(), abort() and the synchronous calls may
+// be called from any thread; the synchronous session serialises its
+// exchanges itself. Destroy the server on a thread that is not its request
+// thread: the destructor aborts the exchanges under way (they fail with
+// their owners told, callbacks included), waits for the request thread and
+// drops what is still queued. It never waits for a slow site.
 #pragma once
 
 #include "client/records/view.h"
+#include "client/webapi/http_session.h"
 
 #include <boost/shared_ptr.hpp>
 #include <boost/thread/recursive_mutex.hpp>
@@ -35,13 +42,20 @@
 namespace qel {
 
 class http_command;
-class http_session;
 
 class server {
  public:
+  // The synchronous session's limits: connecting at most 5 s, sending and
+  // the reply each at most 10 s without progress, the reply asked for once;
+  // so a stalled site gives the caller back within 15 s.
+  static http_limits sync_call_limits();
+
   // Creates both sessions, then starts the request thread. An io_error from
   // making a session passes to the caller and no thread is started.
-  server();
+  // `on_sync_wait` (may be empty) is called with true before and false after
+  // each exchange of the synchronous session, on the caller's thread.
+  explicit server(const http_limits& sync_limits = sync_call_limits(),
+                  std::function<void(bool waiting)> on_sync_wait = {});
   virtual ~server();
   server(const server&) = delete;
   server& operator=(const server&) = delete;
@@ -55,6 +69,11 @@ class server {
 
   // The session of the synchronous calls, for callers' own exchanges.
   boost::shared_ptr<http_session> http();
+
+  // Ends the exchanges of both sessions, under way and to come, for good: for
+  // an owner about to release the server whose threads must not wait for
+  // the site. Any thread.
+  void abort();
 
   // The password grant (reply: the token JSON). The user record's `username`
   // and `password` are sent, URL-encoded.

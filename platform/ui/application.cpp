@@ -135,7 +135,26 @@ bool is_window(HWND handle) { return handle != 0 && window_registry::find(handle
 int message_box(HWND owner, const std::wstring& text, const std::wstring& caption) {
   application* app = application::instance();
   if (!app) return IDOK;
+  const modal_scope modal;
   return app->native().message_box(window_registry::find(owner), text, caption);
+}
+
+void application::begin_wait_cursor() {
+  if (!on_ui_thread()) return;
+  if (wait_depth_++ == 0) native_->show_wait_cursor(true);
+}
+
+void application::end_wait_cursor() {
+  if (!on_ui_thread() || wait_depth_ == 0) return;
+  if (--wait_depth_ == 0) native_->show_wait_cursor(false);
+}
+
+modal_scope::modal_scope() : app_(application::instance()) {
+  if (app_) ++app_->modal_depth_;
+}
+
+modal_scope::~modal_scope() {
+  if (app_) --app_->modal_depth_;
 }
 
 void add_destroy_listener(std::function<void(HWND)> listener) {

@@ -51,6 +51,11 @@ class backend {
   virtual int message_box(window* owner, const std::wstring& text,
                           const std::wstring& caption) = 0;
 
+  // Shows or hides the wait cursor over every window of the program; shown,
+  // it must be on the screen before the call returns (the UI thread is about
+  // to wait and draws nothing meanwhile).
+  virtual void show_wait_cursor(bool on) = 0;
+
   // Shows a rich-edit control's content and settings.
   virtual void update_rich_edit(rich_edit& box) = 0;
 

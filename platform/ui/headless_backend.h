@@ -20,6 +20,7 @@
 
 #include "platform/ui/backend.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -63,6 +64,9 @@ class headless_backend : public backend {
   }
   // The window raised last, 0 for none.
   HWND active() const { return active_; }
+  // Whether the wait cursor is shown, and how often it was. Any thread.
+  bool wait_cursor_shown() const { return wait_cursor_; }
+  int wait_cursors() const { return wait_cursors_; }
 
   bool create_native(window& w) override;
   void destroy_native(window& w) override;
@@ -80,6 +84,10 @@ class headless_backend : public backend {
   void set_timer(window& w, std::uintptr_t id, unsigned ms) override;
   void kill_timer(window& w, std::uintptr_t id) override;
   int message_box(window* owner, const std::wstring& text, const std::wstring& caption) override;
+  void show_wait_cursor(bool on) override {
+    wait_cursor_ = on;
+    if (on) ++wait_cursors_;
+  }
   void update_rich_edit(rich_edit& box) override;
   void queue(std::unique_ptr<message> m) override;
   int run() override;
@@ -119,6 +127,8 @@ class headless_backend : public backend {
   rect work_area_{0, 0, 1024, 728};
   point cursor_;
   HWND active_ = 0;
+  std::atomic<bool> wait_cursor_{false};
+  std::atomic<int> wait_cursors_{0};
 };
 
 }  // namespace platform::ui

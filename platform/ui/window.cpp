@@ -208,7 +208,11 @@ int dialog::do_modal() {
   modeless_ = false;
   result_ = IDCANCEL;
   if (!create_as(window_kind::dialog, owner_, L"")) return -1;
-  int result = app->native().run_modal(*this);
+  int result;
+  {
+    const modal_scope modal;
+    result = app->native().run_modal(*this);
+  }
   if (ended_) result = result_;
   destroy();
   return result;

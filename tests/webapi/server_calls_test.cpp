@@ -7,14 +7,17 @@
 #include "client/records/transfer_records.h"
 #include "client/core/ui_text.h"
 #include "platform/winhttp/winhttp.h"
+#include "tests/fakesite/silent_listener.h"
 #include "tests/fakesite/web_api.h"
 #include "tests/support/temp_dir.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -22,6 +25,27 @@ namespace fs = boost::filesystem;
 using fakesite::web_api;
 
 std::wstring wide(const std::string& text) { return qel::utf8_to_wide(text); }
+
+// A reply that does not come while the test runs (the site's destructor
+// ends the wait).
+fakesite::reply stalled() {
+  fakesite::reply r = fakesite::reply::text("late");
+  r.delay = std::chrono::hours(1);
+  return r;
+}
+
+// The error record of the io_error the call throws.
+qel::exception_param io_error_of(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const qel::io_error& e) {
+    if (const qel::exception_param* p = qel::error_param(e)) return *p;
+    ADD_FAILURE() << "io_error without a record";
+    return qel::exception_param();
+  }
+  ADD_FAILURE() << "no io_error thrown";
+  return qel::exception_param();
+}
 
 struct sign_in {
   std::wstring username;
@@ -177,6 +201,71 @@ TEST_F(ServerCalls, TwoThreadsEachGetTheirOwnReply) {
     EXPECT_NE(server.query_play_item(play, L"v2").find("<videoId>v2</videoId>"), std::string::npos);
   other.join();
   EXPECT_EQ(wrong, 0);
+}
+
+// A site that takes the request and keeps silent gives the caller back
+// within 15 s with the program's limits: the reply is waited for 10 s, once.
+TEST_F(ServerCalls, ASignInOnAStalledSiteGivesUpWithinFifteenSeconds) {
+  api.https().on("POST", web_api::token_path, stalled());
+  const auto began = std::chrono::steady_clock::now();
+  const qel::exception_param got = io_error_of([this] { server.login(sign_in{L"user", L"pw"}); });
+  const auto waited = std::chrono::steady_clock::now() - began;
+  EXPECT_EQ(got.code, platform::winhttp::error_timeout);
+  EXPECT_EQ(got.message, "winhttp::winhttp-->EndRequest调用失败,错误码:");
+  EXPECT_LT(waited, std::chrono::seconds(15));
+  EXPECT_EQ(api.received(web_api::token_path).size(), 1u);
+}
+
+// With short limits (as tests give them), each call on the stalled site, or
+// on one that never takes the connection, fails with a time-out; the wait
+// function hears of every exchange, failed or not, on the caller's thread.
+TEST_F(ServerCalls, StalledCallsTimeOutAndTheWaitIsToldOfEach) {
+  for (const char* path : {web_api::down_info_path, web_api::check_path, web_api::user_info_path})
+    api.http().on("POST", path, stalled());
+  api.https().on("POST", web_api::token_path, stalled());
+  fakesite::silent_listener unanswered;
+  const std::wstring nowhere = L"http://127.0.0.1:" + std::to_wstring(unanswered.port()) + L"/play";
+
+  qel::http_limits quick;
+  quick.connect_ms = 300;
+  quick.send_ms = 300;
+  quick.receive_ms = 300;
+  quick.ask_reply_twice = false;
+  std::vector<bool> waits;
+  const std::thread::id caller = std::this_thread::get_id();
+  int off_thread = 0;
+  qel::server short_waits(quick, [&](bool waiting) {
+    waits.push_back(waiting);
+    if (std::this_thread::get_id() != caller) ++off_thread;
+  });
+
+  const struct {
+    const char* what;
+    std::function<void()> call;
+    const char* message;
+  } cases[] = {
+      {"sign-in", [&] { short_waits.login(sign_in{L"user", L"pw"}); }, "winhttp::winhttp-->EndRequest调用失败,错误码:"},
+      {"title query", [&] { short_waits.query_downvideo_info(L"v1"); },
+       "winhttp::winhttp-->EndRequest调用失败,错误码:"},
+      {"word check", [&] { short_waits.sensitive_check(L"d", L"t", L"g"); },
+       "winhttp::winhttp-->EndRequest调用失败,错误码:"},
+      {"a caller's own exchange", [&] { short_waits.http()->send_request(wide(api.url(web_api::user_info_path)), L"", L"POST"); },
+       "winhttp::winhttp-->EndRequest调用失败,错误码:"},
+      {"no connection", [&] { short_waits.query_play_item(nowhere, L"v1"); }, "winhttp::winhttp-->SendRequest调用失败"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    waits.clear();
+    const qel::exception_param got = io_error_of(c.call);
+    EXPECT_EQ(got.code, platform::winhttp::error_timeout);
+    EXPECT_EQ(got.message, c.message);
+    EXPECT_EQ(waits, (std::vector<bool>{true, false}));
+  }
+  waits.clear();
+  api.http().on("POST", web_api::user_info_path, fakesite::reply::text("fine"));
+  EXPECT_EQ(short_waits.query_user_info(L"1"), "fine");
+  EXPECT_EQ(waits, (std::vector<bool>{true, false}));
+  EXPECT_EQ(off_thread, 0);
 }
 
 }  // namespace

@@ -131,16 +131,21 @@ TEST_F(ServerQueue, TransportFailuresReachTheCommand) {
   EXPECT_EQ(refused.events().at(0).rfind("io_error 12029 ", 0), 0u) << refused.events().at(0);
 }
 
-TEST_F(ServerQueue, DestroyingWaitsForTheRequestInProgressAndDropsTheRest) {
-  fakesite::reply slow = fakesite::reply::text(ok_reply);
-  slow.delay = std::chrono::milliseconds(700);
-  api.http().on("POST", "/slow", slow);
+// Releasing the server never waits for the site: the request in progress
+// fails at once (its owner hears of it), the queued ones are dropped.
+TEST_F(ServerQueue, DestroyingAbortsTheRequestInProgressAndDropsTheRest) {
+  fakesite::reply stalled = fakesite::reply::text(ok_reply);
+  stalled.delay = std::chrono::hours(1);
+  api.http().on("POST", "/slow", stalled);
   recording_command &running = owner(), &queued = owner();
   queue_request(running, "/slow");
   queue_request(queued, "/q/1");
   ASSERT_TRUE(api.http().wait_for_requests(1, std::chrono::seconds(10)));
+  const auto began = std::chrono::steady_clock::now();
   server.reset();
-  EXPECT_EQ(running.events(), std::vector<std::string>{"reply " + ok_reply});
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+  ASSERT_EQ(running.events().size(), 1u);
+  EXPECT_EQ(running.events()[0].rfind("io_error 12017 ", 0), 0u) << running.events()[0];
   EXPECT_TRUE(queued.events().empty());
   EXPECT_EQ(api.http().request_count(), 1u);
 }

@@ -58,7 +58,8 @@ frame_parts::frame_parts()
       }),
       make_screen_saver(platform::desktop::x_screen_saver_service),
       end_process([](int code) { qel::end_process(code); }),
-      end_children([] { platform::end_running_processes(); }) {}
+      end_children([] { platform::end_running_processes(); }),
+      sync_limits(server::sync_call_limits()) {}
 
 void end_process(int code) {
   // The log's file sink writes every record through, so nothing is lost.

@@ -30,6 +30,7 @@
 #pragma once
 
 #include "client/records/transfer_records.h"
+#include "client/webapi/http_session.h"
 #include "client/ui/dialogs/about_dlg.h"
 #include "client/ui/dialogs/add_download_dialog.h"
 #include "client/ui/dialogs/add_download_frame.h"
@@ -97,6 +98,9 @@ struct frame_parts {
   // Ends the helper programs the client started (the joining tool) when it
   // is left: platform::end_running_processes. Tests record the call.
   std::function<void()> end_children;
+  // How long the web-API client's synchronous calls (on the UI thread) may
+  // wait: server::sync_call_limits(); tests of a stalled site wait less.
+  http_limits sync_limits;
 
   frame_parts();
 };
@@ -216,6 +220,9 @@ class CMainFrame : public qel::view_frame,
   void ShowTrayMenu();
   // The tray menu as the icon and ShowTrayMenu show it.
   platform::desktop::menu_model TrayMenu() const;
+  // False while a modal dialog runs: the menu's commands (Exit among them)
+  // must not reach the frame under it, so no menu opens then.
+  static bool TrayMenuOpens();
   void OnTrayCommand(int id);
   // Ask, then write Skin.ini for the next start.
   void SetChineseSkin();
@@ -244,7 +251,8 @@ class CMainFrame : public qel::view_frame,
   void ExitClient();
   // Closes the frame at once, without the tray logic, and ends the loop.
   void CloseFrame();
-  // True once ExitClient ran: events and posted messages are dropped.
+  // True once ExitClient ran: events and posted messages are dropped. Any
+  // thread.
   bool leaving() const { return leaving_; }
   // Powers off when both the downloads and the uploads reported done.
   void CheckAllTransfersDone();
@@ -907,7 +915,7 @@ class CMainFrame : public qel::view_frame,
   CLogin login_{this};
   CAddBroadcastAdr add_download_{this};
   bool tray_shown_ = false;
-  bool leaving_ = false;
+  std::atomic<bool> leaving_{false};  // read by the listener of later copies too
   bool signed_in_ = false;
   bool play_bar_shown_ = false;
   // The plays asked for so far, and the one whose first "run" is awaited

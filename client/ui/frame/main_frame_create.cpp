@@ -24,6 +24,7 @@
 #include "client/ui/volume_bar.h"
 #include "client/webapi/server.h"
 #include "platform/movie/movie_host.h"
+#include "platform/ui/application.h"
 #include "platform/web/web_view.h"
 
 #include <stdexcept>
@@ -170,7 +171,16 @@ bool CMainFrame::__Create() {
   if (!InitView()) return false;
   log_default("CMainFrame::__Create()--->初始化控制器");
   try {
-    server_ = std::make_shared<qel::server>();
+    // A call on the synchronous session holds the UI thread: the wait cursor
+    // says so until it returns.
+    server_ = std::make_shared<qel::server>(parts_.sync_limits, [](bool waiting) {
+      platform::ui::application* app = platform::ui::application::instance();
+      if (!app) return;
+      if (waiting)
+        app->begin_wait_cursor();
+      else
+        app->end_wait_cursor();
+    });
     log_default("CMainFrame::__Create()--->server创建成功");
     newest_ctrl_ = std::make_shared<qel::newest_recommand_controler>(server_.get(), newest_view_.get());
     newest = newest_ctrl_.get();

@@ -21,6 +21,7 @@
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 
 #include <gtk/gtk.h>
 
@@ -501,6 +502,17 @@ int wx_backend::message_box(window* owner, const std::wstring& text, const std::
   wxWindow* parent = owner ? native(owner->handle()) : nullptr;
   wxMessageBox(wxString(text), wxString(caption), wxOK, parent);
   return IDOK;
+}
+
+void wx_backend::show_wait_cursor(bool on) {
+  if (!on) {
+    if (wxIsBusy()) wxEndBusyCursor();
+    return;
+  }
+  wxBeginBusyCursor();
+  // The X server gets the cursor now: the UI thread is about to wait and
+  // runs no loop that would send it.
+  if (GdkDisplay* display = gdk_display_get_default()) gdk_display_flush(display);
 }
 
 void wx_backend::update_rich_edit(rich_edit& box) {

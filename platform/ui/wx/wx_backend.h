@@ -61,6 +61,7 @@ class wx_backend : public backend {
   void set_timer(window& w, std::uintptr_t id, unsigned ms) override;
   void kill_timer(window& w, std::uintptr_t id) override;
   int message_box(window* owner, const std::wstring& text, const std::wstring& caption) override;
+  void show_wait_cursor(bool on) override;
   void update_rich_edit(rich_edit& box) override;
   void queue(std::unique_ptr<message> m) override;
   int run() override;
