@@ -1,8 +1,9 @@
-// A second copy's request over the real socket reaches the UI thread: the
+// A later copy's request over the real socket reaches the UI thread: the
 // minimised main window comes back shown and normal, the link arrives as
-// wide text, and the second copy hears that it was taken. While the client
+// wide text, and the later copy hears at once that it was taken, also while
+// the UI thread is busy (the link is added once it is free). While the client
 // does not take requests (it is leaving), nothing is shown or handed over and
-// the second copy hears the refusal; so it does once the receiver stopped
+// the later copy hears the refusal; so it does once the receiver stopped
 // taking requests or is gone.
 #include "client/ui/copy_receiver.h"
 #include "platform/instance/instance.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -48,9 +50,9 @@ class CopyReceiver : public ::testing::Test {
   platform::ui::headless_backend* headless = new platform::ui::headless_backend;
   platform::ui::application app{std::unique_ptr<platform::ui::backend>(headless)};
   platform::ui::window main_window;
-  bool accepting = true;
+  std::atomic<bool> accepting{true};
   std::vector<std::wstring> links;
-  qel::copy_receiver receiver{main_window, [this] { return accepting; },
+  qel::copy_receiver receiver{main_window, [this] { return accepting.load(); },
                               [this](const std::wstring& l) { links.push_back(l); }};
   boost::filesystem::path folder = qel_test::fresh_dir("instance");
   single_instance first{folder, "orvane"};
@@ -88,11 +90,31 @@ TEST_F(CopyReceiver, AGoneOrStoppedReceiverRefusesAtOnce) {
   EXPECT_EQ(platform::ui::window_state::minimised, main_window.state());
 }
 
-// A UI thread that does not answer in time: the second copy hears a refusal,
-// and the request is dropped when its turn comes.
-TEST_F(CopyReceiver, ARequestAnsweredTooLateIsRefusedAndDropped) {
-  single_instance second(folder, "orvane");
-  EXPECT_EQ(forward_result::refused, second.forward(link));  // nothing pumps meanwhile
+// A busy UI thread (nothing pumps): each later copy hears at once that its
+// link was taken; the links are added in their order once the UI thread is
+// free, each once.
+TEST_F(CopyReceiver, RequestsWhileTheUiThreadIsBusyAreTakenAndAddedOnceItIsFree) {
+  const std::vector<std::string> sent = {link, "zavik://1a1b2c3d-4e5f-6a7b-8c9d-0e1f2a3b4c5d|", ""};
+  for (const std::string& text : sent) {
+    single_instance later(folder, "orvane");
+    EXPECT_EQ(forward_result::delivered, later.forward(text)) << text;
+  }
+  EXPECT_TRUE(links.empty());
+  headless->pump();
+  EXPECT_EQ((std::vector<std::wstring>{L"zavik://0a1b2c3d-4e5f-6a7b-8c9d-0e1f2a3b4c5d|视频",
+                                       L"zavik://1a1b2c3d-4e5f-6a7b-8c9d-0e1f2a3b4c5d|"}),
+            links);
+  EXPECT_EQ(platform::ui::window_state::normal, main_window.state());
+  headless->pump();
+  EXPECT_EQ(2u, links.size());
+}
+
+// A link taken while the UI thread was busy, when the client began to leave
+// before it got to it, is dropped: nothing is shown or added.
+TEST_F(CopyReceiver, ALinkTakenBeforeTheClientBeganToLeaveIsDropped) {
+  single_instance later(folder, "orvane");
+  EXPECT_EQ(forward_result::delivered, later.forward(link));
+  accepting = false;
   headless->pump();
   EXPECT_TRUE(links.empty());
   EXPECT_EQ(platform::ui::window_state::minimised, main_window.state());
