@@ -19,6 +19,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   openssl xvfb xauth fonts-wqy-microhei
   openbox  # the window manager of the gui test of the window's sizes and maximising
+  trayer   # the tray host of the gui test of the tray icon's menu
   locales desktop-file-utils
 )
 if [ "${1:-}" = fuzz ]; then

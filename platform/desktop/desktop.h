@@ -50,7 +50,7 @@ struct folder_request {
 };
 
 // The one tray icon of the program. The menu is built anew at each right
-// click; the chosen id goes to on_command.
+// click (an empty one opens nothing); the chosen id goes to on_command.
 struct tray_settings {
   std::string icon;  // a PNG file (UTF-8 path)
   std::wstring tip;

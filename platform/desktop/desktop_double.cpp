@@ -86,7 +86,9 @@ void desktop_double::double_click() {
 
 void desktop_double::right_click() {
   if (!tray_shown_ || !tray_.menu) return;
-  const auto choice = popup_menu(0, tray_.menu(), std::nullopt);
+  const menu_model menu = tray_.menu();
+  if (menu.empty()) return;  // as on the desktop: an empty menu opens nothing
+  const auto choice = popup_menu(0, menu, std::nullopt);
   // The command may remove the icon, and with it the callback.
   if (choice && tray_shown_ && tray_.on_command) {
     auto command = tray_.on_command;

@@ -16,6 +16,7 @@
 #include "client/webapi/url_parser.h"
 #include "platform/desktop/desktop.h"
 #include "platform/folders/folders.h"
+#include "platform/ui/application.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -110,7 +111,8 @@ void CMainFrame::AddTrayIcon(const std::wstring& title, const std::wstring& text
     };
     tray.on_click = [notify] { notify(tray_left_down); };
     tray.on_double_click = [notify] { notify(tray_left_double); };
-    tray.menu = [this] { return TrayMenu(); };
+    // An empty menu opens nothing.
+    tray.menu = [this] { return TrayMenuOpens() ? TrayMenu() : menu_model(); };
     tray.on_command = [frame](int id) {
       platform::ui::post(frame, platform::ui::WM_COMMAND, static_cast<WPARAM>(id), 0);
     };
@@ -203,7 +205,17 @@ menu_model CMainFrame::TrayMenu() const {
   return menu;
 }
 
+bool CMainFrame::TrayMenuOpens() {
+  const platform::ui::application* app = platform::ui::application::instance();
+  if (app && app->modal_running()) {
+    log_line(qel::log::info, "CMainFrame::ShowTrayMenu--->a dialog runs: the menu does not open");
+    return false;
+  }
+  return true;
+}
+
 void CMainFrame::ShowTrayMenu() {
+  if (!TrayMenuOpens()) return;
   const platform::ui::point at = platform::ui::cursor_pos();
   const std::optional<int> chosen =
       platform::desktop::current().popup_menu(handle(), TrayMenu(), platform::desktop::screen_point{at.x, at.y});

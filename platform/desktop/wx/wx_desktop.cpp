@@ -1,6 +1,7 @@
 #include "platform/desktop/wx/wx_desktop.h"
 
 #include "platform/desktop/file_filter.h"
+#include "platform/ui/application.h"
 #include "platform/ui/wx/wx_backend.h"
 
 #include <cwctype>
@@ -117,8 +118,10 @@ class wx_tray_icon : public wxTaskBarIcon {
  protected:
   wxMenu* CreatePopupMenu() override {
     if (!settings_.menu) return nullptr;
+    const menu_model model = settings_.menu();
+    if (model.empty()) return nullptr;
     auto* menu = new wxMenu;
-    fill(*menu, settings_.menu().items());
+    fill(*menu, model.items());
     return menu;
   }
 
@@ -186,7 +189,10 @@ chosen_files wx_desktop::choose_files(HWND owner, const file_request& request) {
   wxFileDialog chooser(owner_window(owner), wxString(request.title),
                        from_path(request.start_folder), wxEmptyString, wildcard, style);
   chosen_files result;
-  if (chooser.ShowModal() != wxID_OK) return result;
+  {
+    const ui::modal_scope modal;
+    if (chooser.ShowModal() != wxID_OK) return result;
+  }
   wxArrayString paths;
   if (request.multiple) {
     chooser.GetPaths(paths);
@@ -202,7 +208,11 @@ std::optional<boost::filesystem::path> wx_desktop::choose_folder(HWND owner,
                                                                  const folder_request& request) {
   wxDirDialog chooser(owner_window(owner), wxString(request.title),
                       from_path(request.start_folder), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-  if (chooser.ShowModal() != wxID_OK || chooser.GetPath().empty()) return std::nullopt;
+  {
+    const ui::modal_scope modal;
+    if (chooser.ShowModal() != wxID_OK) return std::nullopt;
+  }
+  if (chooser.GetPath().empty()) return std::nullopt;
   return to_path(chooser.GetPath());
 }
 

@@ -295,6 +295,25 @@ TEST_F(FrameLeaving, IconClicksShowTheWindowAndOtherIconsAreRefused) {
   EXPECT_FALSE(frame->visible());
 }
 
+// While a modal dialog runs, neither the icon's right click nor its posted
+// report opens the menu (its Exit would reach the frame under the dialog);
+// once the dialog has closed the menu opens again.
+TEST_F(FrameLeaving, TheIconsMenuDoesNotOpenWhileADialogRuns) {
+  create();
+  backend->push_modal_answer([&](platform::ui::dialog& d) {
+    desktop->right_click();
+    EXPECT_EQ(0, frame->OnTrayNotify(128, CMainFrame::tray_right_up));
+    EXPECT_TRUE(desktop->menus().empty());
+    backend->escape(d);
+  });
+  platform::skin::raise_event(named(L"btn_login"), platform::skin::clicked);
+  EXPECT_EQ(1u, backend->modal_runs());
+  desktop->answer_menu(std::nullopt);
+  desktop->right_click();
+  ASSERT_EQ(1u, desktop->menus().size());
+  EXPECT_EQ(13u, desktop->menus()[0].menu.items().size());
+}
+
 TEST_F(FrameLeaving, MenuCommandsShowTheWindowAndOpenTheSitePages) {
   create();
   frame->show(false);

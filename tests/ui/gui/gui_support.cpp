@@ -4,6 +4,7 @@
 #include "platform/ui/wx/wheel.h"
 #include "platform/ui/wx/wx_backend.h"
 
+#include <X11/Xlib.h>
 #include <boost/filesystem/operations.hpp>
 #include <gtk/gtk.h>
 #include <wx/app.h>
@@ -152,6 +153,14 @@ wxColour screen_colour(wxWindow* w, const wxPoint& at) {
 }
 
 bool turn_wheel(int clicks) { return platform::ui::turn_wheel(clicks); }
+
+bool selection_held(const char* name) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const bool held = XGetSelectionOwner(display, XInternAtom(display, name, False)) != None;
+  XCloseDisplay(display);
+  return held;
+}
 
 bool save_screen(const boost::filesystem::path& folder, const std::string& name) {
   return save_rect(wxRect(wxPoint(0, 0), wxGetDisplaySize()), folder, name);

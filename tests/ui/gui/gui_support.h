@@ -96,6 +96,10 @@ bool save_screenshot(wxWindow* w, const boost::filesystem::path& folder, const s
 // wheel; false when the display has no XTest.
 bool turn_wheel(int clicks);
 
+// Whether some client of the display owns the X selection of that name
+// ("WM_S0": a window manager runs; "_NET_SYSTEM_TRAY_S0": a tray host runs).
+bool selection_held(const char* name);
+
 // The colour the screen shows at a point of the window's client area.
 wxColour screen_colour(wxWindow* w, const wxPoint& at);
 

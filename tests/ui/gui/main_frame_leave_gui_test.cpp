@@ -3,8 +3,9 @@
 // clicks: "sys_close" with pallet on iconifies and the window comes back,
 // with pallet off the client leaves; a right click on the caption opens the
 // tray's menu, but not while a modal dialog (a link's sign-in) runs, so Exit
-// cannot be chosen then; "btn_login" opens the sign-in dialog, which signs
-// in. Screenshots go to the screenshot folder.
+// cannot be chosen then; with a tray host (trayer) the same holds for the
+// icon's own menu; "btn_login" opens the sign-in dialog, which signs in.
+// Screenshots go to the screenshot folder.
 #include "client/controllers/common_controler.h"
 #include "client/controllers/config_controler.h"
 #include "client/core/ui_text.h"
@@ -18,19 +19,28 @@
 #include "tests/ui/gui/program_folder.h"
 
 #include <boost/filesystem/operations.hpp>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <wx/app.h>
+#include <wx/gdicmn.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
 namespace fs = boost::filesystem;
 using platform::ui::wx_backend;
 
-// The real desktop, counting the menus it shows.
+// The real desktop, counting the menus it shows, and the tray icon's menus
+// asked for (a right click on the icon) and built (shown).
 class counting_desktop : public platform::desktop::wx_desktop {
  public:
   std::optional<int> popup_menu(platform::ui::HWND owner, const platform::desktop::menu_model& menu,
@@ -39,9 +49,24 @@ class counting_desktop : public platform::desktop::wx_desktop {
     items = menu.items().size();
     return wx_desktop::popup_menu(owner, menu, at);
   }
+  bool show_tray(platform::desktop::tray_settings settings) override {
+    auto build = settings.menu;
+    settings.menu = [this, build] {
+      ++tray_menus_asked;
+      platform::desktop::menu_model menu = build ? build() : platform::desktop::menu_model();
+      if (!menu.empty()) ++tray_menus_built;
+      return menu;
+    };
+    return wx_desktop::show_tray(std::move(settings));
+  }
   int menus = 0;
   std::size_t items = 0;
+  int tray_menus_asked = 0;
+  int tray_menus_built = 0;
 };
+
+// Whether a tray host holds the display's system tray.
+bool tray_host_runs() { return qel_test::selection_held("_NET_SYSTEM_TRAY_S0"); }
 
 class FrameLeavingGui : public qel_test::wx_ui {
  protected:
@@ -62,6 +87,10 @@ class FrameLeavingGui : public qel_test::wx_ui {
     parts.end_children = [this] { ++children_ended; };
   }
   void TearDown() override {
+    if (tray_host > 0) {
+      kill(tray_host, SIGTERM);
+      waitpid(tray_host, nullptr, 0);
+    }
     platform::desktop::install(nullptr);
     qel::set_app_skin(0);
     platform::skin::ReleaseStyle(skin);
@@ -81,7 +110,22 @@ class FrameLeavingGui : public qel_test::wx_ui {
     frame.settings()->Save();
   }
 
+  // Starts trayer (installed by scripts/install-deps.sh) as the tray host at
+  // the screen's bottom right corner, one icon high, and waits until it
+  // holds the tray.
+  void start_tray_host() {
+    const char* program = "/usr/bin/trayer";
+    ASSERT_TRUE(fs::exists(program)) << "trayer is missing: scripts/install-deps.sh installs it";
+    const char* args[] = {program, "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                          "--heighttype", "pixel", "--height", "24", "--SetDockType", "true",
+                          "--transparent", "false", nullptr};
+    ASSERT_EQ(0, posix_spawn(&tray_host, program, nullptr, nullptr, const_cast<char**>(args), environ));
+    for (int i = 0; i < 200 && !tray_host_runs(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(tray_host_runs()) << "trayer did not take the tray";
+  }
+
   fakesite::web_api api;
+  pid_t tray_host = 0;
   counting_desktop* desktop = nullptr;
   platform::skin::skin_handle skin = 0;
   qel::frame_parts parts;
@@ -255,6 +299,76 @@ TEST_F(FrameLeavingGui, TheCaptionsMenuDoesNotOpenWhileTheSignInDialogRuns) {
   EXPECT_EQ(0, menus_under_dialog);
   EXPECT_EQ(1, desktop->menus);
   EXPECT_FALSE(frame.signed_in());
+  EXPECT_FALSE(frame.leaving());
+  EXPECT_NE(0u, frame.handle());
+  frame.destroy();
+}
+
+// With a tray host the icon is outside the program's windows, so a modal
+// dialog's grab does not keep it from the pointer: a real right click on it
+// while a link's sign-in dialog runs opens no menu (its Exit would reach the
+// frame under the dialog); once the dialog has closed the same click does.
+TEST_F(FrameLeavingGui, TheIconsMenuDoesNotOpenWhileTheSignInDialogRuns) {
+  if (!std::getenv("QEL_OWN_DISPLAY")) GTEST_SKIP() << "runs on a display of its own only";
+  start_tray_host();
+  CMainFrame frame(parts);
+  ASSERT_TRUE(frame.create());
+  ASSERT_TRUE(frame.tray_shown());
+  CLogin& login = frame.login_dialog();
+  auto login_shown = [&] {
+    wxWindow* w = login.handle() ? wx_backend::native(login.handle()) : nullptr;
+    return w && w->IsShownOnScreen();
+  };
+  // The icon is trayer's one icon, at the screen's bottom right corner.
+  auto right_click_icon = [] {
+    const wxSize screen = wxGetDisplaySize();
+    wxUIActionSimulator user;
+    user.MouseMove(screen.GetWidth() - 12, screen.GetHeight() - 12);
+    user.MouseClick(wxMOUSE_BTN_RIGHT);
+  };
+  int copy_result = -1;
+  int asked_under_dialog = 0, built_under_dialog = -1;
+  qel_test::gui_script script;
+  script.when([&] { return on_screen(frame, L"sys_close"); },
+              [&] {
+                // Away from the icon's corner.
+                const platform::ui::rect r = frame.window_rect();
+                frame.move(platform::ui::rect{0, 0, r.width(), r.height()});
+              })
+      .then(300,
+            [&] {
+              wxTheApp->CallAfter(
+                  [&] { copy_result = frame.OnCopyData(L"zavik://0123abcd-4567-89ab-cdef-0123456789ab|"); });
+            })
+      .when(login_shown, [] {})
+      .then(500, right_click_icon)
+      .when([&] { return desktop->tray_menus_asked > 0; },
+            [&] {
+              asked_under_dialog = desktop->tray_menus_asked;
+              built_under_dialog = desktop->tray_menus_built;
+            })
+      .then(500,
+            [&] {
+              EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "tray_icon_under_sign_in"));
+              // A menu that did open is inside its own loop: close it.
+              if (built_under_dialog) wxUIActionSimulator().Char(WXK_ESCAPE);
+            })
+      .then(300, [] { wxUIActionSimulator().Char(WXK_ESCAPE); })
+      .when([&] { return copy_result != -1; },
+            [&] {
+              if (login.handle()) login.end_dialog(platform::ui::IDCANCEL);  // Escape missed: no hang
+            })
+      .then(500, right_click_icon)
+      .when([&] { return desktop->tray_menus_built > 0; }, [] {})
+      .then(500, [&] { EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "tray_icon_menu_after_sign_in")); })
+      .then(300, [] { wxUIActionSimulator().Char(WXK_ESCAPE); })
+      .then(500, [&] { app().quit(0); });
+  script.start();
+  app().run();
+  EXPECT_EQ(1, copy_result);
+  EXPECT_GT(asked_under_dialog, 0) << "the right click never reached the icon";
+  EXPECT_EQ(0, built_under_dialog);
+  EXPECT_EQ(1, desktop->tray_menus_built);
   EXPECT_FALSE(frame.leaving());
   EXPECT_NE(0u, frame.handle());
   frame.destroy();

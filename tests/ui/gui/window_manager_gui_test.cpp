@@ -15,7 +15,6 @@
 #include "tests/ui/gui/gui_support.h"
 #include "tests/ui/gui/program_folder.h"
 
-#include <X11/Xlib.h>
 #include <boost/filesystem/operations.hpp>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -37,14 +36,8 @@ using platform::ui::rect;
 using platform::ui::window_state;
 using platform::ui::wx_backend;
 
-// Whether a window manager holds the display (the owner of WM_S0).
-bool window_manager_runs() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  const bool held = XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False)) != None;
-  XCloseDisplay(display);
-  return held;
-}
+// Whether a window manager holds the display.
+bool window_manager_runs() { return qel_test::selection_held("WM_S0"); }
 
 class WindowManagerGui : public qel_test::wx_ui {
  protected:
