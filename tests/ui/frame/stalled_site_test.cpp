@@ -115,7 +115,7 @@ TEST_F(StalledSite, ASignInGivesTheDialogBackWithItsMessage) {
   platform::skin::raise_event(named(L"btn_login"), platform::skin::clicked);
   EXPECT_TRUE(cursor);
   EXPECT_FALSE(backend->wait_cursor_shown());
-  EXPECT_FALSE(message.empty());
+  EXPECT_EQ(L"登录失败，请重试", message);
   EXPECT_FALSE(frame->signed_in());
 }
 

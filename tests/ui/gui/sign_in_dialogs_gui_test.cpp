@@ -8,6 +8,7 @@
 #include "client/ui/dialogs/login_dialog.h"
 #include "client/webapi/server.h"
 #include "platform/skin/toolkit.h"
+#include "platform/ui/application.h"
 #include "platform/ui/wx/wx_backend.h"
 #include "tests/fakesite/web_api.h"
 #include "tests/ui/gui/gui_support.h"
@@ -15,10 +16,12 @@
 
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -136,6 +139,56 @@ TEST_F(DialogsGui, ARealSignInTypedAndClicked) {
   EXPECT_EQ(L"token-gui", user.access_token);
   EXPECT_EQ(L"Tester", user.display_name);
   EXPECT_EQ(2u, api.received(fakesite::web_api::token_path).size());
+}
+
+// A sign-in on a site that takes the request and keeps silent: the click on
+// "登录" gives the dialog back within the calls' limit (short here) with its
+// message, and the dialog answers real input afterwards (typed text arrives,
+// "取消" closes it).
+TEST_F(DialogsGui, ASignInOnAStalledSiteGivesTheDialogBack) {
+  use_skin("VelmoraSkin");
+  fakesite::reply stalled = fakesite::reply::text("late");
+  stalled.delay = std::chrono::hours(1);
+  api.https().on("POST", fakesite::web_api::token_path, stalled);
+  qel::http_limits quick = qel::server::sync_call_limits();
+  quick.receive_ms = 1000;
+  qel::server server(quick, [](bool waiting) {
+    if (waiting)
+      platform::ui::application::instance()->begin_wait_cursor();
+    else
+      platform::ui::application::instance()->end_wait_cursor();
+  });
+  qel::user user(&server);
+  login_frame_double frame;
+  CLogin login;
+  login.set_main_frame(&frame);
+  login.set_user(&user);
+
+  qel_test::gui_script script;
+  script.when([&] { return shown(login); }, [] {})
+      .when(qel_test::clicked_into([&] { return native(login, L"edit_name"); }),
+            [] { wxUIActionSimulator().Text("tester"); })
+      .when([&] { return GetPluginByName(login.handle(), L"edit_name").text() == L"tester"; }, [] {})
+      .when(qel_test::clicked_into([&] { return native(login, L"edit_password"); }),
+            [] { wxUIActionSimulator().Text("secret99"); })
+      .when([&] { return GetPluginByName(login.handle(), L"edit_password").text() == L"secret99"; }, [] {})
+      .then(300, [&] { qel_test::click_on(native(login, L"button_denglu")); })
+      .when([&] { return !GetPluginByName(login.handle(), L"static_loginfo").text().empty(); },
+            [&] {
+              EXPECT_EQ(L"登录失败，请重试", GetPluginByName(login.handle(), L"static_loginfo").text());
+              EXPECT_FALSE(login.ended());
+              EXPECT_FALSE(wxIsBusy()) << "the wait cursor stayed";
+            })
+      .then(300, [&] { photograph(login, "login_dialog_stalled_site"); })
+      .when(qel_test::clicked_into([&] { return native(login, L"edit_name"); }),
+            [] { wxUIActionSimulator().Text("x"); })
+      .when([&] { return GetPluginByName(login.handle(), L"edit_name").text() == L"testerx"; }, [] {})
+      .then(300, [&] { qel_test::click_on(native(login, L"login_button_quxiao")); })
+      .then(5000, [&] { give_up(login); });
+  script.start();
+  EXPECT_EQ(platform::ui::IDCANCEL, login.show());
+  EXPECT_EQ(0, frame.signed_in_calls);
+  EXPECT_EQ(1u, api.received(fakesite::web_api::token_path).size());
 }
 
 TEST_F(DialogsGui, TheEnglishSignInDialogAndItsKeys) {
