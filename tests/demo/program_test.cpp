@@ -1,17 +1,23 @@
 // The client program's own answers before any window: no display, a bad
-// command line, a tour file it cannot run; and, with no display, a later
-// copy handing its link to a running first copy (this test, listening on the
-// one-copy socket as the first copy does).
+// command line, a tour file it cannot run; and, with no display, later
+// copies handing their links to a running first copy (this test, listening
+// on the one-copy socket as the first copy does, with the client's own
+// receiver when its UI thread is to be busy).
+#include "client/ui/copy_receiver.h"
 #include "platform/folders/folders.h"
 #include "platform/instance/instance.h"
 #include "platform/process/process.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless_backend.h"
 #include "tests/support/temp_dir.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <future>
 #include <mutex>
 
 namespace {
@@ -106,6 +112,44 @@ TEST(Program, WithoutADisplayALaterCopyHandsItsLinkToTheFirst) {
   }
   std::lock_guard<std::mutex> hold(lock);
   EXPECT_EQ(std::vector<std::string>{link}, taken);
+}
+
+// Three later copies at once while the first copy's UI thread is busy (it
+// runs no loop until all three have ended, as during a long call on the
+// network): each is told at once that its link was taken and ends with 0;
+// once the UI thread is free the three links reach the window, each once.
+TEST(Program, LaterCopiesWhileTheFirstIsBusyAreAllTakenAndAdded) {
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  auto* headless = new platform::ui::headless_backend;
+  platform::ui::application app{std::unique_ptr<platform::ui::backend>(headless)};
+  platform::ui::window main_window;
+  ASSERT_TRUE(main_window.create_frame(L"main"));
+  std::vector<std::wstring> added;
+  qel::copy_receiver receiver(main_window, [] { return true; },
+                              [&](const std::wstring& link) { added.push_back(link); });
+  ASSERT_TRUE(receiver.create());
+  platform::instance::single_instance first(platform::instance::default_folder(), "orvane");
+  ASSERT_TRUE(first.first());
+  ASSERT_TRUE(first.listen(receiver.handler()));
+
+  const std::vector<std::wstring> links = {L"zavik://0a1b2c3d-4e5f-6a7b-8c9d-0e1f2a3b4c51|",
+                                           L"zavik://0a1b2c3d-4e5f-6a7b-8c9d-0e1f2a3b4c52|",
+                                           L"zavik://0a1b2c3d-4e5f-6a7b-8c9d-0e1f2a3b4c53|"};
+  std::vector<std::future<platform::process_outcome>> copies;
+  for (const std::wstring& link : links) {
+    const std::string text(link.begin(), link.end());
+    copies.push_back(std::async(std::launch::async, [text] { return platform::run_process(QEL_ORVANE, {text}); }));
+  }
+  for (auto& copy : copies) {
+    const platform::process_outcome o = copy.get();
+    ASSERT_TRUE(o.started && o.exited) << o.output_tail;
+    EXPECT_EQ(0, o.exit_code) << o.output_tail;
+  }
+  EXPECT_TRUE(added.empty());
+  headless->pump();
+  std::sort(added.begin(), added.end());
+  EXPECT_EQ(links, added);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <boost/filesystem/path.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <locale>
 #include <string>
@@ -277,6 +278,27 @@ TEST_F(VideoEditTest, LeavingAnItemNeedsItFilledAndFreeOfForbiddenWords) {
 TEST_F(VideoEditTest, AnErrorOfTheNameCheckReachesTheCaller) {
   cut_check_replies();
   EXPECT_THROW(choose({"/v/a.mp4"}, [](dialog&) { ADD_FAILURE() << "the editor was shown"; }), qel::io_error);
+  EXPECT_FALSE(shown);
+}
+
+// The name check on a site that keeps silent gives the UI thread back with a
+// time-out (the limits are short here), which reaches the caller as any
+// failure of the check does.
+TEST_F(VideoEditTest, ANameCheckOnAStalledSiteTimesOutToTheCaller) {
+  fakesite::reply stalled = fakesite::reply::text("late");
+  stalled.delay = std::chrono::hours(1);
+  api.http().on("POST", fakesite::web_api::check_path, stalled);
+  qel::http_limits quick = qel::server::sync_call_limits();
+  quick.receive_ms = 300;
+  qel::server short_waits(quick);
+  editor.set_server(&short_waits);
+  try {
+    choose({"/v/a.mp4"}, [](dialog&) { ADD_FAILURE() << "the editor was shown"; });
+    ADD_FAILURE() << "no error";
+  } catch (const qel::io_error& e) {
+    ASSERT_NE(nullptr, qel::error_param(e));
+    EXPECT_EQ(platform::winhttp::error_timeout, qel::error_param(e)->code);
+  }
   EXPECT_FALSE(shown);
 }
 
