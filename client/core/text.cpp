@@ -12,6 +12,8 @@ std::string utf8_to_gb2312(const std::string& text) {
   return platform::utf8_to_charset(text, "gb2312");
 }
 
+std::string gb2312_to_utf8(const std::string& text) { return platform::charset_to_utf8(text, "gb2312"); }
+
 void add_thousands_separators(std::wstring& digits) {
   const std::size_t n = digits.size();
   if (n < 4) return;

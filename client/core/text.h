@@ -19,6 +19,9 @@ std::string wide_to_utf8(const std::wstring& text);
 // The whole UTF-8 string -> GB2312; characters GB2312 lacks are skipped.
 std::string utf8_to_gb2312(const std::string& text);
 
+// The whole GB2312 string -> UTF-8; bytes that are no GB2312 are skipped.
+std::string gb2312_to_utf8(const std::string& text);
+
 // Inserts "," between groups of three digits, counted from the right.
 void add_thousands_separators(std::wstring& digits);
 

@@ -231,7 +231,7 @@ void upload_controler::__on_finished(const ITS::VekTaskResult& result) {
   const std::string reply = __post_meta(record, result.Task.Url + meta_path);
   if (reply.find("true") == std::string::npos) {
     if (view_)
-      view_->error(make_error<io_error>(1, "发送已上传元数据失败,错误原因:" + utf8_to_gb2312(reply)));
+      view_->error(make_error<io_error>(1, utf8_to_gb2312("发送已上传元数据失败,错误原因:" + reply)));
     __schedule();  // the task has left the list: its slot is free
     return;
   }

@@ -279,11 +279,12 @@ TEST_F(UploadControler, FailuresReachTheViewWithTheirTexts) {
   EXPECT_EQ(errors[0].code, 2);
   EXPECT_FALSE(errors[0].message.empty());
   EXPECT_EQ(errors[0].detail, L"up-1");
-  // The refused post: code 1, the fixed text and the reply.
+  // The refused post: code 1, the fixed text and the reply, all in GB2312.
   EXPECT_EQ(errors[1].code, 1);
   const std::string fixed = "发送已上传元数据失败,错误原因:";
-  EXPECT_EQ(errors[1].message.rfind(fixed, 0), 0u) << errors[1].message;
-  EXPECT_NE(errors[1].message.find("<status>false</status>"), std::string::npos) << errors[1].message;
+  const std::string refusal = qel::gb2312_to_utf8(errors[1].message);
+  EXPECT_EQ(refusal.rfind(fixed, 0), 0u) << refusal;
+  EXPECT_NE(refusal.find("<status>false</status>"), std::string::npos) << refusal;
   EXPECT_FALSE(shown_finished(view.calls(), L"up-2"));
 }
 
@@ -307,7 +308,7 @@ TEST_P(FailedPost, IsReportedAndNotListed) {
   for (const view_call& c : view.calls()) {
     if (c.what != view_call::error) continue;
     EXPECT_EQ(c.code, 1);
-    messages.push_back(c.message);
+    messages.push_back(qel::gb2312_to_utf8(c.message));
   }
   EXPECT_EQ(messages, GetParam().messages);
   EXPECT_EQ(qel_test::slurp(qel::upload_list_file(signed_in->display_name)).find("up-1"), std::string::npos);

@@ -100,6 +100,7 @@ int CMainFrame::on_create() {
   // controllers nothing of StartNow could run.
   if (OnCreate() != 1) return -1;
   StartNow();
+  set_timer(quiet_timer, quiet_check_ms);
   return 0;
 }
 

@@ -43,6 +43,7 @@
 #include "client/ui/dialogs/video_edit.h"
 #include "client/ui/dialogs/xitong_shezhi.h"
 #include "client/ui/event_table.h"
+#include "client/ui/frame/quiet_transfers.h"
 #include "client/ui/player.h"
 #include "client/ui/views/comment_html_view.h"
 #include "client/ui/views/frame_view.h"
@@ -150,6 +151,8 @@ class CMainFrame : public qel::view_frame,
   void SetLabelText(const std::wstring& label, const std::wstring& text) override;
   void ShowAlbumFailure(int flag) override;
   void ShowNewestFailure(int flag) override;
+  // A progress row (state 2 with a speed) starts the row's quiet clock, any
+  // other state but 0 stops it (quiet_transfers).
   void RenderDownloadRow(const qel::task_row& row) override;
   void RenderUploadRow(const qel::task_row& row) override;
   void SetDownloadState(const std::wstring& id, int state) override;
@@ -173,6 +176,8 @@ class CMainFrame : public qel::view_frame,
   // The player page shown (1) or hidden (0), and the play bar's title
   // (main_frame_lists.cpp).
   void ShowPlayerPage(int show);
+  // The player window over "player_obj" shown once a movie was started.
+  void ShowPlayerWindow();
   void SetPlayTitle(const std::wstring& title);
   // A download by the video's id or by an address that is no video page of
   // the site (main_frame_links.cpp).
@@ -397,7 +402,14 @@ class CMainFrame : public qel::view_frame,
   int on_create() override;
   // The close box: OnClose.
   void on_close() override;
+  // The player's quit wait, the quiet transfers' check, the hover check.
   void on_timer(std::uintptr_t id) override;
+  static constexpr std::uintptr_t quiet_timer = 0x5144;
+  static constexpr unsigned quiet_check_ms = 1000;
+  static constexpr std::uintptr_t hover_timer = 0x5145;
+  static constexpr unsigned hover_check_ms = 200;
+  // The rows of quiet transfers at 0kb/s (main_frame_rows.cpp).
+  void ShowQuietTransfers();
   void on_size(int width, int height) override;
   // "sys_max" shows the state the window manager gave (main_frame_window_buttons.cpp).
   void on_state(platform::ui::window_state state) override;
@@ -846,6 +858,10 @@ class CMainFrame : public qel::view_frame,
   // Status line: the transfer rates shown beside the running counts.
   std::wstring download_rate_ = L"0kb/s";
   std::wstring upload_rate_ = L"0kb/s";
+  // Running transfers without a progress report (under the list locks); the
+  // quiet timer shows each at 0kb/s, in its row and the status line.
+  qel::quiet_transfers quiet_downloads_;
+  qel::quiet_transfers quiet_uploads_;
 
   std::shared_ptr<qel::frame_view> search_view_;
   std::shared_ptr<qel::frame_view> upload_view_;

@@ -4,7 +4,9 @@
 //
 // The hover looks and the volume slider follow the pointer: a leave event
 // only takes them away once the pointer really is outside (the slider sits
-// beside the volume button, and an item's buttons lie inside the item).
+// beside the volume button, and an item's buttons lie inside the item); a
+// hovered item is also checked every hover_check_ms until the pointer has
+// left it.
 #include "client/ui/frame/main_frame.h"
 
 #include "client/controllers/hot_album_controler.h"
@@ -84,6 +86,7 @@ void CMainFrame::HoverItem(control c, bool over) {
     }
     hover_saved_.clear();
     hovered_item_ = control();
+    kill_timer(hover_timer);
   };
   if (!over) {
     if (!hovered_item_ || PointerOver(hovered_item_)) return;
@@ -101,6 +104,10 @@ void CMainFrame::HoverItem(control c, bool over) {
     platform::skin::Plugin_Redraw(target, 1);
   }
   hovered_item_ = item;
+  // Only the background button tells its leaving: the pointer may leave the
+  // item from the play or download button, or while a dialog that a click
+  // opened holds the pointer. The look goes once the pointer is outside.
+  set_timer(hover_timer, hover_check_ms);
   log_debug("在背景区域上");
 }
 

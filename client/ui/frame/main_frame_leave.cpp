@@ -75,6 +75,8 @@ void CMainFrame::CloseFrame() {
 }
 
 void CMainFrame::on_timer(std::uintptr_t id) {
+  if (id == quiet_timer) return ShowQuietTransfers();
+  if (id == hover_timer) return HoverItem(hovered_item_, false);
   if (id != quit_timer) return;
   log_info("CMainFrame::on_timer--->no quitcomplete from the player: closing");
   CloseFrame();

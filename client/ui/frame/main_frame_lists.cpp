@@ -582,6 +582,7 @@ void CMainFrame::ShowPlayerPage(int show) {
   const control page = platform::skin::GetPluginByName(handle(), L"tab_bofangqi_tabpage_layout");
   if (!page) return;
   set_visible(page, player_page_);
+  ShowPlayerWindow();
   // The way back sits two pixels below the player.
   const control back = platform::skin::GetPluginByName(handle(), L"button_bofangqi_fanhui");
   if (back && ctl.player_obj) {
@@ -591,6 +592,13 @@ void CMainFrame::ShowPlayerPage(int show) {
     platform::skin::Plugin_Redraw(back, 1);
   }
   platform::skin::Plugin_Redraw(page, 1);
+}
+
+// Until a movie was started in it the player window is a blank white page,
+// which left the black page beneath it as a stripe around the way back: the
+// page shows its own black instead.
+void CMainFrame::ShowPlayerWindow() {
+  if (ctl.player_obj) set_visible(ctl.player_obj, player_.is_started());
 }
 
 void CMainFrame::SetPlayTitle(const std::wstring& title) {

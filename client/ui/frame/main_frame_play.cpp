@@ -71,6 +71,7 @@ void CMainFrame::playItem(const std::wstring& video_id, const std::wstring& page
   } catch (const std::exception& e) {
     log_line(std::string(play_failure) + "std::exception:" + e.what());
   }
+  ShowPlayerWindow();
 }
 
 // The figures of playing: the memory the client holds before anything was

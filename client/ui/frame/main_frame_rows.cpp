@@ -20,6 +20,7 @@
 #include "client/ui/frame/list_items.h"
 #include "client/ui/frame/main_frame.h"
 #include "client/ui/frame/status_line.h"
+#include "client/ui/views/row_texts.h"
 #include "client/ui/views/transfer_views.h"
 
 #include <boost/algorithm/string/predicate.hpp>
@@ -118,6 +119,15 @@ const wchar_t* CMainFrame::StateLook(int state) {
 
 namespace {
 
+// A failed transfer's reason as the tip of its row, of the state mark and of
+// the size ("unknown"): where the pointer rests on a failed row. Rows of
+// both lists begin with state, title, size.
+void show_reason(control item, const qel::task_row& row) {
+  if (row.reason.empty()) return;
+  const control state = item.first_child();
+  for (const control c : {item, state, state.next_sibling().next_sibling()}) c.set_tip(row.reason);
+}
+
 // The texts of a running row after its state mark; an empty text leaves its
 // child.
 void write_download(control item, const qel::task_row& row) {
@@ -130,7 +140,8 @@ void write_download(control item, const qel::task_row& row) {
   c.text(row.speed);
   c.text(row.remaining, true);
   c.text(row.file_name, true);
-  c.text(row.quality);
+  c.text(qel::row_quality_text(row.quality));
+  show_reason(item, row);
 }
 
 void write_upload(control item, const qel::task_row& row) {
@@ -142,6 +153,7 @@ void write_upload(control item, const qel::task_row& row) {
   c.text(row.size);
   c.text(row.speed, true);
   c.text(row.remaining, true);
+  show_reason(item, row);
 }
 
 // A new hidden row of the list, named by the id and holding the data; null
@@ -159,8 +171,20 @@ control clone_row(CMainFrame& frame, control list, const wchar_t* template_name,
 
 }  // namespace
 
+namespace {
+
+// A progress row starts the transfer's quiet clock; a row that leaves the
+// running state stops it; a quiet row (state 0) leaves it.
+void follow(qel::quiet_transfers& quiet, const qel::task_row& row) {
+  if (row.state == 2 && !row.speed.empty()) quiet.reported(row.id, qel::quiet_transfers::clock::now());
+  else if (row.state != 0) quiet.forget(row.id);
+}
+
+}  // namespace
+
 void CMainFrame::RenderDownloadRow(const qel::task_row& row) {
   std::lock_guard<std::recursive_mutex> hold(download_list_lock);
+  follow(quiet_downloads_, row);
   if (!row.speed.empty()) download_rate_ = row.speed;
   UpdateStatusText();
   const control list = ctl.xiazaizhong_listboxex;
@@ -172,6 +196,7 @@ void CMainFrame::RenderDownloadRow(const qel::task_row& row) {
 
 void CMainFrame::RenderUploadRow(const qel::task_row& row) {
   std::lock_guard<std::recursive_mutex> hold(upload_list_lock);
+  follow(quiet_uploads_, row);
   if (!row.speed.empty()) upload_rate_ = row.speed;
   UpdateStatusText();
   const control list = ctl.leak_listboxex;
@@ -179,6 +204,29 @@ void CMainFrame::RenderUploadRow(const qel::task_row& row) {
   if (!item) return;
   write_upload(item, row);
   post(qel::UM_SHOW_LIST_ITEM, static_cast<platform::ui::WPARAM>(list.word()), std::make_unique<std::wstring>(row.id));
+}
+
+// A transfer quiet for the quiet period shows 0kb/s in its row and, as the
+// last row rendered, in the status line; its next report shows its speed
+// again. A row that has gone is forgotten.
+void CMainFrame::ShowQuietTransfers() {
+  const auto now = qel::quiet_transfers::clock::now();
+  qel::task_row row;
+  row.speed = qel::row_speed_text(0);
+  {
+    std::lock_guard<std::recursive_mutex> hold(download_list_lock);
+    for (const std::wstring& id : quiet_downloads_.quiet(now)) {
+      row.id = id;
+      if (FindRow(ctl.xiazaizhong_listboxex, id)) RenderDownloadRow(row);
+      else quiet_downloads_.forget(id);
+    }
+  }
+  std::lock_guard<std::recursive_mutex> hold(upload_list_lock);
+  for (const std::wstring& id : quiet_uploads_.quiet(now)) {
+    row.id = id;
+    if (FindRow(ctl.leak_listboxex, id)) RenderUploadRow(row);
+    else quiet_uploads_.forget(id);
+  }
 }
 
 control CMainFrame::AddDownloadingRow(const qel::task_row& row) {

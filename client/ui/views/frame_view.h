@@ -8,6 +8,8 @@
 #include "client/records/view.h"
 #include "client/ui/views/view_frame.h"
 
+#include <string>
+
 namespace qel {
 
 struct exception_param;
@@ -22,6 +24,9 @@ class frame_view : public view {
   // balloon "error" with the code's text. The record, or null (then nothing
   // is done).
   const exception_param* report_error(const exception_base& e, const char* prefix) const;
+  // The same, logging `message` (UTF-8) for the record's message: a record
+  // whose message is not UTF-8 is logged as the caller converted it.
+  const exception_param* report_error(const exception_base& e, const char* prefix, const std::string& message) const;
 
   view_frame* frame_ = nullptr;
 };

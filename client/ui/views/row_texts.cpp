@@ -1,5 +1,7 @@
 #include "client/ui/views/row_texts.h"
 
+#include "client/core/ui_text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -40,6 +42,16 @@ std::wstring row_remaining_text(std::int64_t total_bytes, int percent, std::int6
   wchar_t text[32];
   std::swprintf(text, 32, L"%.2ld:%.2ld:%.2ld", h, m, s);
   return text;
+}
+
+std::wstring row_quality_text(const std::wstring& label) {
+  static const struct {
+    const wchar_t* label;
+    std::size_t text;
+  } qualities[] = {{L"标清", 56}, {L"高清", 57}, {L"超清", 58}, {L"未知", 49}};
+  for (const auto& q : qualities)
+    if (label == q.label) return ui_text[q.text];
+  return label;
 }
 
 }  // namespace qel

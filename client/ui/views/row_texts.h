@@ -1,4 +1,4 @@
-// The texts of a transfer row: size, speed and remaining time.
+// The texts of a transfer row: size, speed, remaining time and quality.
 //
 // Thread safety: pure functions.
 #pragma once
@@ -20,5 +20,9 @@ std::wstring row_speed_text(std::int64_t kib_per_second);
 // 0 to 100) and the speed; empty when the speed is 0 (nothing can be told).
 // Capped at 99:59:59.
 std::wstring row_remaining_text(std::int64_t total_bytes, int percent, std::int64_t kib_per_second);
+// The quality as the window shows it: the stored labels "标清", "高清",
+// "超清" and "未知" (download.xml keeps them so) become the UI texts 56 to 58
+// and 49 in the window's language; any other label is shown as it is.
+std::wstring row_quality_text(const std::wstring& label);
 
 }  // namespace qel

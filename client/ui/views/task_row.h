@@ -26,6 +26,7 @@ struct task_row {
   std::wstring remaining;   // "hh:mm:ss"
   std::wstring quality;
   std::wstring format;      // the local file's extension without its dot
+  std::wstring reason;      // why a failed transfer failed: the row's tip
 };
 
 struct my_video_row {

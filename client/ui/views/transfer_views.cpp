@@ -28,11 +28,12 @@ std::unique_ptr<task_row> progress_row(const view::up_down& progress) {
   return row;
 }
 
-std::unique_ptr<task_row> failed_row(const std::wstring& id) {
+std::unique_ptr<task_row> failed_row(const std::wstring& id, const std::string& reason) {
   auto row = std::make_unique<task_row>();
   row->id = id;
   row->state = failed_state;
   row->size = ui_text[unknown_text];
+  row->reason = utf8_to_wide(reason);
   return row;
 }
 
@@ -88,7 +89,9 @@ void transfer_view::report_count(int count, std::atomic<bool>& finished, std::at
 void download_view::fill_row(const down_video& record, task_row& row) {
   row.id = record.id;
   row.quality = record.quality;
-  row.file_name = platform::from_path(record.path.filename());
+  // Before the engine knows the format the path ends in a bare dot: the
+  // name without it.
+  row.file_name = record.extension().empty() ? record.stem() : platform::from_path(record.path.filename());
   row.size = row_size_text(record.size);
   row.state = 2;
   row.title = record.title;
@@ -128,7 +131,7 @@ void download_view::error(const exception_base& e) {
   if (param->code != 3) return;
   const std::wstring* id = error_extrinfo(e);
   const std::wstring task = id ? *id : std::wstring();
-  post_row(UM_DOWNLOAD_UPDATE, failed_row(task));
+  post_row(UM_DOWNLOAD_UPDATE, failed_row(task, param->message));
   frame_->post_call([task](view_frame& f) { f.SetDownloadState(task, failed_state); });
 }
 
@@ -139,7 +142,8 @@ void download_view::set_count(int count) {
 void download_view::show_row(platform::skin::control item, const task_row& row) {
   std::lock_guard<std::recursive_mutex> hold(lock_);
   if (!item.alive()) return;
-  fill_item(item, row, {&row.title, nullptr, &row.size, &row.quality, &row.format, &row.file_name});
+  const std::wstring quality = row_quality_text(row.quality);
+  fill_item(item, row, {&row.title, nullptr, &row.size, &quality, &row.format, &row.file_name});
   if (frame_) frame_->post(UM_SHOW_DOWNLOAD_ITEM, 0, static_cast<platform::ui::LPARAM>(item.word()));
 }
 
@@ -187,12 +191,18 @@ void upload_view::show_item(const record& item, int) {
 }
 
 void upload_view::error(const exception_base& e) {
-  const exception_param* param = report_error(e, "upload_view::error--->");
+  // The upload controller's own reports (codes 1 and 2) carry GB2312 text;
+  // the log and the row take it as UTF-8.
+  const exception_param* record = error_param(e);
+  if (!record) return;
+  const std::string message =
+      record->code == 1 || record->code == 2 ? gb2312_to_utf8(record->message) : record->message;
+  const exception_param* param = report_error(e, "upload_view::error--->", message);
   if (!param) return;
   const std::wstring* id = error_extrinfo(e);
   const std::wstring task = id ? *id : std::wstring();
   if (param->code == 2) {
-    post_row(UM_UPLOAD_UPDATE, failed_row(task));
+    post_row(UM_UPLOAD_UPDATE, failed_row(task, message));
     frame_->post_call([task](view_frame& f) { f.SetUploadState(task, failed_state); });
   } else if (param->code == 1) {
     frame_->post_call([task](view_frame& f) {

@@ -45,8 +45,8 @@ class download_view : public transfer_view {
   // A row with the id, speed and remaining time.
   void show_progress(const up_down& progress, int kind) override;
   // The balloon with the message; code 3 (the download failed) also a failed
-  // row (state 4, size "unknown") and its state, for the task id the error
-  // carries (empty when none).
+  // row (state 4, size "unknown", the message as its reason) and its state,
+  // for the task id the error carries (empty when none).
   void error(const exception_base& e) override;
   // A finished download: its filled row with UM_DOWNLOAD_ROW.
   void show_item(const record& item, int kind) override;
@@ -69,8 +69,10 @@ class upload_view : public transfer_view {
   void show_list(const std::vector<record>& records, int kind) override;
   void show_progress(const up_down& progress, int kind) override;
   // The balloon with the code's text; code 2 (the upload failed) also a
-  // failed row and its state; code 1 (the descriptive data was refused) the
-  // state 4 and the notice "uploading metadata failed".
+  // failed row (the engine's text as its reason) and its state; code 1 (the
+  // descriptive data was refused) the state 4 and the notice "uploading
+  // metadata failed". The messages of codes 1 and 2 are GB2312 (as the upload
+  // controller makes them) and are logged converted to UTF-8.
   void error(const exception_base& e) override;
   // By the record's status: 0 finished (UM_UPLOAD_ROW with title, file name
   // and size), 2 or 3 a row with that state and the state; others nothing.

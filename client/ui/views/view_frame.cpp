@@ -23,8 +23,14 @@ platform::ui::LRESULT view_frame::on_message(platform::ui::message& m) {
 
 const exception_param* frame_view::report_error(const exception_base& e, const char* prefix) const {
   const exception_param* param = error_param(e);
+  return param ? report_error(e, prefix, param->message) : nullptr;
+}
+
+const exception_param* frame_view::report_error(const exception_base& e, const char* prefix,
+                                                const std::string& message) const {
+  const exception_param* param = error_param(e);
   if (!param || !frame_) return nullptr;
-  BOOST_LOG_SEV(log::instance(), log::error) << prefix << param->message << ", code " << param->code;
+  BOOST_LOG_SEV(log::instance(), log::error) << prefix << message << ", code " << param->code;
   std::wstring text;
   error_text(param->code, text);
   frame_->post_call([text](view_frame& f) { f.ShowBalloon(L"error", text); });

@@ -225,7 +225,7 @@ bool wx_presenter::build_clone(control c) {
 }
 
 void wx_presenter::map_tree(const outline& o, wxWindow* w, HWND window) {
-  shown_[o.c.word()] = shown{w, window, L"", L""};
+  shown_[o.c.word()] = shown{w, window, L"", L"", std::nullopt};
   bind_events(w, o.c, o.kind);
   const wxWindowList& kids = w->GetChildren();
   if (kids.size() != o.children.size()) {
@@ -303,7 +303,18 @@ void wx_presenter::apply(control c, shown& s) {
   }
 
   const std::wstring look = p.style + L"#" + std::to_wstring(p.state);
+  if (p.style.empty() && !s.look.empty()) {
+    // The style was taken away: the control looks as it did before it.
+    s.look.clear();
+    if (s.plain) {
+      w->SetForegroundColour(s.plain->foreground);
+      w->SetBackgroundColour(s.plain->background);
+      w->SetFont(s.plain->font);
+    }
+    w->Refresh();
+  }
   if (!p.style.empty() && look != s.look) {
+    if (!s.plain) s.plain = plain_look{w->GetForegroundColour(), w->GetBackgroundColour(), w->GetFont()};
     s.look = look;
     const style_look l = find_look(skin, p.style, p.state);
     if (l.has_foreground) w->SetForegroundColour(to_colour(l.foreground));

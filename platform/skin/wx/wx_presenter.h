@@ -12,7 +12,8 @@
 // sliders (32), a click or double click on a list item (22 or 23 on the list,
 // the item as the second argument). A control shows an image resource as its
 // picture (bitmaps, buttons) or its background (anything else), loaded again
-// when the resource changes.
+// when the resource changes. A control whose style is taken away (a hover
+// look ending) gets back the colours and font it had before its first style.
 //
 // Needs the wxWidgets window back end (platform/ui/wx) running.
 //
@@ -22,9 +23,13 @@
 
 #include "platform/skin/presenter.h"
 
+#include <wx/colour.h>
+#include <wx/font.h>
+
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -53,11 +58,18 @@ class wx_presenter : public presenter {
   void focus(HWND window, control c) override;
 
  private:
+  // A native control's colours and font before any style was applied.
+  struct plain_look {
+    wxColour foreground;
+    wxColour background;
+    wxFont font;
+  };
   struct shown {
     wxWindow* native;
     HWND window;
     std::wstring look;  // style and state last applied
     std::wstring image;
+    std::optional<plain_look> plain;  // kept at the first style
   };
 
   void schedule();

@@ -18,6 +18,7 @@
 #include "client/ui/prompt_dialog.h"
 #include "platform/files/replace_file.h"
 #include "tests/fakesite/transfer_site.h"
+#include "tests/transfer/media_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/frame/transfer_frame_fixture.h"
 
@@ -185,6 +186,77 @@ TEST_F(DownloadCentreEngine, PauseRightAfterStartPauses) {
   platform::skin::click(ctl().xiazaizhong_kaishi);
   EXPECT_TRUE(pump_until([&] { return state_of(L"va") == 2 && frame->running_downloads == 1; }));
   EXPECT_TRUE(prompts.empty());
+}
+
+// The server of a part stops answering: no progress comes, and within five
+// seconds of the last report the row and the status line read 0kb/s; once
+// the server answers, the download goes on to its end.
+TEST_F(DownloadCentreEngine, AServerThatStopsAnsweringShowsZeroUntilItAnswers) {
+  sign_in();
+  fakesite::video_streams streams;
+  streams.title = "Quiet";
+  for (int i = 0; i < 2; ++i) {
+    const fs::path clip = qel_test::test_dir() / ("quiet-" + std::to_string(i) + ".mp4");
+    transfer_test::media_spec spec;
+    spec.seconds = 1;
+    transfer_test::write_media(clip, spec);
+    const std::string bytes = qel_test::slurp(clip);
+    // Each part is asked twice: its size first, then its bytes.
+    const std::string path = "/quiet/" + std::to_string(i);
+    site.http().on("GET", path, [bytes, i, asked = std::make_shared<std::atomic<int>>(0)](const fakesite::request&) {
+      fakesite::reply reply = fakesite::reply::text(bytes);
+      if ((*asked)++ == 0) return reply;
+      if (i == 0) {
+        // In ten pieces over two and a half seconds: progress with a speed
+        // (a part's progress is measured every two seconds).
+        reply.chunk_size = bytes.size() / 10 + 1;
+        reply.pace = std::chrono::milliseconds(250);
+      } else {
+        // Only well after the quiet period.
+        reply.delay = std::chrono::seconds(10);
+      }
+      return reply;
+    });
+    streams.sd.push_back({site.http().url(path), "1000"});
+  }
+  site.add_video("vq", streams);
+  frame->AddDownloadByUuid(L"vq");
+
+  const auto speed = [&] {
+    const control row = CMainFrame::FindRow(ctl().xiazaizhong_listboxex, L"vq");
+    return row ? texts_of(row).at(3) : std::wstring(L"(gone)");
+  };
+  // The frame's timers follow the clock as the program's do.
+  const auto pump_in_time_until = [&](const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < limit) {
+      backend->pump();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      backend->advance(50);
+    }
+    return false;
+  };
+  // When the row last showed a new speed: no later than the last report.
+  auto last_moving = std::chrono::steady_clock::now();
+  std::wstring moving_speed;
+  ASSERT_TRUE(pump_in_time_until([&] {
+    const std::wstring now = speed();
+    if (now != moving_speed && now != L"0kb/s" && now.size() > 4 && now.compare(now.size() - 4, 4, L"kb/s") == 0) {
+      moving_speed = now;
+      last_moving = std::chrono::steady_clock::now();
+    }
+    return !moving_speed.empty() && now == L"0kb/s";
+  })) << "the row kept " << qel::wide_to_utf8(speed());
+  const auto quiet_for = std::chrono::steady_clock::now() - last_moving;
+  EXPECT_LT(quiet_for, std::chrono::seconds(8)) << "5 s and the timer's second, with room for a loaded machine";
+  EXPECT_NE(std::wstring::npos, ctl().static_downloadnum.text().find(L"下载速率：0kb/s"))
+      << qel::wide_to_utf8(ctl().static_downloadnum.text());
+  EXPECT_EQ(L"state_upload", look_of(L"vq")) << "still running";
+
+  // The server answers: the download ends and is listed as finished.
+  ASSERT_TRUE(pump_in_time_until([&] { return frame->FindDownloadedRecord(L"vq") != nullptr; }));
+  EXPECT_TRUE(rows_of(ctl().xiazaizhong_listboxex).empty());
 }
 
 TEST_F(DownloadCentreEngine, DeleteAsksFirstAndEndsTheTasksWithTheirParts) {

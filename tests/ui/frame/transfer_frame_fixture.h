@@ -1,4 +1,4 @@
-// The main frame headless on the program's Chinese skin against the local
+// The main frame headless on the program's (Chinese) skin against the local
 // site, for the tests of its transfer and my-videos lists: a frame whose
 // balloons are recorded and whose message handler the test may call.
 //
@@ -50,7 +50,7 @@ class transfer_frame : public content_site {
     namespace fs = boost::filesystem;
     fs::remove(platform::to_path(qel::app_data_folder()) / "config.xml");
     skin = platform::skin::LoadStyleW(
-        platform::from_path(fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml").c_str());
+        platform::from_path(fs::path(QEL_PROGRAM_SKINS) / skin_folder / "config.xml").c_str());
     ASSERT_NE(0u, skin);
     qel::set_app_skin(skin);
     parts.make_movie_host = [](platform::web::web_view*) {
@@ -152,6 +152,9 @@ class transfer_frame : public content_site {
   // Runs the frame's handler of the message at once; its result.
   platform::ui::LRESULT handle(platform::ui::message m) { return frame->on_message(m); }
 
+  // The program's skin the frame is shown in (a test of the English window
+  // sets "Skin_EN" with the English texts before SetUp).
+  const char* skin_folder = "VelmoraSkin";
   platform::ui::headless_backend* backend = new platform::ui::headless_backend;
   platform::ui::application app{std::unique_ptr<platform::ui::backend>(backend)};
   platform::skin::skin_handle skin = 0;

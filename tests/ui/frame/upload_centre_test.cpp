@@ -12,10 +12,12 @@
 #include "platform/desktop/desktop_double.h"
 #include "platform/files/replace_file.h"
 #include "tests/fakesite/transfer_site.h"
+#include "tests/support/client_checks.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/frame/transfer_frame_fixture.h"
 
 #include <boost/filesystem/operations.hpp>
+#include <boost/locale/encoding_utf.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -182,6 +184,35 @@ TEST_F(UploadCentre, AddedFilesShowTheirRowsAtOnceThenAllUpload) {
   EXPECT_EQ("tag", field("tags"));
   EXPECT_EQ("7", field("category_id"));
   EXPECT_EQ("0", field("is_original"));  // reposted
+}
+
+// An upload whose part the site refuses fails: its row turns red with
+// "未知" and carries the engine's reason as its tip, and the log holds that
+// reason in UTF-8 like every other line.
+TEST_F(UploadCentre, AFailedUploadsRowTellsTheEnginesReason) {
+  sign_in();
+  site.fault_part(1, fakesite::transfer_fault::refuse);
+  const std::wstring file = video("a.mp4", 70000);
+  VideoEdit::entry_map entries;
+  entries.emplace(file, entry(file, L"甲"));
+  frame->AddUploads(entries);
+  const std::wstring id = upload_ids().at(0);
+  ASSERT_TRUE(pump_until([&] { return frame->FindUploadRecord(id)->status == 4; }));
+
+  const control row = frame->FindRow(ctl().leak_listboxex, id);
+  const control state = row.first_child();
+  const control size = state.next_sibling().next_sibling();
+  EXPECT_EQ(L"state_fail", state.props().style);
+  EXPECT_EQ(L"未知", size.text());
+  const std::wstring reason = row.tip();
+  EXPECT_NE(std::wstring::npos, reason.find(L"文件传输失败")) << qel::wide_to_utf8(reason);
+  EXPECT_NE(std::wstring::npos, reason.find(L"part refused")) << qel::wide_to_utf8(reason);
+  EXPECT_EQ(reason, state.tip());
+  EXPECT_EQ(reason, size.tip());
+
+  const std::string log = qel_test::client_log();
+  EXPECT_NO_THROW(boost::locale::conv::utf_to_utf<char32_t>(log, boost::locale::conv::stop)) << "not UTF-8";
+  EXPECT_NE(std::string::npos, log.find("upload_view::error--->" + qel::wide_to_utf8(reason))) << log;
 }
 
 TEST_F(UploadCentre, TheChosenFileUploadsFromItsPathAsChosen) {

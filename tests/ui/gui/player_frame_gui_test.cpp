@@ -2,8 +2,12 @@
 // site plays in the player page's web view; the page's mute button, clicked
 // twice with real input, mutes and then brings the sound back at the volume
 // it had; the back button under the player, clicked, leaves the player page.
-// The web view comes from the back end's module, as the program loads it.
+// A pick without any stream, played by a real click, is told with
+// "播放列表不存在" and leaves a clean, empty player page; a pick's hover look
+// goes once the pointer has left it. The web view comes from the back end's
+// module, as the program loads it.
 #include "client/transfer/player_controler.h"
+#include "client/ui/frame/list_items.h"
 #include "client/ui/app_skin.h"
 #include "client/ui/frame/main_frame.h"
 #include "client/ui/volume_bar.h"
@@ -11,22 +15,26 @@
 #include "platform/ui/wx/wx_backend.h"
 #include "platform/web/web_view_loader.h"
 #include "tests/fakesite/web_api.h"
+#include "tests/support/client_checks.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/gui/gui_support.h"
 #include "tests/ui/gui/player_window.h"
 #include "tests/ui/gui/program_folder.h"
 
 #include <boost/filesystem/operations.hpp>
+#include <wx/colour.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = boost::filesystem;
+using platform::skin::control;
 using platform::ui::wx_backend;
 
 class PlayerFrameGui : public qel_test::wx_ui {
@@ -43,7 +51,11 @@ class PlayerFrameGui : public qel_test::wx_ui {
     video.uuid = "v1";
     video.title = "clip";
     video.sd = {{(parts / "part.webm").string(), "3"}};
-    api.set_videos({video});
+    fakesite::video empty;
+    empty.uuid = "v0";
+    empty.title = "nothing to play";
+    empty.username = "alice";
+    api.set_videos({video, empty});
     skin = platform::skin::LoadStyleW((fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml").wstring().c_str());
     ASSERT_NE(0u, skin);
     qel::set_app_skin(skin);
@@ -51,28 +63,38 @@ class PlayerFrameGui : public qel_test::wx_ui {
   void TearDown() override {
     qel::set_app_skin(0);
     if (skin) platform::skin::ReleaseStyle(skin);
+    web_views.reset();
     qel_test::wx_ui::TearDown();
+  }
+
+  // The frame's parts: web views from the back end's module, the display's
+  // screen saver left alone.
+  qel::frame_parts frame_parts() {
+    qel::frame_parts parts;
+    if (!web_views) web_views = std::make_unique<platform::web::web_view_loader>(QEL_WEB_VIEW_MODULE);
+    parts.make_web_view = [this] { return web_views->make(); };
+    parts.make_screen_saver = [this] {
+      return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_available,
+                                                                      &saver_asked);
+    };
+    return parts;
   }
 
   fakesite::web_api api;
   platform::skin::skin_handle skin = 0;
+  std::unique_ptr<platform::web::web_view_loader> web_views;
+  std::vector<std::string> saver_asked;
 };
 
 TEST_F(PlayerFrameGui, ThePagesMuteButtonWorksBothWaysAndTheBackButtonLeavesThePage) {
-  qel::frame_parts parts;
-  platform::web::web_view_loader web_views(QEL_WEB_VIEW_MODULE);
+  qel::frame_parts parts = frame_parts();
   platform::web::web_view* page = nullptr;
   parts.make_web_view = [&] {
     // The player's view, made by the first play (the comment page's would
     // come when its page first opens).
-    auto view = web_views.make();
+    auto view = web_views->make();
     page = view.get();
     return view;
-  };
-  std::vector<std::string> saver_asked;
-  parts.make_screen_saver = [&saver_asked] {
-    return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_available,
-                                                                    &saver_asked);
   };
   CMainFrame frame(parts);
   ASSERT_TRUE(frame.create());
@@ -126,6 +148,117 @@ TEST_F(PlayerFrameGui, ThePagesMuteButtonWorksBothWaysAndTheBackButtonLeavesTheP
   EXPECT_EQ(60, bar.saved_volume());
   EXPECT_FALSE(controller.is_muted());
   EXPECT_FALSE(frame.player_page_shown());
+  frame.destroy();
+}
+
+TEST_F(PlayerFrameGui, AVideoWithoutStreamsIsToldAndLeavesACleanPage) {
+  qel::frame_parts parts = frame_parts();
+  CMainFrame frame(parts);
+  ASSERT_TRUE(frame.create());
+  wxWindow* native = wx_backend::native(frame.handle());
+  const platform::skin::control picks = frame.container(qel::view_frame::list::newest);
+  // The pick of the video without streams (the second of the list).
+  const auto play_button = [&]() -> wxWindow* {
+    for (platform::skin::control item = picks.first_child().next_sibling(); item; item = item.next_sibling()) {
+      const platform::skin::control key = qel::list_items::find_prefixed(item, L"jinrituijian_buton_file_");
+      if (key && key.name() == L"jinrituijian_buton_file_v0")
+        return presenter->native(qel::list_items::find_prefixed(item, L"jinrituijian_buton_play_"));
+    }
+    return nullptr;
+  };
+  const auto prompt_button = [&]() -> wxWindow* {
+    const auto windows = platform::skin::FindSkinWindows(L"promptdialog_window3");
+    if (windows.empty()) return nullptr;
+    wxWindow* ok = presenter->native(platform::skin::GetPluginByName(windows[0], L"promptdialog_button_queding"));
+    return ok && ok->IsShownOnScreen() ? ok : nullptr;
+  };
+  qel_test::gui_script script;
+  script.when([&] { return native->IsShownOnScreen() && play_button() && qel_test::on_screen(play_button()); }, [] {})
+      .then(300, [&] { qel_test::click_on(play_button()); })
+      .when([&] { return prompt_button() != nullptr; }, [] {})
+      .then(300, [&] {
+        EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "player_frame_no_streams_told"));
+        qel_test::click_on(prompt_button());
+      })
+      .when([&] { return prompt_button() == nullptr; }, [] {})
+      .then(800, [&] {
+        EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "player_frame_no_streams"));
+        app().quit(0);
+      });
+  script.start();
+  app().run();
+
+  EXPECT_NE(std::string::npos, qel_test::client_log().find("播放列表不存在"));
+  EXPECT_TRUE(frame.player_page_shown());
+  // The player window stays hidden: its blank white page left the page's
+  // black beneath it as a stripe.
+  EXPECT_FALSE(frame.controls().player_obj.props().visible);
+  frame.destroy();
+}
+
+// The hover look of a pick: the pointer moved over the pick's download
+// button gives the item its hover looks; a click there opens the sign-in
+// dialog (nobody is signed in), Escape closes it, and once the pointer has
+// left the item its looks are gone from the model and from the screen,
+// though the download button itself never tells its leaving.
+TEST_F(PlayerFrameGui, TheLooksGoOnceThePointerHasLeftTheItemAfterAClickOnItsDownloadButton) {
+  qel::frame_parts parts = frame_parts();
+  CMainFrame frame(parts);
+  ASSERT_TRUE(frame.create());
+  wxWindow* native = wx_backend::native(frame.handle());
+  const control picks = frame.container(qel::view_frame::list::newest);
+  const auto first_item = [&] {
+    const control templ = picks.first_child();
+    return templ ? templ.next_sibling() : control();
+  };
+  const auto download_button = [&] {
+    return presenter->native(qel::list_items::find_prefixed(first_item(), L"jinrituijian_buton_loaddown_"));
+  };
+  std::wstring look_over, look_after;
+  wxWindow* login = nullptr;
+
+  qel_test::gui_script script;
+  script
+      .when([&] { return native->IsShownOnScreen() && first_item() && download_button() && qel_test::on_screen(download_button()); },
+            [] {})
+      .then(300, [&] { qel_test::point_at(download_button()); })
+      .when([&] { return first_item().props().style == L"jinrituijian_over_all"; },
+            [&] {
+              look_over = first_item().props().style;
+              qel_test::click_on(download_button());
+            })
+      .when([&] {
+              login = wx_backend::native(frame.login_dialog().handle());
+              return login && qel_test::on_screen(login);
+            },
+            [&] { wxUIActionSimulator().Char(WXK_ESCAPE); })
+      .when([&] { return !frame.login_dialog().handle(); },
+            [&] {
+              // Away from the item, over the frame's caption.
+              const wxRect r = native->GetScreenRect();
+              wxUIActionSimulator().MouseMove(r.GetLeft() + 20, r.GetTop() + 10);
+            })
+      .when([&] { return first_item().props().style != L"jinrituijian_over_all"; },
+            [&] { look_after = first_item().props().style; })
+      .then(600, [&] {
+        // On the screen too: the item's background is again its neighbour's.
+        wxWindow* item = presenter->native(first_item());
+        wxWindow* neighbour = presenter->native(first_item().next_sibling());
+        ASSERT_TRUE(item && neighbour);
+        EXPECT_EQ(qel_test::screen_colour(neighbour, wxPoint(2, 2)), qel_test::screen_colour(item, wxPoint(2, 2)));
+        EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "item_hover_left"));
+        app().quit(0);
+      });
+  script.start();
+  app().run();
+
+  EXPECT_EQ(L"jinrituijian_over_all", look_over);
+  EXPECT_NE(L"jinrituijian_over_all", look_after);
+  const control item = first_item();
+  for (const wchar_t* prefix : {L"jinrituijian_buton_loaddown_", L"jinrituijian_buton_back_"}) {
+    const std::wstring style = qel::list_items::find_prefixed(item, prefix).props().style;
+    EXPECT_EQ(std::wstring::npos, style.find(L"_over")) << qel::list_items::find_prefixed(item, prefix).name();
+  }
   frame.destroy();
 }
 
