@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 #include "platform/codepage/codepage.h"
+#include "platform/skin/layout.h"
 #include "platform/skin/model.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/window.h"
@@ -82,6 +83,13 @@ void report_resize(control list, const rect& before, const rect& after, bool is_
   }
   raise_event(list, layout_resized, after.width(), after.height());
 }
+
+// A place the program gave: the control's new base, and what it holds laid
+// out again when its size changed. Skin lock held.
+void follow_new_place(node& n, const rect& before) {
+  detail::rebase(n);
+  if (before.width() != n.props.bounds.width() || before.height() != n.props.bounds.height()) detail::lay_out(n);
+}
 }  // namespace
 
 void control::set_rect(const rect& where) const {
@@ -94,6 +102,7 @@ void control::set_rect(const rect& where) const {
     n.props.bounds = rect{where.left - x, where.top - y, where.right - x, where.bottom - y};
     after = n.props.bounds;
     is_list = n.props.kind == L"wxScrolledWindow";
+    follow_new_place(n, before);
   });
   report_resize(*this, before, after, is_list);
 }
@@ -106,8 +115,13 @@ void control::set_size(int width, int height) const {
     n.props.bounds.bottom = n.props.bounds.top + std::max(0, height);
     after = n.props.bounds;
     is_list = n.props.kind == L"wxScrolledWindow";
+    follow_new_place(n, before);
   });
   report_resize(*this, before, after, is_list);
+}
+
+void control::restore_skin_place() const {
+  change(id_, [](node& n) { detail::restore_skin_place(n); });
 }
 
 control control::first_child() const {
@@ -285,29 +299,7 @@ void control::set_item_count(int count) const {
 
 void control::relayout() const {
   locked_node at(id_);
-  if (!at.n) return;
-  node& list = *at.n;
-  const int width = list.props.bounds.width();
-  int x = 0, y = 0, row = 0;
-  for (auto& child : list.children) {
-    if (!child->props.visible) continue;
-    rect& r = child->props.bounds;
-    const int w = r.width(), h = r.height();
-    if (x > 0 && x + w > width) {
-      x = 0;
-      y += row;
-      row = 0;
-    }
-    const rect placed{x, y - list.props.scroll_pos, x + w, y - list.props.scroll_pos + h};
-    if (!(placed == r)) {
-      r = placed;
-      detail::notify(*child);
-    }
-    x += w;
-    row = std::max(row, h);
-  }
-  list.props.content_height = y + row;
-  detail::notify(list);
+  if (at.n) detail::place_items(*at.n);
 }
 
 void control::show_image(const std::wstring& resource, int width, int height) const {

@@ -36,6 +36,10 @@ struct choice_item {
   bool operator==(const choice_item& other) const { return text == other.text && data == other.data; }
 };
 
+// The edges of its parent that a control follows when the parent's size
+// changes (the skin's <anchor>, e.g. "left|right|top"); see layout.h.
+enum anchor : unsigned { anchor_left = 1, anchor_top = 2, anchor_right = 4, anchor_bottom = 8 };
+
 // Everything the model keeps of a control.
 struct properties {
   std::wstring name;
@@ -51,6 +55,7 @@ struct properties {
   bool enabled = true;
   bool visible = true;  // the control's own flag; see Plugin_IsVisible
   rect bounds;          // relative to the parent control
+  unsigned anchors = anchor_left | anchor_top;
   int scroll_pos = 0;
   int scroll_range = 0;
   int item_count = 0;
@@ -89,8 +94,12 @@ class control {
   rect get_rect() const;
   int width() const;
   int height() const;
+  // A new place: the children follow a new size by their anchors, and the
+  // control follows its parent's later sizes from this place.
   void set_rect(const rect& where) const;
   void set_size(int width, int height) const;
+  // Back at the skin's own place (and base) for the parent's size now.
+  void restore_skin_place() const;
 
   control first_child() const;
   control parent() const;
@@ -142,8 +151,9 @@ class control {
   int item_count() const;
   void set_item_count(int count) const;
   // Places the visible children left to right, wrapping at this control's
-  // width, from the top shifted up by the scroll position; records their
-  // height as content_height.
+  // width, from the top shifted up by the scroll position (children anchored
+  // left and right take the whole width); records their height as
+  // content_height.
   void relayout() const;
 
   // Shows the skin's image resource of that name, scaled to the size (0 x 0:

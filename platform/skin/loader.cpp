@@ -2,6 +2,7 @@
 
 #include "platform/codepage/codepage.h"
 #include "platform/folders/folders.h"
+#include "platform/skin/layout.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <xercesc/dom/DOM.hpp>
@@ -169,6 +170,28 @@ std::wstring decode_label(const std::wstring& raw) {
   return out;
 }
 
+// "left|right|top": the edges a control follows (layout.h); "centre" none.
+unsigned to_anchors(const std::wstring& text, const std::string& what) {
+  unsigned anchors = 0;
+  std::wstringstream words(text);
+  for (std::wstring word; std::getline(words, word, L'|');) {
+    word.erase(0, word.find_first_not_of(L" \t\n"));
+    word.erase(word.find_last_not_of(L" \t\n") + 1);
+    if (word == L"left") {
+      anchors |= anchor_left;
+    } else if (word == L"right") {
+      anchors |= anchor_right;
+    } else if (word == L"top") {
+      anchors |= anchor_top;
+    } else if (word == L"bottom") {
+      anchors |= anchor_bottom;
+    } else if (!word.empty() && word != L"centre") {
+      throw skin_error("unknown anchor in " + what + ": \"" + narrow(word) + "\"");
+    }
+  }
+  return anchors;
+}
+
 bool is_scroller(const std::wstring& kind) {
   return kind == L"wxScrollBar" || kind == L"wxSlider" || kind == L"wxGauge";
 }
@@ -241,6 +264,9 @@ class prototype_builder {
         apply_param(*n, tag, wide(c->getTextContent()), folder);
       }
     }
+    // The skin's places are the layout's first bases.
+    skin_place(*n);
+    for (auto& child : n->children) skin_place(*child);
     return n;
   }
 
@@ -290,9 +316,18 @@ class prototype_builder {
       p.page = value;
     } else if (tag == L"skinimage") {
       p.image = value;  // drawn at the control's own size
+    } else if (tag == L"anchor") {
+      p.anchors = to_anchors(value, what);
     } else if (tag == L"treenode") {
       p.tree_node = to_int(value, what) != 0;
     }
+  }
+
+  static void skin_place(node& n) {
+    rebase(n);
+    n.skin_base = n.layout_base;
+    n.skin_room_width = n.layout_room_width;
+    n.skin_room_height = n.layout_room_height;
   }
 
   std::map<std::wstring, source> top_;

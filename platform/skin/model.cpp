@@ -114,6 +114,12 @@ std::shared_ptr<node> instantiate(const node& source, const std::shared_ptr<skin
   copy->origin = source.origin;
   copy->owner_list = owner_list;
   copy->props = source.props;
+  copy->layout_base = source.layout_base;
+  copy->layout_room_width = source.layout_room_width;
+  copy->layout_room_height = source.layout_room_height;
+  copy->skin_base = source.skin_base;
+  copy->skin_room_width = source.skin_room_width;
+  copy->skin_room_height = source.skin_room_height;
   copy->props.hosted = 0;
   copy->props.redraws = 0;
   if (!copy->props.name.empty()) copy->props.name += suffix;

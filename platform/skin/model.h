@@ -50,6 +50,14 @@ struct node {
   HWND window = 0;          // on a window's root
   std::uintptr_t focus = 0;  // on a window's root
   properties props;
+  // The layout base (layout.h): a place and the parent's size it was for;
+  // and the skin file's, which restore_skin_place gives back.
+  rect layout_base;
+  int layout_room_width = 0;
+  int layout_room_height = 0;
+  rect skin_base;
+  int skin_room_width = 0;
+  int skin_room_height = 0;
 };
 
 // A loaded skin: its shared part and the prototypes of its top-level objects.

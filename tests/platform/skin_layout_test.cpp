@@ -1,0 +1,107 @@
+// The skin's controls follow their window's size by their anchors (the skin
+// file's <anchor>), a list's rows take its width, a place the program gives
+// is kept from then on, and a window back at its size has every control back
+// where it was, however small it was made meanwhile.
+#include "platform/skin/toolkit.h"
+#include "tests/platform/skin_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace platform::skin;
+using platform::ui::rect;
+
+class SkinLayout : public qel_test::headless_ui {
+ protected:
+  void SetUp() override {
+    skin = LoadStyleW(qel_test::test_skin_config("layout").c_str());
+    ASSERT_NE(0u, skin);
+    ASSERT_TRUE(frame.create_frame(L"layout"));
+    ASSERT_EQ(1, WindowManager_Attach(skin, frame.handle(), L"layout_window"));
+    root = find(L"layout_window");
+  }
+  void TearDown() override {
+    frame.destroy();
+    ReleaseStyle(skin);
+  }
+  control find(const wchar_t* name) { return GetPluginByName(frame.handle(), name); }
+  // Every control's place in the window, by name.
+  std::map<std::wstring, rect> places() {
+    std::map<std::wstring, rect> out;
+    collect(root, out);
+    return out;
+  }
+  static void collect(control c, std::map<std::wstring, rect>& out) {
+    for (; c; c = c.next_sibling()) {
+      out[c.name()] = c.get_rect();
+      collect(c.first_child(), out);
+    }
+  }
+
+  skin_handle skin = 0;
+  platform::ui::window frame;
+  control root;
+};
+
+TEST_F(SkinLayout, ControlsFollowTheWindowsSizeByTheirAnchors) {
+  root.set_size(600, 400);  // 200 wider, 100 higher
+  const struct {
+    const wchar_t* name;
+    rect at;  // in the window
+  } cases[] = {
+      {L"caption", {0, 0, 600, 40}},       // left and right: stretches
+      {L"logo", {10, 5, 90, 35}},          // no anchor: left and top
+      {L"close", {560, 5, 590, 35}},       // right: moves with the right edge
+      {L"page", {0, 40, 600, 380}},        // all four
+      {L"rows", {10, 50, 576, 370}},       // inside the page, all four
+      {L"rows_bar", {580, 50, 594, 370}},  // right, top and bottom
+      {L"middle", {250, 190, 350, 230}},   // neither side: keeps its centre
+      {L"status", {0, 380, 600, 400}},     // left, right and bottom
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.at, find(c.name).get_rect()) << std::string(c.name, c.name + wcslen(c.name));
+}
+
+TEST_F(SkinLayout, BackAtItsSizeEveryControlIsWhereItWas) {
+  const control rows = find(L"rows");
+  for (int i = 0; i < 3; ++i) Plugin_SetVisible(Plugin_Clone(rows.first_child(), rows, L"row_", i), 1);
+  fit_scrollbar(rows);
+  const auto before = places();
+  // Larger, then smaller than the skin's least (controls squeezed to nothing).
+  for (const auto& size : {std::pair<int, int>{1024, 768}, {120, 60}, {0, 0}, {400, 300}}) {
+    root.set_size(size.first, size.second);
+  }
+  EXPECT_EQ(before, places());
+}
+
+TEST_F(SkinLayout, RowsAreAsWideAsTheirListAndTheirInsideFollows) {
+  const control rows = find(L"rows");
+  const control first = Plugin_Clone(rows.first_child(), rows, L"row_", 1);
+  const control second = Plugin_Clone(rows.first_child(), rows, L"row_", 2);
+  Plugin_SetVisible(first, 1);
+  Plugin_SetVisible(second, 1);
+  fit_scrollbar(rows);
+  root.set_size(600, 400);  // the list: 566 wide
+  EXPECT_EQ((rect{0, 0, 566, 50}), first.props().bounds);
+  EXPECT_EQ((rect{0, 50, 566, 100}), second.props().bounds);
+  EXPECT_EQ((rect{10, 10, 460, 30}), find(L"row_title_2").props().bounds);
+  EXPECT_EQ((rect{500, 10, 556, 40}), find(L"row_delete_2").props().bounds);
+}
+
+TEST_F(SkinLayout, APlaceTheProgramGivesIsKeptUntilTheSkinsPlaceIsAskedBack) {
+  const control page = find(L"page");
+  page.set_rect(rect{0, 0, 400, 300});  // over the whole window
+  root.set_size(600, 400);
+  EXPECT_EQ((rect{0, 0, 600, 400}), page.get_rect());
+  EXPECT_EQ((rect{10, 10, 576, 390}), find(L"rows").get_rect());
+  page.restore_skin_place();
+  EXPECT_EQ((rect{0, 40, 600, 380}), page.get_rect());
+  root.set_size(400, 300);
+  EXPECT_EQ((rect{0, 40, 400, 280}), page.get_rect());
+  EXPECT_EQ((rect{10, 50, 376, 270}), find(L"rows").get_rect());
+}
+
+}  // namespace
