@@ -2,7 +2,7 @@
 # The demo: sets up, builds, starts the demo site on 127.0.0.1 and the client
 # on it. With a display the client's window opens for you (close it to end the
 # demo); without one, or with --tour, the client runs the demo tour
-# (tests/demo/demo.tour) under xvfb-run and writes a screenshot per step, the
+# (tests/demo/demo.tour) under xvfb-run with openbox and writes a screenshot per step, the
 # gallery build/demo/index.html and the figures (time to the first frame,
 # peak memory) to build/demo/. Exits with the client's code.
 #   scripts/demo.sh [--tour]
@@ -88,7 +88,11 @@ if [ "$tour" = 1 ]; then
   if [ -n "${DISPLAY:-}" ]; then
     "${run[@]}" || code=$?
   else
-    xvfb-run -a -s "-screen 0 1024x768x24" "${run[@]}" || code=$?
+    # The display gets a window manager, as a desktop has: openbox, which
+    # maximises and answers moves and sizes (scripts/install-deps.sh).
+    xvfb-run -a -s "-screen 0 1024x768x24" \
+      bash -c 'openbox --sm-disable & wm=$!; code=0; "$@" || code=$?; kill "$wm"; wait "$wm"; exit "$code"' \
+      demo "${run[@]}" || code=$?
   fi
   echo "demo: figures"
   sed 's/^/  /' "$demo/figures.txt" 2>/dev/null || echo "  (none written)"

@@ -99,4 +99,6 @@ void player::set_user(const std::wstring& name) {
 
 void player::close_pc_client() { __call(no_arguments("closePcClient")); }
 
+void player::normal_screen() { __call(no_arguments("normalScreen")); }
+
 }  // namespace qel

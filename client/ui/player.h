@@ -47,6 +47,9 @@ class player : public player_wrapper {
   void set_user(const std::wstring& name);
   // Asks a running page to close; it answers with the command "quitcomplete".
   void close_pc_client();
+  // Tells a running page that the window left full screen without it (Escape),
+  // so that its next full-screen command asks for full screen again.
+  void normal_screen();
 
   bool has_user() const { return !user_id_.empty(); }
   bool is_started() const { return started_; }

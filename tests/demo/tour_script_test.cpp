@@ -56,6 +56,10 @@ TEST(TourScript, NamesTheLineOfEachMalformedStep) {
       {"a rclick W 300", "t:2: wrong number of arguments for rclick"},
       {"a rclick W 300 top", "t:2: not a distance: \"top\""},
       {"a point W", "t:2: wrong number of arguments for point"},
+      {"a click W c 10", "t:2: click takes a point as two numbers"},
+      {"a click W c -20 down", "t:2: not a distance: \"down\""},
+      {"a wait 5s size W 801", "t:2: wrong number of arguments for wait size"},
+      {"a wait 5s size W wide 539", "t:2: not a distance: \"wide\""},
       {"a wheel W list", "t:2: wrong number of arguments for wheel"},
       {"a wheel W list lots", "t:2: not a distance: \"lots\""},
   };

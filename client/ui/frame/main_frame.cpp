@@ -106,8 +106,12 @@ int CMainFrame::on_create() {
 
 void CMainFrame::on_close() { OnClose(); }
 
-// The player window stays over its placeholder by itself; the lists follow.
-void CMainFrame::on_size(int, int) { RelayoutContentLists(); }
+// The skin follows the frame's size; the player window stays over its
+// placeholder by itself, and the content lists ask for what now fits.
+void CMainFrame::on_size(int width, int height) {
+  FitSkinToFrame(width, height);
+  RelayoutContentLists();
+}
 
 // A left press in the caption (the skin window above the page area) starts a
 // drag: each move shifts the window by the pointer's offset once the pointer

@@ -498,6 +498,16 @@ class CMainFrame : public qel::view_frame,
   void ShowNormalWindow();
   // Full screen with the player over the whole frame, or back.
   void SetPlayerFullScreen(bool on);
+  // Out of full screen, the player page told so (Escape, the compact window).
+  void LeaveFullScreen();
+  // The skin window at the frame's client size (on_size).
+  void FitSkinToFrame(int width, int height);
+  // The page area and the player on it over the whole skin window, or back
+  // at their places in the skin.
+  void FillWithPage(int width, int height);
+  void PlacePageAsSkin();
+  // The caption, the status line and the way back under the player.
+  void ShowSkinAroundPage(bool show);
   // Moves the frame once the skin has taken the sizes given before.
   void MoveAfterSkin(const platform::ui::rect& where);
   // "sys_max" as the window's state is; and out of that state through it.
@@ -910,13 +920,12 @@ class CMainFrame : public qel::view_frame,
   std::atomic<int> album_results_{0};
   std::atomic<int> channel_results_{0};
   bool player_page_ = false;
-  // The frame's size before full screen, for the way back.
-  platform::ui::rect normal_rect_;
-  std::pair<int, int> normal_skin_size_{801, 539};
-  platform::ui::rect normal_player_rect_;
-  // The page area and the player's place in the normal window.
-  platform::ui::rect normal_page_area_{0, 82, 801, 517};
-  platform::ui::rect normal_player_area_{0, 0, 801, 403};
+  // The frame before full screen, for the way back.
+  platform::ui::rect full_screen_from_;
+  // The skin window follows the frame's size once the start page sized the
+  // frame, except while it has been given a size the frame is still to take.
+  bool skin_follows_frame_ = false;
+  bool skin_ahead_ = false;
   bool player_window_created_ = false;
   bool screen_saver_was_active_ = false;
   // The flag playItem tests while a video is being started.

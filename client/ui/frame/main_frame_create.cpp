@@ -295,6 +295,7 @@ int CMainFrame::CreateStartPage(int, int show) {
   const int left = desktop.left + (desktop.width() - width) / 2;
   const int top = desktop.top + (desktop.height() - height) / 2;
   move(rect{left, top, left + width, top + height});
+  skin_follows_frame_ = true;
   this->show(show != 0);
   if (const control page = ctl.tab_jinchaituijian_tabpage_layout) {
     platform::skin::Plugin_SetVisible(page, 1);

@@ -581,16 +581,10 @@ void CMainFrame::ShowPlayerPage(int show) {
   player_page_ = show != 0;
   const control page = platform::skin::GetPluginByName(handle(), L"tab_bofangqi_tabpage_layout");
   if (!page) return;
+  // The way back sits two pixels below the player: the skin's anchors keep
+  // it there at every size.
   set_visible(page, player_page_);
   ShowPlayerWindow();
-  // The way back sits two pixels below the player.
-  const control back = platform::skin::GetPluginByName(handle(), L"button_bofangqi_fanhui");
-  if (back && ctl.player_obj) {
-    const platform::ui::rect player = ctl.player_obj.get_rect();
-    const platform::ui::rect was = back.get_rect();
-    back.set_rect(platform::ui::rect{was.left, player.bottom + 2, was.right, player.bottom + 2 + was.height()});
-    platform::skin::Plugin_Redraw(back, 1);
-  }
   platform::skin::Plugin_Redraw(page, 1);
 }
 

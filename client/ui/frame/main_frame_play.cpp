@@ -141,7 +141,8 @@ bool CMainFrame::PreTranslateMessage(const platform::ui::pointer_event& e) {
   switch (e.action) {
     case pointer_action::left_down:
       compact_moved_ = false;
-      compact_pressed_ = window_rect().bottom - e.screen.y > play_bar_height;
+      // Full screen from the compact window does not move.
+      compact_pressed_ = !full_screen() && window_rect().bottom - e.screen.y > play_bar_height;
       compact_from_ = e.screen;
       return false;
     case pointer_action::move: {

@@ -1,7 +1,8 @@
 // CMainFrame's window buttons (minimise, maximise and restore), its keys
-// (Enter in the search field, Escape leaves the maximised window), and what
-// the player movie tells the frame: full screen, the compact player window,
-// on top, volume, play and pause, the next video.
+// (Enter in the search field, Escape leaves full screen or the maximised
+// window), the skin following the frame's size, and what the player movie
+// tells the frame: full screen, the compact player window, on top, volume,
+// play and pause, the next video.
 #include "client/ui/frame/main_frame.h"
 
 #include "client/core/log.h"
@@ -60,6 +61,8 @@ bool CMainFrame::on_key_down(unsigned key) {
       platform::skin::SetFocusPlugin(handle(), ctl.button_search);
       Onbutton_search_BtnClick(ctl.button_search, 0, 0);
     }
+  } else if (key == 27 && full_screen_) {
+    LeaveFullScreen();
   } else if (key == 27 && ctl.sys_max) {
     ctl.sys_max.set_check(0);
     Onsys_max_Check(ctl.sys_max, 0, 0);
@@ -137,30 +140,80 @@ void CMainFrame::OnFlashCall(const std::string& request) {
   SetPlayButtonState(1);
 }
 
-// Full screen: the frame covers the screen and the player's placeholder the
-// whole frame, over the skin, so the video stays in sight (the frame holds
-// the player). Back: the placeholder and the skin window as they were.
+// The skin window takes the frame's size (maximised, restored, full screen)
+// and the toolkit lays it out for it; the compact window keeps its own size.
+// Not before the start page gave the frame the skin's size.
+void CMainFrame::FitSkinToFrame(int width, int height) {
+  const control skin = ctl.MainFrame_Window;
+  // Sizes given to the skin ahead of the frame wait for the frame's move.
+  if (!skin || !skin_follows_frame_ || skin_ahead_ || width <= 0 || height <= 0) return;
+  if (border_hidden_ && !full_screen_) return;
+  if (skin.width() == width && skin.height() == height) return;
+  skin.set_size(width, height);
+  platform::skin::Plugin_Redraw(skin, 1);
+}
+
+// Full screen: the frame covers the screen, the page area and the player on
+// it cover the skin window (which follows the frame), so the whole video and
+// the page's play bar are in sight. Back: the page and the player at their
+// skin places (or filling the compact window), and the frame where it was,
+// once the skin has its size again (the frame cannot be smaller).
 void CMainFrame::SetPlayerFullScreen(bool on) {
   if (on == full_screen_) return;
   full_screen_ = on;
   const control skin = ctl.MainFrame_Window;
-  const control player = ctl.player_obj;
   if (on) {
-    normal_rect_ = window_rect();
-    if (skin) normal_skin_size_ = {skin.width(), skin.height()};
-    if (player) normal_player_rect_ = player.get_rect();
+    full_screen_from_ = window_rect();
     ShowPlayerPage(1);
+    // The skin takes the screen's size with the frame's size event.
+    if (skin) FillWithPage(skin.width(), skin.height());
     set_full_screen(true);
-    const platform::ui::rect screen = window_rect();
-    if (skin) skin.set_size(screen.width(), screen.height());
-    if (player) player.set_rect(platform::ui::rect{0, 0, screen.width(), screen.height()});
-  } else {
-    set_full_screen(false);
-    if (skin) skin.set_size(normal_skin_size_.first, normal_skin_size_.second);
-    if (player) player.set_rect(normal_player_rect_);
-    move(normal_rect_);
+    return;
   }
-  platform::skin::Plugin_Redraw(skin, 1);
+  if (skin) {
+    if (border_hidden_) {
+      skin.set_size(compact_width, compact_height);
+    } else {
+      PlacePageAsSkin();
+      skin.set_size(full_screen_from_.width(), full_screen_from_.height());
+    }
+    platform::skin::Plugin_Redraw(skin, 1);
+  }
+  skin_ahead_ = true;
+  post_call([](qel::view_frame& frame) {
+    auto& self = static_cast<CMainFrame&>(frame);
+    self.skin_ahead_ = false;
+    self.set_full_screen(false);
+  });
+}
+
+// Escape or the compact window leaves full screen: the page is told, so its
+// next "full" asks for full screen again.
+void CMainFrame::LeaveFullScreen() {
+  if (!full_screen_) return;
+  player_.normal_screen();
+  SetPlayerFullScreen(false);
+}
+
+// The caption and the status line are hidden meanwhile: siblings of the page
+// area, they would lie over it; so is the way back under the player.
+void CMainFrame::FillWithPage(int width, int height) {
+  const platform::ui::rect all{0, 0, width, height};
+  if (ctl.main_tabpage_layout) ctl.main_tabpage_layout.set_rect(all);
+  if (ctl.player_obj) ctl.player_obj.set_rect(all);
+  ShowSkinAroundPage(false);
+}
+
+void CMainFrame::PlacePageAsSkin() {
+  if (ctl.main_tabpage_layout) ctl.main_tabpage_layout.restore_skin_place();
+  if (ctl.player_obj) ctl.player_obj.restore_skin_place();
+  ShowSkinAroundPage(true);
+}
+
+void CMainFrame::ShowSkinAroundPage(bool show) {
+  for (const wchar_t* name : {L"main_caption", L"main_status", L"button_bofangqi_fanhui"}) {
+    if (const control c = platform::skin::GetPluginByName(handle(), name)) platform::skin::Plugin_SetVisible(c, show ? 1 : 0);
+  }
 }
 
 void CMainFrame::ShowCompactWindow() {
@@ -170,18 +223,14 @@ void CMainFrame::ShowCompactWindow() {
   if (!skin || !page) return;
   // A window manager keeps a maximised window at the screen's size: the
   // compact window comes from the normal one.
+  LeaveFullScreen();
   LeaveMaximised();
   const bool was_compact = skin.height() == compact_height;
   const platform::ui::rect frame = window_rect();
   const platform::ui::rect page_at = page.get_rect();
-  if (!was_compact) {
-    normal_page_area_ = page_at;
-    if (ctl.player_obj) normal_player_area_ = ctl.player_obj.get_rect();
-  }
   skin.set_size(compact_width, compact_height);
   // The page layout (and the player on it) fills the compact window.
-  page.set_rect(platform::ui::rect{0, 0, compact_width, compact_height});
-  if (const control player = ctl.player_obj) player.set_rect(platform::ui::rect{0, 0, compact_width, compact_height});
+  FillWithPage(compact_width, compact_height);
   platform::skin::Plugin_Redraw(skin, 1);
   if (was_compact) return;
   const platform::ui::rect on_screen = moved_to(page_at, frame.left + page_at.left, frame.top + page_at.top);
@@ -193,7 +242,12 @@ void CMainFrame::ShowCompactWindow() {
 // a frame cannot be made smaller than the skin window it holds: the frame
 // moves after them.
 void CMainFrame::MoveAfterSkin(const platform::ui::rect& where) {
-  post_call([where](qel::view_frame& frame) { static_cast<CMainFrame&>(frame).move(where); });
+  skin_ahead_ = true;
+  post_call([where](qel::view_frame& frame) {
+    auto& self = static_cast<CMainFrame&>(frame);
+    self.skin_ahead_ = false;
+    self.move(where);
+  });
 }
 
 void CMainFrame::ShowNormalWindow() {
@@ -201,12 +255,13 @@ void CMainFrame::ShowNormalWindow() {
   const control skin = ctl.MainFrame_Window;
   const control page = ctl.main_tabpage_layout;
   if (!skin || !page) return;
+  LeaveFullScreen();
   LeaveMaximised();
   skin.set_size(normal_width, normal_height);
-  page.set_rect(normal_page_area_);
-  if (const control player = ctl.player_obj) player.set_rect(normal_player_area_);
+  PlacePageAsSkin();
   platform::skin::Plugin_Redraw(skin, 1);
+  // The page stays where it was on the screen.
   const platform::ui::rect frame = window_rect();
-  const int top = std::max(0, frame.top - normal_page_area_.top);
+  const int top = std::max(0, frame.top - page.get_rect().top);
   MoveAfterSkin(platform::ui::rect{frame.left, top, frame.left + normal_width, top + normal_height});
 }

@@ -369,8 +369,13 @@ driver::result driver::click_step(const step& s) {
     return {result::failed, why + " (" + std::to_string(find_limit.count()) + " ms)" + what};
   }
   const wxRect r = native->GetScreenRect();
+  wxPoint at(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
+  if (s.args.size() == 4) {
+    const int x = std::stoi(s.args[2]), y = std::stoi(s.args[3]);
+    at = wxPoint(x < 0 ? r.GetRight() + 1 + x : r.GetLeft() + x, y < 0 ? r.GetBottom() + 1 + y : r.GetTop() + y);
+  }
   wxUIActionSimulator user;
-  user.MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
+  user.MouseMove(at);
   if (s.action == "click") user.MouseClick();
   if (s.action == "double") user.MouseDblClick();
   acted_ = true;
@@ -444,6 +449,12 @@ driver::result driver::wait_step(const step& s) {
   } else if (kind == "text") {
     const platform::skin::control c = find_control(*presenter_, s.args[2], s.args[3]);
     holds = c && shown_text(c) == wide(s.args[4]);
+  } else if (kind == "size") {
+    const platform::ui::HWND w = find_window(s.args[2]);
+    wxWindow* top = w ? wxGetTopLevelParent(platform::ui::wx_backend::native(w)) : nullptr;
+    const platform::skin::control root = w ? platform::skin::GetPluginByName(w, wide(s.args[2]).c_str()) : platform::skin::control();
+    const wxSize wanted(std::stoi(s.args[3]), std::stoi(s.args[4]));
+    holds = top && top->GetSize() == wanted && root.width() == wanted.GetWidth() && root.height() == wanted.GetHeight();
   } else if (kind == "log") {
     holds = log_seen(s.args[2]);
   } else {

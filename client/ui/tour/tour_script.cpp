@@ -17,7 +17,7 @@ struct arity {
 
 const std::map<std::string, arity>& actions() {
   static const std::map<std::string, arity> table = {
-      {"click", {2, 2}},  {"type", {1, 1}},   {"key", {1, 1}},    {"wait", {2, -1}},
+      {"click", {2, 4}},  {"type", {1, 1}},   {"key", {1, 1}},    {"wait", {2, -1}},
       {"pause", {1, 1}},  {"shot", {0, 0}},   {"menu", {1, 1}},   {"choose", {1, -1}},
       {"cancel", {0, 0}}, {"tray", {1, 1}},   {"restart", {0, 0}}, {"second", {0, -1}},
       {"drag", {5, 5}},   {"double", {2, 2}}, {"point", {2, 2}},  {"rclick", {3, 3}},
@@ -29,7 +29,8 @@ const std::map<std::string, arity>& actions() {
 const std::map<std::string, int>& conditions() {
   static const std::map<std::string, int> table = {{"window", 1}, {"shown", 2}, {"hidden", 2},
                                                    {"items", 3},  {"text", 3},  {"log", 1},
-                                                   {"answered", 0}, {"opened", 1}, {"notified", 1}};
+                                                   {"answered", 0}, {"opened", 1}, {"notified", 1},
+                                                   {"size", 3}};
   return table;
 }
 
@@ -87,8 +88,11 @@ void check(const step& s) {
     }
   }
   if (s.action == "pause") parse_limit(s.args[0]);
-  if (s.action == "drag" || s.action == "rclick" || s.action == "wheel") {
-    for (std::size_t i = s.action == "wheel" ? 2 : 1; i < s.args.size(); ++i) {
+  if (s.action == "click" && count == 3) throw std::runtime_error("click takes a point as two numbers");
+  const bool sized = s.action == "wait" && s.args[1] == "size";
+  if (s.action == "drag" || s.action == "rclick" || s.action == "wheel" || s.action == "click" || sized) {
+    const std::size_t first = s.action == "wheel" || s.action == "click" ? 2 : sized ? 3 : 1;
+    for (std::size_t i = first; i < s.args.size(); ++i) {
       const std::string& n = s.args[i];
       const std::size_t digits = n.size() - (n.rfind('-', 0) == 0 ? 1 : 0);
       if (digits == 0 || digits > 5 || n.find_first_not_of("0123456789", n.size() - digits) != std::string::npos) {

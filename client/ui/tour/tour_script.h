@@ -7,11 +7,14 @@
 // quotes (\" and \\ inside). Empty lines and lines starting with '#' are
 // skipped. Actions and their arguments:
 //
-//   click WINDOW CONTROL       a real click on the control of the skin window:
+//   click WINDOW CONTROL [X Y] a real click on the control of the skin window:
 //                              the first of that name in sight on the screen
 //                              (not scrolled out of its list's window); a
 //                              name ending in "*" matches any rest (a clone
-//                              of a list by its template's name)
+//                              of a list by its template's name); at its
+//                              middle, or at (X, Y) from its top left (a
+//                              negative number counts from its right or
+//                              bottom edge: a button of a page it hosts)
 //   double WINDOW CONTROL      a real double click on the control
 //   point WINDOW CONTROL       moves the pointer over the control (hover)
 //   wheel WINDOW CONTROL N     moves the pointer over the control and turns
@@ -39,6 +42,8 @@
 //                                                         shown on the screen
 //                                text WINDOW CONTROL TEXT a control's text (or
 //                                                         of the box it hosts)
+//                                size WINDOW W H          the skin window and its
+//                                                         window W x H pixels
 //                                log TEXT                 a log line holding TEXT
 //                                answered                 every armed menu and
 //                                                         chooser answer taken

@@ -245,6 +245,20 @@ void allow_resizing(wxWindow* top) {
   }
 }
 
+// Gives a window a new place and size. A top-level window's also goes to the
+// X server as it is: GTK asks the window manager only for a size that
+// differs from the one it last heard of, so a size asked while the answer
+// to an earlier request was still to come (the window manager reporting
+// the size asked now, on its way through another) was never asked, and the
+// late answer stayed: the window kept the earlier size.
+void set_geometry(wxWindow* n, const wxRect& r) {
+  n->SetSize(r);
+  if (!n->IsTopLevel()) return;
+  if (GdkWindow* gdk = gtk_widget_get_window(n->GetHandle())) {
+    gdk_window_move_resize(gdk, r.GetLeft(), r.GetTop(), r.GetWidth(), r.GetHeight());
+  }
+}
+
 }  // namespace
 
 wxWindow* wx_backend::make_native(window& w, wxWindow* parent) {
@@ -411,7 +425,7 @@ rect wx_backend::window_rect(const window& w) {
 }
 
 void wx_backend::move(window& w, const rect& where) {
-  if (wxWindow* n = native(w.handle())) n->SetSize(where.left, where.top, where.width(), where.height());
+  if (wxWindow* n = native(w.handle())) set_geometry(n, wxRect(where.left, where.top, where.width(), where.height()));
 }
 
 void wx_backend::set_state(window& w, window_state state) {
@@ -445,13 +459,13 @@ void wx_backend::set_full_screen(window& w, bool on) {
     full_screen_rects_[w.handle()] = top->GetRect();
     const int at = wxDisplay::GetFromWindow(top);
     top->SetWindowStyleFlag(style | wxSTAY_ON_TOP);
-    top->SetSize(wxDisplay(at == wxNOT_FOUND ? 0u : static_cast<unsigned>(at)).GetGeometry());
+    set_geometry(top, wxDisplay(at == wxNOT_FOUND ? 0u : static_cast<unsigned>(at)).GetGeometry());
     return;
   }
   top->SetWindowStyleFlag(w.topmost() ? style : style & ~wxSTAY_ON_TOP);
   auto saved = full_screen_rects_.find(w.handle());
   if (saved != full_screen_rects_.end()) {
-    top->SetSize(saved->second);
+    set_geometry(top, saved->second);
     full_screen_rects_.erase(saved);
   }
 }

@@ -23,6 +23,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -631,28 +632,52 @@ TEST_F(MainFrameLists, ThePlayersCommandsActOnTheFrame) {
   EXPECT_FALSE(frame->topmost());
 }
 
-TEST_F(MainFrameLists, FullScreenPutsThePlayerOverTheWholeFrameAndBack) {
-  create();
-  ASSERT_TRUE(frame->CreatePlayer());
-  const platform::ui::rect window = frame->window_rect();
-  const control player = named(L"player_obj");
-  const platform::ui::rect place = player.get_rect();
-  movie->command("FullSrceen");
-  EXPECT_TRUE(frame->full_screen());
-  EXPECT_TRUE(frame->visible());
-  EXPECT_TRUE(named(L"tab_bofangqi_tabpage_layout").props().visible);
-  const platform::ui::rect screen = frame->window_rect();
-  EXPECT_GT(screen.width(), window.width());
-  EXPECT_EQ((platform::ui::rect{0, 0, screen.width(), screen.height()}), player.get_rect());
-  EXPECT_EQ(screen.width(), named(L"MainFrame_Window").width());
-  movie->command("onTopest");  // nothing while full screen
-  EXPECT_FALSE(frame->topmost());
+// Every control's place in the frame's skin window, by name.
+std::map<std::wstring, platform::ui::rect> places_of(control c, std::map<std::wstring, platform::ui::rect> out = {}) {
+  for (; c; c = c.next_sibling()) {
+    out[c.name()] = c.get_rect();
+    out = places_of(c.first_child(), std::move(out));
+  }
+  return out;
+}
 
-  movie->command("NormalScreen");
-  EXPECT_FALSE(frame->full_screen());
-  EXPECT_EQ(place, player.get_rect());
-  EXPECT_EQ(window, frame->window_rect());
-  EXPECT_EQ(801, named(L"MainFrame_Window").width());
+// Full screen by the movie's command, back by its command or Escape: every
+// control where it was, the frame too.
+TEST_F(MainFrameLists, FullScreenPutsThePlayerOverTheWholeFrameAndBack) {
+  for (const bool by_escape : {false, true}) {
+    SCOPED_TRACE(by_escape ? "Escape" : "NormalScreen");
+    create();
+    ASSERT_TRUE(frame->CreatePlayer());
+    const platform::ui::rect window = frame->window_rect();
+    const control player = named(L"player_obj");
+    const auto before = places_of(named(L"MainFrame_Window"));
+    movie->command("FullSrceen");
+    backend->pump();
+    EXPECT_TRUE(frame->full_screen());
+    EXPECT_TRUE(frame->visible());
+    EXPECT_TRUE(named(L"tab_bofangqi_tabpage_layout").props().visible);
+    const platform::ui::rect screen = frame->window_rect();
+    EXPECT_GT(screen.width(), window.width());
+    EXPECT_EQ((platform::ui::rect{0, 0, screen.width(), screen.height()}), player.get_rect());
+    EXPECT_EQ(screen.width(), named(L"MainFrame_Window").width());
+    EXPECT_EQ(screen.height(), named(L"MainFrame_Window").height());
+    movie->command("onTopest");  // nothing while full screen
+    EXPECT_FALSE(frame->topmost());
+
+    if (by_escape) {
+      backend->key(*frame, 27);
+    } else {
+      movie->command("NormalScreen");
+    }
+    backend->pump();
+    EXPECT_FALSE(frame->full_screen());
+    EXPECT_EQ(window, frame->window_rect());
+    EXPECT_TRUE(before == places_of(named(L"MainFrame_Window")));
+    frame.reset();
+    qel::set_app_skin(0);
+    platform::skin::ReleaseStyle(skin);
+    skin = 0;
+  }
 }
 
 TEST_F(MainFrameLists, TheCompactWindowAndBack) {

@@ -83,6 +83,13 @@ bool on_screen(wxWindow* w) {
   return gdk && gdk_window_is_viewable(gdk);
 }
 
+bool allocated(wxWindow* w) {
+  if (!w) return false;
+  GtkAllocation given;
+  gtk_widget_get_allocation(w->GetHandle(), &given);
+  return given.width == w->GetSize().GetWidth() && given.height == w->GetSize().GetHeight();
+}
+
 bool has_keyboard(wxWindow* w) {
   if (!w) return false;
   GtkWidget* widget = w->GetHandle();

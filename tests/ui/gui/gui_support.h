@@ -67,6 +67,10 @@ class gui_script {
 // shown from Show() on, which can be a while earlier on a loaded machine.
 bool on_screen(wxWindow* w);
 
+// Whether GTK has given the window the size wxWidgets gave it: GTK lays its
+// widgets out on its next turn, and only then does the screen show it.
+bool allocated(wxWindow* w);
+
 // Whether typed keys go to the window, or to a part of it, when its top
 // window has the keyboard: GTK's focus widget of that window. wxWidgets'
 // own idea (HasFocus, FindFocus) follows focus events, which an X server

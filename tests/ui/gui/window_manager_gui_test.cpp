@@ -14,19 +14,15 @@
 #include "tests/fakesite/web_api.h"
 #include "tests/ui/gui/gui_support.h"
 #include "tests/ui/gui/program_folder.h"
+#include "tests/ui/gui/window_manager.h"
 
 #include <boost/filesystem/operations.hpp>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -36,8 +32,7 @@ using platform::ui::rect;
 using platform::ui::window_state;
 using platform::ui::wx_backend;
 
-// Whether a window manager holds the display.
-bool window_manager_runs() { return qel_test::selection_held("WM_S0"); }
+using qel_test::window_manager_runs;
 
 class WindowManagerGui : public qel_test::wx_ui {
  protected:
@@ -63,18 +58,10 @@ class WindowManagerGui : public qel_test::wx_ui {
     qel::set_app_skin(0);
     if (skin) platform::skin::ReleaseStyle(skin);
     qel_test::wx_ui::TearDown();
-    if (manager > 0) {
-      kill(manager, SIGTERM);
-      waitpid(manager, nullptr, 0);
-    }
   }
 
-  // Starts openbox on the test's display (installed by scripts/install-deps.sh).
   void start_window_manager() {
-    const char* program = "/usr/bin/openbox";
-    ASSERT_TRUE(fs::exists(program)) << "openbox is missing: scripts/install-deps.sh installs it";
-    char* argv[] = {const_cast<char*>(program), const_cast<char*>("--sm-disable"), nullptr};
-    ASSERT_EQ(0, posix_spawn(&manager, program, nullptr, nullptr, argv, environ));
+    ASSERT_TRUE(manager.start()) << "openbox is missing: scripts/install-deps.sh installs it";
   }
 
   // A press in the caption's empty middle, a move by (40, 25) in steps, a
@@ -97,7 +84,7 @@ class WindowManagerGui : public qel_test::wx_ui {
   qel::frame_parts parts;
   platform::movie::fake_movie_host* movie = nullptr;
   std::vector<std::string> saver_asked;
-  pid_t manager = 0;
+  qel_test::window_manager manager;
 };
 
 TEST_F(WindowManagerGui, MaximisedThenCompactThenBackGivesTheSizesAndTheCaptionDrags) {

@@ -1,0 +1,347 @@
+// The main frame's full screen and maximised window under a window manager
+// (openbox, on the test's own display), with a video of the local site
+// playing in the player page and real clicks on the page's buttons:
+// - "full" makes the frame cover the screen with the whole video and the
+//   page's play bar in sight; "full" again, or Escape, brings the frame back
+//   to its size and place with every control where it was, and after Escape
+//   the page's next "full" is a full screen again; the same from the compact
+//   window;
+// - "sys_max" maximises: the skin fills the screen (the caption and the
+//   status line across it, the right-hand panel and the lists' scroll bars at
+//   its right edge, the play bar at the bottom), on the start page, my videos
+//   and the player; "sys_max" again gives every control its place back.
+// Screenshots of each state.
+#include "client/controllers/user.h"
+#include "client/core/text.h"
+#include "client/transfer/player_controler.h"
+#include "client/ui/app_skin.h"
+#include "client/ui/frame/list_items.h"
+#include "client/ui/frame/main_frame.h"
+#include "platform/skin/toolkit.h"
+#include "platform/ui/wx/wx_backend.h"
+#include "platform/web/web_view_loader.h"
+#include "tests/fakesite/web_api.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/gui/gui_support.h"
+#include "tests/ui/gui/player_window.h"
+#include "tests/ui/gui/program_folder.h"
+#include "tests/ui/gui/window_manager.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using platform::skin::control;
+using platform::ui::rect;
+using platform::ui::window_state;
+using platform::ui::wx_backend;
+
+// Every shown control's place in the window, by name.
+using layout = std::map<std::wstring, rect>;
+void collect(control c, layout& out) {
+  for (; c; c = c.next_sibling()) {
+    if (c.props().visible) {
+      out[c.name()] = c.get_rect();
+      collect(c.first_child(), out);
+    }
+  }
+}
+layout layout_of(const CMainFrame& frame) {
+  layout out;
+  collect(platform::skin::GetPluginByName(frame.handle(), L"MainFrame_Window"), out);
+  return out;
+}
+
+// The names whose places differ, for a failure's message.
+std::string differences(const layout& a, const layout& b) {
+  std::string out;
+  for (const auto& entry : a) {
+    auto it = b.find(entry.first);
+    if (it == b.end() || !(it->second == entry.second)) out += std::string(entry.first.begin(), entry.first.end()) + " ";
+  }
+  for (const auto& entry : b) {
+    if (!a.count(entry.first)) out += "+" + std::string(entry.first.begin(), entry.first.end()) + " ";
+  }
+  return out;
+}
+
+class WindowStatesGui : public qel_test::wx_ui {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("QEL_OWN_DISPLAY")) GTEST_SKIP() << "runs on a display of its own only";
+    qel_test::wx_ui::SetUp();
+    ASSERT_TRUE(manager.start()) << "openbox is missing: scripts/install-deps.sh installs it";
+    qel_test::enter_program_folder(api);
+    fs::create_directories("player");
+    fs::copy_file(QEL_PLAYER_PAGE, "player/player.html");
+    const fs::path parts_folder = qel_test::fresh_dir("downloads");
+    fs::copy_file(fs::path(QEL_TEST_CLIPS) / "vp8_vorbis.webm", parts_folder / "part.webm");
+    fakesite::video video;
+    video.uuid = "v1";
+    video.title = "clip";
+    video.sd = {{(parts_folder / "part.webm").string(), "3"}};
+    api.set_videos({video});
+    skin = platform::skin::LoadStyleW((fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml").wstring().c_str());
+    ASSERT_NE(0u, skin);
+    qel::set_app_skin(skin);
+    parts.make_web_view = [this] {
+      auto view = web_views.make();
+      page = view.get();
+      return view;
+    };
+    parts.make_screen_saver = [this] {
+      return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_available,
+                                                                      &saver_asked);
+    };
+  }
+  void TearDown() override {
+    if (!std::getenv("QEL_OWN_DISPLAY")) return;
+    qel::set_app_skin(0);
+    if (skin) platform::skin::ReleaseStyle(skin);
+    qel_test::wx_ui::TearDown();
+  }
+
+  // Plays the local site's clip in the player page.
+  void play(CMainFrame& frame) {
+    const std::string url = api.url(fakesite::web_api::play_info_path);
+    frame.playItem(L"v1", std::wstring(url.begin(), url.end()));
+  }
+  // The page's script can run (the host's own may be running meanwhile).
+  bool page_free() const { return page && page->run_script("1").has_value(); }
+  // The page's view covers the rectangle of the screen and the page knows it.
+  bool page_covers(const rect& r) const {
+    const wxRect at = wx_backend::native(page->handle())->GetScreenRect();
+    return at == wxRect(r.left, r.top, r.width(), r.height()) && page_free() &&
+           page->run_script("innerWidth + 'x' + innerHeight").value_or("") ==
+               std::to_string(r.width()) + "x" + std::to_string(r.height());
+  }
+  // The page's play bar lies along the bottom of the page's view.
+  bool bar_at_bottom() const {
+    return page->run_script("(function(){var b=document.getElementById('bar').getBoundingClientRect();"
+                            "return b.bottom===innerHeight&&b.width===innerWidth;})()")
+               .value_or("") == "true";
+  }
+  static void press_escape() { wxUIActionSimulator().Char(WXK_ESCAPE); }
+  // The skin window and its page area on the screen where the model has them
+  // (their natives follow on the next turn, GTK's layout on the one after).
+  bool skin_shown(const CMainFrame& frame) const {
+    for (const wchar_t* name : {L"MainFrame_Window", L"main_tabpage_layout"}) {
+      const control c = named(frame, name);
+      const rect at = c.props().bounds;
+      wxWindow* native = presenter->native(c);
+      if (!native || native->GetRect() != wxRect(at.left, at.top, at.width(), at.height()) ||
+          !qel_test::allocated(native)) {
+        return false;
+      }
+    }
+    return true;
+  }
+  control named(const CMainFrame& frame, const wchar_t* name) const {
+    return platform::skin::GetPluginByName(frame.handle(), name);
+  }
+
+  // Full screen by "full" and back by `leave` (a click on "full" again, or
+  // Escape), from the window as it is: the frame is back at its place with
+  // every control where it was; a screenshot in full screen.
+  void full_screen_and_back(qel_test::gui_script& script, CMainFrame& frame, const std::function<void()>& leave,
+                            const std::string& shot) {
+    auto before = std::make_shared<std::pair<rect, layout>>();
+    const rect screen = rect{0, 0, wxGetDisplaySize().GetWidth(), wxGetDisplaySize().GetHeight()};
+    script.when([this] { return page_free(); },
+                [this, &frame, before] {
+                  *before = {frame.window_rect(), layout_of(frame)};
+                  qel_test::click_page_control(*page, "fullscreen");
+                })
+        .when([this, &frame, screen] {
+                return frame.full_screen() && frame.window_rect() == screen && page_covers(screen) && skin_shown(frame);
+              },
+              [this, &frame, leave, shot, screen] {
+                EXPECT_TRUE(bar_at_bottom());
+                EXPECT_EQ(screen, named(frame, L"MainFrame_Window").get_rect());
+                EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, shot));
+                leave();
+              })
+        .when([this, &frame, before] {
+                return !frame.full_screen() && frame.window_rect() == before->first &&
+                       layout_of(frame) == before->second && skin_shown(frame);
+              },
+              [this, &frame, before] {
+                EXPECT_EQ(before->first, frame.window_rect());
+                EXPECT_EQ("", differences(before->second, layout_of(frame)));
+                EXPECT_EQ("false", page->run_script("String(state.full)").value_or(""));
+              });
+  }
+
+  fakesite::web_api api;
+  qel_test::window_manager manager;
+  platform::skin::skin_handle skin = 0;
+  qel::frame_parts parts;
+  platform::web::web_view_loader web_views{QEL_WEB_VIEW_MODULE};
+  platform::web::web_view* page = nullptr;
+  std::vector<std::string> saver_asked;
+};
+
+TEST_F(WindowStatesGui, FullScreenComesBackByFullAndByEscapeFromTheNormalAndTheCompactWindow) {
+  CMainFrame frame(parts);
+  ASSERT_TRUE(frame.create());
+  wxWindow* native = wx_backend::native(frame.handle());
+  play(frame);
+  ASSERT_NE(nullptr, page);
+  qel::player_controler& controller = *frame.player_controller();
+  rect normal;
+  qel_test::gui_script script;
+  script.when([&] { return qel_test::window_manager_runs() && qel_test::on_screen(native) && controller.is_playing(); },
+              [&] { normal = frame.window_rect(); });
+  const auto click_full = [this] { qel_test::click_page_control(*page, "fullscreen"); };
+  full_screen_and_back(script, frame, click_full, "window_states_full_screen");
+  full_screen_and_back(script, frame, press_escape, "window_states_full_screen_escape");
+  // After Escape the page's "full" is a full screen again.
+  full_screen_and_back(script, frame, click_full, "window_states_full_screen_again");
+  script.when([this] { return page_free(); }, [this] { qel_test::click_page_control(*page, "compact"); })
+      .when([&] { return frame.window_rect().width() == 360 && frame.window_rect().height() == 202; }, [] {});
+  full_screen_and_back(script, frame, click_full, "window_states_full_screen_from_compact");
+  full_screen_and_back(script, frame, press_escape, "window_states_full_screen_from_compact_escape");
+  script.when([&] { return page_free(); },
+              [&] {
+                EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "window_states_compact_after_full_screen"));
+                qel_test::click_page_control(*page, "compact");
+              })
+      .when([&] { return frame.window_rect() == normal && skin_shown(frame); },
+            [&] {
+              EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "window_states_normal_after_full_screen"));
+              app().quit(0);
+            });
+  script.start();
+  app().run();
+  // The compact window and back keep the page's place on the screen.
+  EXPECT_EQ(normal, frame.window_rect());
+  EXPECT_EQ(801, normal.width());
+  EXPECT_FALSE(frame.full_screen());
+  frame.destroy();
+}
+
+// The maximised skin: caption and status line across the screen, the page
+// area between them, the list's bar as far from the right edge as in the
+// normal window (at it, or at the right-hand panel).
+void expect_fills(const CMainFrame& frame, const rect& screen, const wchar_t* list, const wchar_t* bar, int bar_gap) {
+  auto at = [&](const wchar_t* name) { return platform::skin::GetPluginByName(frame.handle(), name).get_rect(); };
+  EXPECT_EQ(screen.width(), at(L"main_caption").width());
+  EXPECT_EQ(screen.width() - 4, at(L"sys_close").right);
+  EXPECT_EQ((rect{0, screen.height() - 22, screen.width(), screen.height()}), at(L"main_status"));
+  EXPECT_EQ((rect{0, 82, screen.width(), screen.height() - 22}), at(L"main_tabpage_layout"));
+  EXPECT_EQ(at(list).right + 2, at(bar).left);
+  EXPECT_EQ(at(list).bottom, at(bar).bottom);
+  EXPECT_EQ(screen.width() - bar_gap, at(bar).right);
+}
+
+TEST_F(WindowStatesGui, TheMaximisedWindowFillsTheScreenOnEachPageAndComesBackExactly) {
+  CMainFrame frame(parts);
+  ASSERT_TRUE(frame.create());
+  wxWindow* native = wx_backend::native(frame.handle());
+  auto& user = const_cast<qel::user&>(frame.signed_in_user());
+  user.username = qel::utf8_to_wide(api.current_account().username);
+  user.password = qel::utf8_to_wide(api.current_account().password);
+  ASSERT_TRUE(user.login());
+  frame.OnSignedIn();
+  const control sys_max = named(frame, L"sys_max");
+  const rect screen = platform::ui::work_area();
+  const auto skin_shown_at = [&](int width) {
+    return named(frame, L"MainFrame_Window").width() == width && skin_shown(frame);
+  };
+  const auto maximised = [&] {
+    return frame.state() == window_state::maximised && frame.window_rect().width() == screen.width() &&
+           skin_shown_at(screen.width());
+  };
+  const auto restored = [&] {
+    return frame.state() == window_state::normal && frame.window_rect().width() == 801 && skin_shown_at(801);
+  };
+  // The list's first item shown on the screen.
+  const auto first_item_shown = [&](const wchar_t* list) {
+    const auto items = qel::list_items::items(named(frame, list));
+    return !items.empty() && platform::skin::Plugin_IsVisible(items.front()) &&
+           qel_test::on_screen(presenter->native(items.front()));
+  };
+  layout start_page, my_videos, player;
+  qel_test::gui_script script;
+  // The start page, filled.
+  script.when([&] { return qel_test::window_manager_runs() && qel_test::on_screen(native) && first_item_shown(L"jinrituijian_layout"); },
+              [&] {
+                start_page = layout_of(frame);
+                qel_test::click_on(presenter->native(sys_max));
+              })
+      .when(maximised,
+            [&] {
+              const rect all{0, 0, screen.width(), screen.height()};
+              expect_fills(frame, all, L"jinrituijian_layout", L"jinrituijian_v_scrollbar", 801 - 594);
+              EXPECT_EQ(screen.width(), named(frame, L"jingchaituijain_right").get_rect().right);
+              EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "window_states_maximised_start_page"));
+              qel_test::click_on(presenter->native(sys_max));
+            })
+      .when(restored,
+            [&] {
+              EXPECT_EQ("", differences(start_page, layout_of(frame)));
+              // My videos, from the video management tab.
+              qel_test::click_on(presenter->native(named(frame, L"checkbox_shipingguanli")));
+            })
+      // The published video's row, as the frame's renderer drew it.
+      .when([&] {
+              const auto rows = qel::list_items::items(named(frame, L"yifabu_listboxex"));
+              const control edit = rows.empty() ? control() : qel::list_items::find_prefixed(rows.front(), L"yifabu_bianji_");
+              return edit && platform::skin::Plugin_IsVisible(edit) && qel_test::on_screen(presenter->native(edit));
+            },
+            [&] {
+              my_videos = layout_of(frame);
+              qel_test::click_on(presenter->native(sys_max));
+            })
+      .when(maximised,
+            [&] {
+              const rect all{0, 0, screen.width(), screen.height()};
+              expect_fills(frame, all, L"yifabu_listboxex", L"yifabu_listboxex_scrollbar", 801 - 793);
+              // The rows' last column (their buttons) at the list's right.
+              const control row = qel::list_items::items(named(frame, L"yifabu_listboxex")).front();
+              const control edit = qel::list_items::find_prefixed(row, L"yifabu_bianji_");
+              EXPECT_EQ(named(frame, L"yifabu_listboxex").get_rect().right - 13, edit.get_rect().right);
+              EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "window_states_maximised_my_videos"));
+              qel_test::click_on(presenter->native(sys_max));
+            })
+      .when(restored,
+            [&] {
+              EXPECT_EQ("", differences(my_videos, layout_of(frame)));
+              play(frame);
+            })
+      .when([&] { return frame.player_controller()->is_playing() && page_free(); },
+            [&] {
+              player = layout_of(frame);
+              qel_test::click_on(presenter->native(sys_max));
+            })
+      // Maximised, the frame is at the screen's top left.
+      .when([&] { return maximised() && page_covers(named(frame, L"player_obj").get_rect()); },
+            [&] {
+              const rect all{0, 0, screen.width(), screen.height()};
+              EXPECT_EQ((rect{0, 82, screen.width(), screen.height() - 22 - 32}), named(frame, L"player_obj").get_rect());
+              EXPECT_TRUE(bar_at_bottom());
+              EXPECT_EQ(all.width(), named(frame, L"main_status").get_rect().width());
+              EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "window_states_maximised_player"));
+              qel_test::click_on(presenter->native(sys_max));
+            })
+      .when(restored,
+            [&] {
+              EXPECT_EQ("", differences(player, layout_of(frame)));
+              EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "window_states_restored_player"));
+              app().quit(0);
+            });
+  script.start();
+  app().run();
+  EXPECT_TRUE(restored());
+  frame.destroy();
+}
+
+}  // namespace
