@@ -107,7 +107,13 @@ bool my_videos_controler::update_video(const view::up_video& video) {
       L"&user_id=" + url_encode(user_->user_id) + L"&privacy_setting=" +
       (known_privacy(video.privacy) ? video.privacy : std::wstring(L"public")) + L"&is_original=" +
       std::to_wstring(video.isoriginal);
-  return change_succeeded(__post(L"/manage/updateVideo?", body));
+  if (!change_succeeded(__post(L"/manage/updateVideo?", body))) return false;
+  // The next edit starts from what the site now holds, not from the page
+  // that listed the video before.
+  std::lock_guard<std::mutex> hold(known_lock_);
+  const auto known = known_.find(video.id);
+  if (known != known_.end()) known->second = boost::make_shared<const view::up_video>(video);
+  return true;
 }
 
 void my_videos_controler::delete_video(const view::up_video& video) {
@@ -117,6 +123,15 @@ void my_videos_controler::delete_video(const view::up_video& video) {
   if (!change_succeeded(reply)) {
     BOOST_LOG(log::instance()) << "my_videos_controler::delete_video--->视频删除出错,原因" << "\n" << reply;
     return;
+  }
+  // The site's pages moved up: each list asks again for the page the first
+  // video not yet shown moved onto. A picture chain that was fetching the
+  // video's picture goes on with the next one.
+  for (video_list* list : {&all_, &pending_, &rejected_})
+    if (list->record_removed(video.id)) fetch_next_image(list);
+  {
+    std::lock_guard<std::mutex> hold(known_lock_);
+    known_.erase(video.id);
   }
   if (video_row_remover* rows = view_ ? row_remover_of(view_) : nullptr) rows->remove_video(video.id);
 }

@@ -13,6 +13,11 @@
 // (qel::is_success_status), or, for a reply without a status, when it holds
 // "success".
 //
+// The site pages by number only: a deleted video moves the videos after it
+// up by one page place, so each list that had read it asks again for the
+// page the first video not yet shown is now on, and shows only what it had
+// not shown (qel::server_command::record_removed).
+//
 // View calls: show_list (kind 8, 9, 10), show_item (kind 8), error with any
 // failure of a page request or a picture fetch (data errors are ignored), and
 // the row removal of a deleted video (qel::video_row_remover, when the view
@@ -61,8 +66,8 @@ class my_videos_controler : public list_controler {
   boost::shared_ptr<const view::up_video> published_video(const std::wstring& id) const;
 
   // Sends the record's title and description (and what else it holds, see
-  // above); true when the site says it succeeded. Throws qel::io_error when
-  // the request fails.
+  // above); true when the site says it succeeded, and then published_video
+  // holds the record as sent. Throws qel::io_error when the request fails.
   bool update_video(const view::up_video& video);
   // Deletes the video on the site and, when that succeeded, its row in the
   // view; a refusal is logged. Throws qel::io_error when the request fails.

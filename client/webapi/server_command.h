@@ -38,8 +38,10 @@
 #include <boost/thread/recursive_mutex.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include <algorithm>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,21 +66,53 @@ class server_command : public controler::command {
   // of the last reply, and after 26 pages in any case.
   std::wstring page_query() {
     lock_type hold(lock_);
-    if (page_index_ == total_pages_ || page_index_ > 25) return std::wstring();
-    return L"&pagenum=" + std::to_wstring(page_index_ + 1) + L"&pagesize=" + std::to_wstring(page_size_);
+    const int read = __pages_read();
+    if (read == total_pages_ || read > 25) return std::wstring();
+    removed_when_asked_ = removed_;
+    return L"&pagenum=" + std::to_wstring(read + 1) + L"&pagesize=" + std::to_wstring(page_size_);
+  }
+
+  // The record of that id has gone from the site (the user deleted it).
+  // When it was on a page read, the records after it moved up by one, the
+  // first of the next page onto the last page read: the next request asks
+  // again for the page that now holds the first record not yet read, and
+  // only its records not read before become results. A record still
+  // waiting for its image waits no more: a picture arriving for it after the
+  // removal would show it again. Whether it was read.
+  bool record_removed(const std::wstring& id) {
+    lock_type hold(lock_);
+    if (read_ids_.erase(id) == 0) return false;
+    const auto gone = [&id](const record& r) { return r && r->id == id; };
+    pending_.remove_if(gone);
+    page_records_.erase(std::remove_if(page_records_.begin(), page_records_.end(), gone), page_records_.end());
+    for (auto& flight : in_flight_)
+      if (gone(flight.second)) flight.second.reset();
+    ++removed_;
+    moved_ = true;
+    return true;
   }
 
   void execute(const std::string& reply) override {
     try {
       const Parser parser(reply);
       lock_type hold(lock_);
-      ++page_index_;
+      // Removals the page asked for knew of are behind it. For one made
+      // while it was under way, the reply may come from before or after it:
+      // the page counts as not read, and is asked again.
+      const int unknown = removed_ - removed_when_asked_;
+      removed_ = removed_when_asked_;
+      const int read = __pages_read();
+      page_index_ = unknown > 0 ? read : read + 1;
+      removed_ = unknown > 0 ? unknown : 0;
+      removed_when_asked_ = 0;
       if (page_info_) {
         int first = 0, second = 0, third = 0;
         page_info_(parser, first, second, third);
         if (owner_) owner_->on_page_info(first, second, third);
       }
       total_pages_ = parser.totalpages;
+      // A page asked again after removals may now lie past the site's end.
+      if (moved_ && total_pages_ > 0 && page_index_ > total_pages_) page_index_ = total_pages_;
       if (owner_) owner_->on_parsed(&parser);
       if (parser.items.empty()) {  // an empty page gives no results
         if (owner_) owner_->on_empty_page(this);
@@ -89,6 +123,9 @@ class server_command : public controler::command {
       for (const auto& item : parser.items) {
         const auto made = boost::make_shared<View>();
         *made = *item;
+        // Once records moved, a page may hold records already read (also
+        // one asked for before the removal and read after it).
+        if (!read_ids_.insert(made->id).second && moved_) continue;
         pending_.push_back(made);
         page_records_.push_back(made);
       }
@@ -176,6 +213,10 @@ class server_command : public controler::command {
     clear_pending();
     total_pages_ = 1;
     page_index_ = 0;
+    removed_ = 0;
+    removed_when_asked_ = 0;
+    moved_ = false;
+    read_ids_.clear();
     page_size_ = 20;
   }
 
@@ -191,6 +232,13 @@ class server_command : public controler::command {
  private:
   using lock_type = boost::lock_guard<boost::recursive_mutex>;
 
+  // The pages read, in the site's present paging: each page's worth of
+  // records removed from them takes one off.
+  int __pages_read() const {
+    const int back = (removed_ + page_size_ - 1) / page_size_;
+    return page_index_ > back ? page_index_ - back : 0;
+  }
+
   // Whether a named file of a record not dropped is still to arrive.
   bool fetch_under_way() const {
     for (const auto& flight : in_flight_)
@@ -201,7 +249,10 @@ class server_command : public controler::command {
   const page_info_function page_info_;
   controler* owner_ = nullptr;
   int total_pages_ = 1;
-  int page_index_ = 0;  // replies executed since construction or reset
+  int page_index_ = 0;  // pages read since construction or reset
+  int removed_ = 0;     // records of those pages removed since the last reply
+  int removed_when_asked_ = 0;  // removed_ when the page under way was asked
+  bool moved_ = false;  // whether any was removed since construction or reset
   int page_size_ = 20;
   boost::recursive_mutex lock_;
   std::vector<record> ready_;
@@ -210,6 +261,8 @@ class server_command : public controler::command {
   // Cache files named by next_download and not yet arrived -> their record
   // (null once dropped).
   std::map<std::wstring, record> in_flight_;
+  // The ids of the records of the pages read since construction or reset.
+  std::set<std::wstring> read_ids_;
 };
 
 }  // namespace qel

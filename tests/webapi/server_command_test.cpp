@@ -2,6 +2,7 @@
 // owner and the image cache in the test's data folder.
 #include "client/core/errors.h"
 #include "client/core/files.h"
+#include "client/core/text.h"
 #include "client/webapi/http_command.h"
 #include "client/webapi/server_command.h"
 #include "client/webapi/video_parser.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <xercesc/util/RuntimeException.hpp>
 
+#include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -190,6 +193,99 @@ TEST_F(ServerCommand, PageRecordsFollowTheReply) {
   command.execute(videos_reply(2, {"http://i/4.jpg"}));
   ASSERT_EQ(1u, command.results().size());
   EXPECT_EQ(L"v1", command.results().front()->id);  // ids restart with each page
+}
+
+// A site that pages by number over a list the user deletes from while he
+// reads it: after each script, every record left on the site has been
+// handed out once, and none twice. Steps: "read" asks for the next page and
+// executes the site's reply; "ask", "reply" and "exec" do the same one at a
+// time (the site answers the page asked when "reply" comes); "del N" deletes
+// the N-th of the records handed out that are still on the site, there and
+// in the command.
+TEST(ServerCommandRemovals, EveryRecordLeftIsHandedOutOnce) {
+  struct site {
+    std::vector<std::string> ids;
+    std::string page(int number) const {
+      const int pages = static_cast<int>((ids.size() + 19) / 20);
+      std::string reply = "<?xml version=\"1.0\"?><root><status>success</status><totalpages>" +
+                          std::to_string(pages) + "</totalpages><data>";
+      for (std::size_t i = (number - 1) * 20; i < ids.size() && i < static_cast<std::size_t>(number) * 20; ++i)
+        reply += "<video><uuid>" + ids[i] + "</uuid></video>";
+      return reply + "</data></root>";
+    }
+  };
+  const struct {
+    const char* name;
+    int records;
+    std::vector<std::string> steps;
+  } cases[] = {
+      {"a delete on page 1", 60, {"read", "del 4"}},
+      {"a delete on each of two pages", 60, {"read", "read", "del 3", "del 25"}},
+      {"more than a page's worth", 60, {"read", "read", "del 0", "del 0", "del 0", "del 0", "del 0", "del 0", "del 0",
+                                        "del 0", "del 0", "del 0", "del 0", "del 0", "del 0", "del 0", "del 0",
+                                        "del 0", "del 0", "del 0", "del 0", "del 0", "del 0"}},
+      {"while a page is under way, the site answering after", 60, {"read", "ask", "del 4", "reply", "exec"}},
+      {"while a page is under way, the site answering before", 60, {"read", "ask", "reply", "del 4", "exec"}},
+      {"at the end of the list", 21, {"read", "read", "del 20"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    recording_owner owner;
+    videos_command command;
+    command.set_owner(&owner);
+    site at;
+    for (int i = 0; i < c.records; ++i) at.ids.push_back("r" + std::to_string(i));
+    std::vector<std::string> handed_out;
+    std::string query, reply;
+    int requests = 0;
+    const auto ask = [&] {
+      query = qel::wide_to_utf8(command.page_query());
+      if (!query.empty()) ++requests;
+    };
+    const auto answer = [&] { reply = at.page(std::stoi(query.substr(query.find('=') + 1))); };
+    const auto exec = [&] {
+      const int before = owner.results;
+      command.execute(reply);
+      if (owner.results == before) return;
+      for (const auto& r : command.results()) handed_out.push_back(qel::wide_to_utf8(r->id));
+    };
+    for (const std::string& step : c.steps) {
+      if (step == "read" || step == "ask") ask();
+      if (step == "read" || step == "reply") answer();
+      if (step == "read" || step == "exec") exec();
+      if (step.rfind("del ", 0) == 0) {
+        std::vector<std::string> still_there;
+        for (const std::string& id : handed_out)
+          if (std::find(at.ids.begin(), at.ids.end(), id) != at.ids.end()) still_there.push_back(id);
+        const std::string id = still_there.at(std::stoul(step.substr(4)));
+        at.ids.erase(std::find(at.ids.begin(), at.ids.end(), id));
+        EXPECT_TRUE(command.record_removed(qel::utf8_to_wide(id)));
+        EXPECT_FALSE(command.record_removed(qel::utf8_to_wide(id)));  // only once
+      }
+    }
+    for (ask(); !query.empty() && requests < 20; ask()) {
+      answer();
+      exec();
+    }
+    EXPECT_TRUE(query.empty());
+    EXPECT_LE(requests, 6);
+    std::map<std::string, int> times;
+    for (const std::string& id : handed_out) ++times[id];
+    for (const std::string& id : at.ids) EXPECT_EQ(1, times[id]) << id;
+    for (const auto& [id, n] : times) EXPECT_EQ(1, n) << id;
+  }
+}
+
+TEST_F(ServerCommand, ARecordNeverReadMovesNothingAndResetForgetsRemovals) {
+  command.execute(videos_reply(3, {"http://i/1.jpg", "http://i/2.jpg"}));
+  EXPECT_FALSE(command.record_removed(L"elsewhere"));
+  EXPECT_EQ(query_for(2), command.page_query());
+  EXPECT_TRUE(command.record_removed(L"v1"));
+  EXPECT_EQ(query_for(1), command.page_query());
+  command.reset();
+  EXPECT_EQ(query_for(1), command.page_query());
+  command.execute(videos_reply(3, {"http://i/1.jpg"}));
+  EXPECT_EQ(query_for(2), command.page_query());
 }
 
 TEST_F(ServerCommand, ImageChainFillsTheCache) {

@@ -782,6 +782,8 @@ class CMainFrame : public qel::view_frame,
   // Opens the comment page over "HtmlViewObj" (made on first use) and
   // empties the system messages.
   void ShowMessagesPage();
+  // The user's comments from page 1 on a freshly loaded comment page.
+  void StartComments();
   // "btn_login"'s look for a signed-in user or nobody; 0 without the button.
   int SetLoginButtonLook(bool signed_in);
   // "albumvideo_reload_lay"'s state, written and redrawn only on a change.

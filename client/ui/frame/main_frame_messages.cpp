@@ -64,8 +64,7 @@ void CMainFrame::ShowMessagesPage() {
     }
   }
   if (comment_view_ && !comment_page_made_) comment_page_made_ = comment_view_->create(*this, place);
-  if (my_messages_) my_messages_->reset_pages();
-  if (comment_view_ && comment_page_made_) comment_view_->show_page(boost::filesystem::current_path());
+  StartComments();
   platform::skin::Plugin_SetVisible(place, 1);
   qel::list_items::empty(ctl.xitongxiaoxi_listboxex);
 }
@@ -77,10 +76,19 @@ void CMainFrame::set_reload_state(int value) {
   platform::skin::Plugin_Redraw(mark, 0);
 }
 
+// The comment page appends each page it is given: the comments start again
+// from page 1 on a fresh page, which asks for that page once it has loaded.
+void CMainFrame::StartComments() {
+  if (my_messages_) my_messages_->reset_pages();
+  if (comment_view_ && comment_page_made_) comment_view_->show_page(boost::filesystem::current_path());
+}
+
+// Asking the current page again would append it a second time below the
+// comments already shown.
 int CMainFrame::Onwodexiaoxi_pinglun_TabSelected(control source, std::intptr_t, std::intptr_t) {
   if (source.state() != 8 || !my_messages_ || !user_) return 0;
   ClearMessages();
-  my_messages_->get_my_comment(*user_);
+  StartComments();
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "client/controllers/common_controler.h"
 #include "client/core/ui_text.h"
 #include "client/records/transfer_records.h"
+#include "client/ui/frame/list_items.h"
 #include "client/ui/frame/main_frame.h"
 #include "client/ui/views/frame_messages.h"
 #include "client/ui/views/transfer_views.h"
@@ -48,6 +49,10 @@ bool CMainFrame::OnPostedMessage(platform::ui::message& m, LRESULT& result) {
   switch (m.id) {
     case qel::UM_SHOW_PUBLISHED_ITEM:
       result = OnShowItemOfList(lparam_control, ctl.yifabu_listboxex);
+      // A new row comes unticked: the select-all box no longer says all,
+      // and a batch delete takes only the rows the user saw ticked.
+      if (lparam_control.alive() && ctl.wodeshiping_quanxuan && ctl.wodeshiping_quanxuan.check())
+        qel::list_items::set_check(ctl.wodeshiping_quanxuan, 0);
       return true;
     case qel::UM_SHOW_PENDING_ITEM:
       result = OnShowItemOfList(lparam_control, ctl.chulizhong_listboxex);

@@ -25,6 +25,9 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 namespace fs = boost::filesystem;
@@ -84,6 +87,37 @@ class FrameMyVideos : public qel_test::content_site {
     return made;
   }
   control inside(const std::wstring& name) { return named(name.c_str()); }
+
+  // The comment page has loaded what it was last given (the page's side),
+  // and the frame has run what that posted.
+  void comment_page_loaded() {
+    ASSERT_FALSE(pages.empty());
+    ASSERT_FALSE(pages[0]->loads().empty());
+    pages[0]->finish_load(pages[0]->loads().back().url);
+    backend->pump();
+  }
+  // The rows of the published list, under its lock (the request thread adds
+  // them).
+  std::vector<control> published_rows() {
+    std::lock_guard<std::recursive_mutex> hold(frame->my_videos_lock);
+    return qel::list_items::items(named(L"yifabu_listboxex"));
+  }
+  // Waits until the published list shows `rows` rows (each one's posted
+  // showing done) and may ask for its next page.
+  bool published_page_shown(std::size_t rows) {
+    return wait_until([&] {
+      backend->pump();
+      const std::vector<control> shown = published_rows();
+      return shown.size() == rows && frame->my_videos_paging(8) &&
+             std::all_of(shown.begin(), shown.end(), [](const control row) { return row.props().visible; });
+    });
+  }
+  // The "page" of each comments request the site received.
+  std::vector<std::string> comment_pages_asked() {
+    std::vector<std::string> asked;
+    for (const auto& r : api.received(fakesite::web_api::comments_path)) asked.push_back(fakesite::form_value(r.body, "page"));
+    return asked;
+  }
 
   // Answers the next modal dialog as a prompt: records its text, then OK or
   // Cancel.
@@ -227,6 +261,42 @@ TEST_F(FrameMyVideos, AnEditSendsTheWholeRecordWithTheNewTexts) {
   EXPECT_EQ("morning", fakesite::form_value(sent[0].body, "tags"));
   EXPECT_EQ("1", fakesite::form_value(sent[0].body, "category_id"));
   EXPECT_EQ("1", fakesite::form_value(sent[0].body, "is_original"));
+}
+
+// A second edit starts from the first one's texts, so an OK that changes
+// only the description keeps the new title on the site.
+TEST_F(FrameMyVideos, ASecondEditStartsFromTheFirst) {
+  sign_in();
+  platform::skin::select_tab(named(L"tab_wodeshiping"));
+  ASSERT_TRUE(wait_until([&] { return frame->my_videos_controller()->published_video(L"v1") != nullptr; }));
+  add_item(L"yifabu_listboxex", L"yifabu_listboxex_item_", L"v1", 1);
+
+  struct edit {
+    const wchar_t* title;  // null: left as shown
+    const wchar_t* description;
+  };
+  std::vector<std::pair<std::wstring, std::wstring>> shown;
+  for (const edit e : {edit{L"晨光 new", nullptr}, edit{nullptr, L"second text"}}) {
+    backend->push_modal_answer([&shown, e](platform::ui::dialog& d) {
+      auto& editor = dynamic_cast<CMyVideoEditDlg&>(d);
+      shown.emplace_back(editor.title_box().text(), editor.description_box().text());
+      if (e.title) const_cast<platform::ui::rich_edit&>(editor.title_box()).user_edited(e.title);
+      if (e.description) const_cast<platform::ui::rich_edit&>(editor.description_box()).user_edited(e.description);
+      platform::skin::click(platform::skin::GetPluginByName(d.handle(), L"wodeshiping_button_queding"));
+    });
+    std::vector<std::wstring> prompts;
+    answer_prompt(prompts);
+    platform::skin::click(inside(L"yifabu_bianji_1"));
+    EXPECT_EQ((std::vector<std::wstring>{qel::ui_text[68]}), prompts);
+  }
+
+  using texts = std::pair<std::wstring, std::wstring>;
+  EXPECT_EQ((std::vector<texts>{{L"晨光 morning", L"first video"}, {L"晨光 new", L"first video"}}), shown);
+  const auto sent = api.received(fakesite::web_api::update_video_path);
+  ASSERT_EQ(2u, sent.size());
+  EXPECT_EQ("晨光 new", fakesite::form_value(sent[1].body, "title"));
+  EXPECT_EQ("second text", fakesite::form_value(sent[1].body, "description"));
+  EXPECT_EQ("morning", fakesite::form_value(sent[1].body, "tags"));
 }
 
 TEST_F(FrameMyVideos, AnEditCancelledOrOfAnUnknownVideoSendsNothing) {
@@ -388,6 +458,61 @@ TEST_F(FrameMyVideos, APublishedListPagesFromItsScrollBarToItsEnd) {
   EXPECT_EQ(3u, my_video_requests("").size());
 }
 
+// The site pages by number: a video deleted on page 1 moves the first of
+// page 2 onto it. Scrolled on to the end, the list still shows each of the
+// 59 videos left, once.
+TEST_F(FrameMyVideos, AfterADeleteThePublishedListStillShowsEveryVideoOnce) {
+  api.set_videos(numbered_videos("m", 60));
+  sign_in();
+  platform::skin::select_tab(named(L"wodeshiping_yifabu"));
+  ASSERT_TRUE(published_page_shown(20));
+  std::vector<std::wstring> prompts;
+  answer_prompt(prompts);
+  platform::skin::click(qel::list_items::find_prefixed(named(L"m4"), L"yifabu_shanchu_"));
+  ASSERT_EQ(1u, api.received(fakesite::web_api::delete_video_path).size());
+  ASSERT_TRUE(published_page_shown(19));
+
+  const control bar = named(L"yifabu_listboxex_scrollbar");
+  for (const std::size_t rows : {20u, 40u, 59u}) {
+    platform::skin::scroll(bar, platform::skin::to_end);
+    ASSERT_TRUE(published_page_shown(rows)) << rows;
+  }
+  platform::skin::scroll(bar, platform::skin::to_end);
+  std::vector<std::string> asked;
+  for (const std::string& body : my_video_requests("")) asked.push_back(fakesite::form_value(body, "pagenum"));
+  EXPECT_EQ((std::vector<std::string>{"1", "1", "2", "3"}), asked);
+
+  std::map<std::wstring, int> shown;
+  for (const control row : published_rows()) ++shown[row.name()];
+  EXPECT_EQ(59u, shown.size());
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(i == 4 ? 0 : 1, shown[L"m" + std::to_wstring(i)]) << i;
+}
+
+// A row that arrives after the select-all box was ticked comes unticked: the
+// box is cleared, and a batch delete takes only the rows that were ticked.
+TEST_F(FrameMyVideos, ARowArrivingAfterSelectAllClearsTheBox) {
+  api.set_videos(numbered_videos("m", 30));
+  sign_in();
+  platform::skin::select_tab(named(L"wodeshiping_yifabu"));
+  ASSERT_TRUE(published_page_shown(20));
+  platform::skin::click(named(L"wodeshiping_quanxuan"));
+  ASSERT_EQ(1, named(L"wodeshiping_quanxuan").check());
+
+  platform::skin::scroll(named(L"yifabu_listboxex_scrollbar"), platform::skin::to_end);
+  ASSERT_TRUE(published_page_shown(30));
+  EXPECT_EQ(0, named(L"wodeshiping_quanxuan").check());
+
+  std::vector<std::wstring> prompts;
+  answer_prompt(prompts);
+  platform::skin::click(named(L"wodeshiping_piliangshanchu"));
+  std::vector<std::string> deleted;
+  for (const auto& r : api.received(fakesite::web_api::delete_video_path))
+    deleted.push_back(fakesite::form_value(r.body, "uuid"));
+  std::vector<std::string> first_page;
+  for (int i = 0; i < 20; ++i) first_page.push_back("m" + std::to_string(i));
+  EXPECT_EQ(first_page, deleted);
+}
+
 TEST_F(FrameMyVideos, TheCommentsPageOnAtTheEndWhileTheSiteHasOne) {
   std::vector<fakesite::comment> comments(45);
   for (std::size_t i = 0; i < comments.size(); ++i) comments[i].content = "comment " + std::to_string(i);
@@ -395,11 +520,45 @@ TEST_F(FrameMyVideos, TheCommentsPageOnAtTheEndWhileTheSiteHasOne) {
   sign_in();
   platform::skin::select_tab(named(L"tab_wodexiaoxi"));
   platform::skin::select_tab(named(L"wodexiaoxi_pinglun"));
+  comment_page_loaded();
   const control bar = named(L"wodexiaoxi_listboxex_scrollbar");
   for (int time = 0; time < 4; ++time) platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::to_end);
-  std::vector<std::string> pages_read;
-  for (const auto& r : api.received(fakesite::web_api::comments_path)) pages_read.push_back(fakesite::form_value(r.body, "page"));
-  EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), pages_read);
+  EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), comment_pages_asked());
+}
+
+// 25 comments: page 1, then "更多评论" (page 2), then the system messages
+// and the comments tab again. The comments start over on a fresh page,
+// from page 1: each of the 25 reaches the page once.
+TEST_F(FrameMyVideos, TheCommentsTabAgainShowsEachCommentOnce) {
+  std::vector<fakesite::comment> comments(25);
+  for (std::size_t i = 0; i < comments.size(); ++i) comments[i].content = "comment#" + std::to_string(i) + ";";
+  api.set_comments(comments, {});
+  sign_in();
+  platform::skin::select_tab(named(L"tab_wodexiaoxi"));
+  comment_page_loaded();
+  pages[0]->answer = [](const std::string&, std::string&) -> std::optional<std::string> { return "true"; };
+  EXPECT_FALSE(pages[0]->follow("app:next_page"));
+  backend->pump();
+  ASSERT_EQ((std::vector<std::string>{"1", "2"}), comment_pages_asked());
+
+  platform::skin::select_tab(named(L"wodexiaoxi_xitongxiaoxi"));
+  platform::skin::select_tab(named(L"wodexiaoxi_pinglun"));
+  ASSERT_EQ(2u, pages[0]->loads().size());  // a fresh page
+  const std::size_t scripts_before = pages[0]->scripts().size();
+  comment_page_loaded();
+  EXPECT_FALSE(pages[0]->follow("app:next_page"));
+  backend->pump();
+  EXPECT_EQ((std::vector<std::string>{"1", "2", "1", "2"}), comment_pages_asked());
+
+  // What the fresh page was given: each comment once.
+  std::map<std::string, int> given;
+  for (std::size_t i = scripts_before; i < pages[0]->scripts().size(); ++i) {
+    const std::string& script = pages[0]->scripts()[i];
+    for (std::size_t at = script.find("comment#"); at != std::string::npos; at = script.find("comment#", at + 1))
+      ++given[script.substr(at, script.find(';', at) - at)];
+  }
+  EXPECT_EQ(25u, given.size());
+  for (const auto& [comment, times] : given) EXPECT_EQ(1, times) << comment;
 }
 
 // Each video list plays its items with its own line; the page address of
