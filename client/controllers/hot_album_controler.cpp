@@ -21,4 +21,6 @@ bool hot_album_controler::query_album_videos(const view::album& album) {
 
 void hot_album_controler::reset_album_videos() { videos_.reset(); }
 
+void hot_album_controler::reset_hot_albums() { albums_.reset(); }
+
 }  // namespace qel

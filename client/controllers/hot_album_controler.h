@@ -5,7 +5,8 @@
 // The main frame makes two: one for the hot-album view, and one for the
 // search view, which uses only the album-video half to open an album found by
 // a search. The hot-album list is paged through once per run, at most 26
-// pages; the album videos start again after reset_album_videos.
+// pages, unless reset_hot_albums starts it again (a reload after a failure);
+// the album videos start again after reset_album_videos.
 //
 // View calls: show_list and show_item with kind 2 (albums) or 0 (videos of an
 // album), error with any failure of a page request or a picture fetch.
@@ -36,6 +37,8 @@ class hot_album_controler : public list_controler {
   // Forgets the album videos: the next query asks for page 1 again, and a
   // picture still on its way goes to no record.
   void reset_album_videos();
+  // Forgets the hot albums the same way: the next query asks for page 1.
+  void reset_hot_albums();
 
  private:
   server_command<albums_parser, album_parser, view::album> albums_;

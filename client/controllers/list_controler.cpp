@@ -35,6 +35,15 @@ void list_controler::on_data_error(const data_error& error) { report(error); }
 
 void list_controler::on_io_error(const io_error& error) { report(error); }
 
+void list_controler::on_page_failed(command* from, const exception_base& error) {
+  const lane* page = __lane_of(from);
+  if (!view_) return;
+  if (page)
+    view_->page_failed(error, page->kind);
+  else
+    view_->error(error);
+}
+
 void list_controler::show_empty_page(command* from) {
   const lane* page = __lane_of(from);
   if (page && view_) view_->show_list({}, page->kind);

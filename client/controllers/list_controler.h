@@ -3,8 +3,10 @@
 // (qel::server_command) with the view kind of their records and the cache
 // folder of their pictures; the base then does what they all do:
 //   a page arrives     -> show_list with the page, then the next picture;
+//   an empty page      -> show_list with no records;
+//   a page failed      -> page_failed with the list's kind;
 //   a picture arrives  -> show_item with its record, then the next picture;
-//   an error           -> error on the view.
+//   a picture failed   -> error on the view.
 // Pictures are fetched one at a time per list, in record order, into the data
 // folder's sub-folder of that list, which is emptied of the last run's
 // pictures before the first one of this run (qel::empty_cache_folder_once).
@@ -41,6 +43,12 @@ class list_controler : public controler {
   void on_downloaded(command* from) override;
   void on_data_error(const data_error& error) override;
   void on_io_error(const io_error& error) override;
+  // A page that failed or was refused: page_failed on the view, with its
+  // list's kind.
+  void on_page_failed(command* from, const exception_base& error) override;
+  // A page without records: show_list with none, so the view knows the
+  // reply came and its loading ends.
+  void on_empty_page(command* from) override { show_empty_page(from); }
 
   // Queues the fetch of the first picture that list still waits for, unless
   // none waits or one is under way.

@@ -25,19 +25,21 @@ my_message_controler::my_message_controler(server* server, view* view) : server_
 bool my_message_controler::next_page(const user& signed_in) {
   ++page_;
   if (page_ > page_count_) return false;
-  get_my_comment(signed_in);
+  if (!__read_page(signed_in)) --page_;
   return true;
 }
 
-void my_message_controler::get_my_comment(const user& signed_in) {
+void my_message_controler::get_my_comment(const user& signed_in) { __read_page(signed_in); }
+
+bool my_message_controler::__read_page(const user& signed_in) {
   std::string reply;
   try {
     reply = server_->get_my_comment(CUrlParser::instance()->my_comment_url(), signed_in.username, page_);
   } catch (const io_error& e) {
     on_io_error(e);
-    return;
+    return false;
   }
-  if (reply.empty()) return;
+  if (reply.empty()) return false;
 
   try {
     const my_comments_parser page(reply);
@@ -54,6 +56,7 @@ void my_message_controler::get_my_comment(const user& signed_in) {
   } catch (const xercesc::DOMException&) {
     BOOST_LOG(log::instance()) << "my_message_controler::get_my_comment-->fail";
   }
+  return true;
 }
 
 void my_message_controler::on_io_error(const io_error& error) {
@@ -61,6 +64,7 @@ void my_message_controler::on_io_error(const io_error& error) {
   BOOST_LOG_SEV(log::instance(), log::error) << "my_message_controler::get_my_comment--->"
                                              << (param ? param->message : std::string()) << " "
                                              << (param ? param->code : 0);
+  if (view_) view_->error(error);
 }
 
 }  // namespace qel

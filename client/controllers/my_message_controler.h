@@ -5,16 +5,16 @@
 //
 // Paging: get_my_comment asks for the current page (1 at first); next_page
 // moves to the following page and asks for it while it is within the page
-// count of the last reply (total / 20 + 1). The page number is never rolled
-// back: once past the page count, nothing more is asked for until
-// reset_pages (the frame calls it before the comments page is opened again),
-// and a failed page is not asked for again.
+// count of the last reply (total / 20 + 1). Once past the page count,
+// nothing more is asked for until reset_pages (the frame calls it before the
+// comments page is opened again); a page that failed was not read, so the
+// next next_page asks for it again.
 //
 // View calls, after each page read: set_count with the reply's total, then
 // show_list with the page's comments (kind 13), as copies the view may keep;
-// the topics of the reply are not passed on. A failed request (transport, or
-// no reply) is logged and the view is not told; the comments kept from the
-// last page stay. A null view is never called.
+// the topics of the reply are not passed on. A failed request (transport)
+// is logged and the view's error shows it; the comments kept from the last
+// page stay. A null view is never called.
 //
 // Thread safety: none of its own; call it from one thread (the UI thread),
 // which it blocks for the time of the request.
@@ -59,10 +59,13 @@ class my_message_controler : public controler {
   // No queued work: these are never called.
   void on_results(command*) override {}
   void on_downloaded(command*) override {}
-  // A failed request: logged; the view is not told.
+  // A failed request: logged, then the view's error.
   void on_io_error(const io_error& error) override;
 
  private:
+  // Reads the current page; false when its request failed.
+  bool __read_page(const user& signed_in);
+
   server* server_;
   view* view_;
   int page_count_ = 1;

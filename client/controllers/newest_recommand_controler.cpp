@@ -13,4 +13,6 @@ bool newest_recommand_controler::query_newest() {
                        L"client_id=9719575656&sort=desc&format=xml");
 }
 
+void newest_recommand_controler::reset_newest() { videos_.reset(); }
+
 }  // namespace qel

@@ -24,6 +24,9 @@ class newest_recommand_controler : public list_controler {
   // Queues the request of the next page; false, with nothing sent, when there
   // is none.
   bool query_newest();
+  // Forgets the pages read: the next query asks for page 1 (a reload after
+  // a failure).
+  void reset_newest();
 
  private:
   server_command<videos_parser, video_parser, view::video> videos_;

@@ -47,7 +47,8 @@ bool search_controler::__search(Search& search, const std::wstring& keyword, con
 }
 
 void search_controler::start_keyword(const std::wstring& keyword) {
-  if (__take_keyword(keyword)) __start_over();
+  __take_keyword(keyword);
+  __start_over();
 }
 
 bool search_controler::__take_keyword(const std::wstring& keyword) {

@@ -47,7 +47,8 @@ class search_controler : public list_controler {
   bool search_videos(const std::wstring& keyword);
   bool search_albums(const std::wstring& keyword);
 
-  // Starts both searches again when `keyword` is a new one, sending nothing.
+  // Starts both searches again for `keyword`, new or the same one (a search
+  // asked again after it failed), sending nothing.
   // From its return no picture of the last keyword's results reaches the
   // view (a picture callback holds its list's lock, which the reset takes),
   // so a view that empties its lists after it keeps them empty of the old
@@ -60,8 +61,6 @@ class search_controler : public list_controler {
   // The numbers of a reply, as the commands read them: albums, channels,
   // videos.
   void on_page_info(int album, int channel, int video) override;
-  // A search that found nothing (or failed) shows its empty page.
-  void on_empty_page(command* from) override { show_empty_page(from); }
 
  private:
   template <class Search>

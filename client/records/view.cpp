@@ -18,6 +18,8 @@ void view::error(const exception_base& e) {
     BOOST_LOG_SEV(log::instance(), log::error) << "view::error--->" << param->message << ", code " << param->code;
 }
 
+void view::page_failed(const exception_base& e, int) { error(e); }
+
 void view::error_text(int code, std::wstring& out) const {
   switch (code) {
     case 0: out = ui_text[69]; break;  // data format error

@@ -68,6 +68,9 @@ class view {
   // A caught client error. Here: logs its diagnostic text, then the code and
   // message of its error record; shows nothing.
   virtual void error(const exception_base& e);
+  // A page of the list `kind` could not be had (its request failed, or the
+  // site refused it); the list may ask for it again. Here: error(e).
+  virtual void page_failed(const exception_base& e, int kind);
   // The user-visible text of an error code: 0 to 3 from the UI text table
   // (entries 69, 55, 53, 51), 4 a fixed Chinese text, any other code
   // qel::winhttp_error_text's. Not meant to be overridden.

@@ -13,6 +13,7 @@
 namespace qel {
 
 class data_error;
+class exception_base;
 class io_error;
 
 class controler {
@@ -31,9 +32,13 @@ class controler {
   virtual void on_page_info(int first, int second, int third);
   // The reader of the reply just executed (the command's Parser).
   virtual void on_parsed(const void* parser);
-  // A paged command's reply gave no records (nothing found, or a status
-  // that is no success); on_results does not follow. Its page info was given.
+  // A paged command's reply gave no records (nothing found); on_results does
+  // not follow. Its page info was given.
   virtual void on_empty_page(command* from);
+  // A paged command's page could not be had: its request failed, or the site
+  // refused it (a reply without records whose status is no success). The
+  // page is not counted as read. Here: on_io_error or on_data_error.
+  virtual void on_page_failed(command* from, const exception_base& error);
 };
 
 class controler::command {

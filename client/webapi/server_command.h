@@ -63,7 +63,8 @@ class server_command : public controler::command {
 
   // The paging keys of the next request ("&pagenum=N&pagesize=20"), or the
   // empty string when no further page is to be asked for: after the last page
-  // of the last reply, and after 26 pages in any case.
+  // of the last reply, and after 26 pages in any case. A page that failed or
+  // was refused was not read: it is asked again.
   std::wstring page_query() {
     lock_type hold(lock_);
     const int read = __pages_read();
@@ -96,6 +97,8 @@ class server_command : public controler::command {
     try {
       const Parser parser(reply);
       lock_type hold(lock_);
+      // A refusal is no page: the same page is asked again next time.
+      if (!parser.status && parser.items.empty()) QEL_THROW(io_error, 0, "server_command::execute--->页面被拒绝");
       // Removals the page asked for knew of are behind it. For one made
       // while it was under way, the reply may come from before or after it:
       // the page counts as not read, and is asked again.
@@ -183,14 +186,15 @@ class server_command : public controler::command {
     if (owner_) owner_->on_io_error(error);
   }
 
+  // The page request failed (a picture's failure comes to on_fetch_failed).
   void on_data_error(const data_error& error) override {
     lock_type hold(lock_);
-    if (owner_) owner_->on_data_error(error);
+    if (owner_) owner_->on_page_failed(this, error);
   }
 
   void on_io_error(const io_error& error) override {
     lock_type hold(lock_);
-    if (owner_) owner_->on_io_error(error);
+    if (owner_) owner_->on_page_failed(this, error);
   }
 
   // The records of the last page, in reply order; empty after reset or

@@ -131,16 +131,14 @@ TEST_F(HotAlbums, AlbumVideosCountOnUntilReset) {
   EXPECT_TRUE(controller.query_hot_albums());
 }
 
-TEST_F(HotAlbums, AnEmptyPageCountsWithoutViewCallOrFetch) {
+// An empty page of a longer list counts as read: the view hears it came
+// (a page without records), no picture is fetched, and page 2 comes next.
+TEST_F(HotAlbums, AnEmptyPageCountsAndReachesTheViewWithoutRecords) {
   api.http().on("POST", web_api::hot_albums_path,
                 fakesite::reply::text(fakesite::xml_reply("<status>success</status><totalpages>2</totalpages><data/>")));
   ASSERT_TRUE(controller.query_hot_albums());
-  // Requests run in order: once the album's videos are shown, the empty page
-  // has been handled.
-  ASSERT_TRUE(controller.query_album_videos(album("a2")));
-  ASSERT_TRUE(wait_calls(view, view_call::list, videos, 1));
-
-  EXPECT_TRUE(calls_of(view, view_call::list, albums).empty());
+  ASSERT_TRUE(wait_calls(view, view_call::list, albums, 1));
+  EXPECT_TRUE(calls_of(view, view_call::list, albums)[0].records.empty());
   ASSERT_TRUE(controller.query_hot_albums());
   ASSERT_TRUE(wait_until([&] { return pages_asked(web_api::hot_albums_path).size() == 2; }));
   EXPECT_EQ("2", pages_asked(web_api::hot_albums_path)[1]);

@@ -90,17 +90,20 @@ TEST_F(MyComments, ATotalOf0GivesACountOf0AndAnEmptyList) {
   EXPECT_EQ(1u, bodies(web_api::comments_path).size());
 }
 
-TEST_F(MyComments, ATransportFailureLeavesTheViewUntoldAndIsNotRetried) {
+TEST_F(MyComments, ATransportFailureReachesTheViewAndThePageIsAskedAgain) {
   set_comments(45);
   controller.get_my_comment(user);
   api.http().on("POST", web_api::comments_path, fakesite::reply::hang_up());
-  controller.next_page(user);
-  EXPECT_EQ(2u, view.calls().size());
+  EXPECT_TRUE(controller.next_page(user));
+  ASSERT_EQ(3u, view.calls().size());
+  EXPECT_EQ(view_call::error, view.calls()[2].what);
+  EXPECT_TRUE(view.calls()[2].io_error);
   EXPECT_NE(std::string::npos, qel_test::client_log().find("my_message_controler::get_my_comment--->"));
   api.http().on("POST", web_api::comments_path, fakesite::reply::text(fakesite::xml_reply("<total>45</total>")));
-  controller.next_page(user);  // page 3, not page 2 again
-  EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), pages_sent());
-  EXPECT_EQ(4u, view.calls().size());
+  controller.next_page(user);  // page 2 again: it was not read
+  EXPECT_EQ((std::vector<std::string>{"1", "2", "2"}), pages_sent());
+  EXPECT_EQ(2, controller.page());
+  EXPECT_EQ(5u, view.calls().size());
 }
 
 TEST_F(MyComments, WithoutAViewPagesAreStillRead) {

@@ -111,7 +111,9 @@ TEST_F(Search, AViewAskingForMoreInsideShowListPagesThrough) {
   EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), pages_asked(web_api::search_path));
 }
 
-TEST_F(Search, ARefusedStatusShowsAnEmptyPageAndCountsIt) {
+// A reply whose status is no success is the site's refusal: the search
+// fails for its list (not "nothing found"), and the page is asked again.
+TEST_F(Search, ARefusedStatusFailsThatSearchAndItsPageIsAskedAgain) {
   api.http().on("POST", web_api::search_path, [](const fakesite::request& r) {
     const bool album = fakesite::form_value(r.body, "range") == "album";
     return fakesite::reply::text(fakesite::xml_reply(
@@ -122,15 +124,15 @@ TEST_F(Search, ARefusedStatusShowsAnEmptyPageAndCountsIt) {
   // Requests run in order: once the albums are shown, the videos' reply was read.
   ASSERT_TRUE(controller.search_albums(L"video"));
   ASSERT_TRUE(wait_calls(view, view_call::list, albums, 1));
-  // Its records are not shown; the empty page tells the view the reply came.
-  const auto shown = calls_of(view, view_call::list, videos);
-  ASSERT_EQ(1u, shown.size());
-  EXPECT_TRUE(shown[0].records.empty());
-  // The refused reply read no total of pages, so page 2 comes next.
+  EXPECT_TRUE(calls_of(view, view_call::list, videos).empty());
+  const auto failures = calls_of(view, view_call::error, videos);
+  ASSERT_EQ(1u, failures.size());
+  EXPECT_TRUE(failures[0].page_failure);
+  EXPECT_EQ(videos, failures[0].kind);
   ASSERT_TRUE(controller.search_videos(L"video"));
   ASSERT_TRUE(wait_until([&] { return bodies(web_api::search_path).size() == 3; }));
   const std::vector<std::string> sent = bodies(web_api::search_path);
-  EXPECT_EQ("2", fakesite::form_value(sent[2], "pagenum"));
+  EXPECT_EQ("1", fakesite::form_value(sent[2], "pagenum"));
 }
 
 }  // namespace

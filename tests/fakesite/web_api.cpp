@@ -1,7 +1,9 @@
 #include "tests/fakesite/web_api.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -23,6 +25,14 @@ struct site_content {
   reply update = reply::text(xml_reply("<status>false</status>"));
   std::chrono::milliseconds image_delay{0};
   unsigned channel_count = 0;
+  // The faults by path: refusals left (web_api::forever: no end), empty
+  // replies, stalls; stall_ended wakes the stalled handlers.
+  std::map<std::string, int> refusals;
+  std::set<std::string> empties;
+  std::set<std::string> stalls;
+  std::map<std::string, std::size_t> waiting;
+  std::condition_variable stall_ended;
+  bool stopping = false;
 };
 
 namespace {
@@ -364,11 +374,23 @@ web_api::web_api() : content_(std::make_shared<site_content>()), http_(server::s
   content_->image_base = http_.url(images_path);
   content_->site_host = site_host();
 
-  // Each handler takes the lock and reads the content it shares with the test.
+  // Each handler takes the lock and reads the content it shares with the
+  // test, after the faults of its path.
   const std::shared_ptr<site_content> c = content_;
   auto serve = [c](auto answer) {
     return [c, answer](const request& r) {
-      std::lock_guard<std::mutex> hold(c->lock);
+      std::unique_lock<std::mutex> hold(c->lock);
+      if (c->stalls.count(r.path)) {
+        ++c->waiting[r.path];
+        c->stall_ended.wait(hold, [&] { return c->stopping || !c->stalls.count(r.path); });
+        --c->waiting[r.path];
+      }
+      const auto refusal = c->refusals.find(r.path);
+      if (refusal != c->refusals.end() && refusal->second != 0) {
+        if (refusal->second > 0) --refusal->second;
+        return reply::hang_up();
+      }
+      if (c->empties.count(r.path)) return reply::text(xml_reply(""));
       return answer(*c, r);
     };
   };
@@ -394,7 +416,43 @@ web_api::web_api() : content_(std::make_shared<site_content>()), http_(server::s
   http_.on_any(serve(image));
 }
 
-web_api::~web_api() = default;
+web_api::~web_api() {
+  {
+    std::lock_guard<std::mutex> hold(content_->lock);
+    content_->stopping = true;
+  }
+  content_->stall_ended.notify_all();
+}
+
+void web_api::refuse(const std::string& path, int times) {
+  std::lock_guard<std::mutex> hold(content_->lock);
+  content_->refusals[path] = times;
+}
+
+void web_api::answer_empty(const std::string& path, bool on) {
+  std::lock_guard<std::mutex> hold(content_->lock);
+  if (on)
+    content_->empties.insert(path);
+  else
+    content_->empties.erase(path);
+}
+
+void web_api::stall(const std::string& path, bool on) {
+  {
+    std::lock_guard<std::mutex> hold(content_->lock);
+    if (on)
+      content_->stalls.insert(path);
+    else
+      content_->stalls.erase(path);
+  }
+  content_->stall_ended.notify_all();
+}
+
+std::size_t web_api::stalled(const std::string& path) const {
+  std::lock_guard<std::mutex> hold(content_->lock);
+  const auto found = content_->waiting.find(path);
+  return found == content_->waiting.end() ? 0 : found->second;
+}
 
 server& web_api::http() { return http_; }
 server& web_api::https() { return https_; }

@@ -22,13 +22,14 @@
 // asks; the setters may be called from any thread.
 //
 // Threads: handlers run on the listeners' threads and read the content under
-// a lock. Every member may be called from any thread; the destructor stops
-// both listeners.
+// a lock. Every member may be called from any thread; the destructor lets
+// stalled replies go and stops both listeners.
 #pragma once
 
 #include "tests/fakesite/fakesite.h"
 
 #include <chrono>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -172,6 +173,20 @@ class web_api {
   // The "channel" count of search replies (0 at first).
   void set_channel_count(unsigned count);
   account current_account() const;
+
+  // Faults of one address (a path above, without query), a switch each, all
+  // off at first; any thread:
+  // - refuse: the connection is closed at once, without a reply, for the
+  //   next `times` requests (forever: until refuse(path, 0));
+  // - answer_empty: the reply is a document with nothing in its root (no
+  //   status, no list);
+  // - stall: the reply waits until the switch goes off, then comes as usual.
+  static constexpr int forever = -1;
+  void refuse(const std::string& path, int times = forever);
+  void answer_empty(const std::string& path, bool on = true);
+  void stall(const std::string& path, bool on = true);
+  // How many requests at `path` are waiting on the stall switch now.
+  std::size_t stalled(const std::string& path) const;
   // The reply to every update query from now on; until set, a document whose
   // status is "false".
   void set_update_reply(reply r);

@@ -27,9 +27,15 @@ void recording_view::show_progress(const qel::view::up_down& progress, int kind)
   record_call(call);
 }
 
-void recording_view::error(const qel::exception_base& e) {
+void recording_view::error(const qel::exception_base& e) { record_error(e, 0, false); }
+
+void recording_view::page_failed(const qel::exception_base& e, int kind) { record_error(e, kind, true); }
+
+void recording_view::record_error(const qel::exception_base& e, int kind, bool page) {
   view_call call;
   call.what = view_call::error;
+  call.kind = kind;
+  call.page_failure = page;
   if (const qel::exception_param* param = qel::error_param(e)) {
     call.has_record = true;
     call.code = param->code;

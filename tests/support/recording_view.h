@@ -46,6 +46,7 @@ struct view_call {
   std::string message;
   std::wstring detail;
   bool io_error = false;
+  bool page_failure = false;  // error: came as page_failed, with its list's kind
   int count_value = 0;      // count
   std::wstring removed_id;  // removal
   std::thread::id thread;
@@ -64,6 +65,8 @@ class recording_view : public qel::view, public qel::video_row_remover {
   void show_list(const std::vector<record>& records, int kind) override;
   void show_progress(const qel::view::up_down& progress, int kind) override;
   void error(const qel::exception_base& e) override;
+  // Kept as an error call with the list's kind and page_failure set.
+  void page_failed(const qel::exception_base& e, int kind) override;
   void show_item(const record& item, int kind) override;
   void set_count(int count) override;
   void remove_video(const std::wstring& id) override;
@@ -79,6 +82,7 @@ class recording_view : public qel::view, public qel::video_row_remover {
 
  private:
   void record_call(view_call call);
+  void record_error(const qel::exception_base& e, int kind, bool page);
 
   mutable std::mutex lock_;
   mutable std::condition_variable changed_;

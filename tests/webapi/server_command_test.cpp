@@ -131,25 +131,30 @@ TEST_F(ServerCommand, EmptyPageCountsButGivesNoResults) {
   EXPECT_EQ(query_for(2), with_info.page_query());
 }
 
-TEST_F(ServerCommand, UnreadableReplyCountsAsAnEmptyPage) {
-  command.execute("not xml");
-  EXPECT_EQ(1, owner.parsed);
-  EXPECT_EQ(0, owner.results);
-  EXPECT_TRUE(owner.io_errors.empty());
-  // Its total pages (0) never equal the page index: paging goes on.
-  EXPECT_EQ(query_for(2), command.page_query());
+// A reply without records whose status is no success (here one that reads
+// as nothing) is the site's refusal: an io_error, and the page is not read.
+TEST_F(ServerCommand, ARefusedReplyFailsAndDoesNotCount) {
+  for (const std::string reply : {std::string("not xml"),
+                                   std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><status>false</status></root>")}) {
+    EXPECT_THROW(command.execute(reply), qel::io_error) << reply;
+    EXPECT_EQ(0, owner.parsed);
+    EXPECT_EQ(0, owner.results);
+    EXPECT_EQ(query_for(1), command.page_query());
+  }
 }
 
 struct throwing_xml_parser {
   explicit throwing_xml_parser(const std::string&) {
     throw xercesc::RuntimeException(__FILE__, __LINE__, xercesc::XMLExcepts::Gen_ParseInProgress);
   }
+  bool status = false;
   int totalpages = 0;
   std::vector<boost::shared_ptr<qel::video_parser>> items;
 };
 
 struct throwing_other_parser {
   explicit throwing_other_parser(const std::string&) { throw std::runtime_error("other"); }
+  bool status = false;
   int totalpages = 0;
   std::vector<boost::shared_ptr<qel::video_parser>> items;
 };
