@@ -149,8 +149,12 @@ class CMainFrame : public qel::view_frame,
   // Sets the label's text and redraws it; nothing when the skin has no such
   // label. Any thread.
   void SetLabelText(const std::wstring& label, const std::wstring& text) override;
+  // The failure of the album list shown: an album's videos or the hot albums.
   void ShowAlbumFailure(int flag) override;
   void ShowNewestFailure(int flag) override;
+  void ShowMyVideosLoading(bool loading) override;
+  void ShowListLoading(list which, bool loading) override;
+  void ShowListFailure(list which, int flag) override;
   // A progress row (state 2 with a speed) starts the row's quiet clock, any
   // other state but 0 stops it (quiet_transfers).
   void RenderDownloadRow(const qel::task_row& row) override;
@@ -469,6 +473,17 @@ class CMainFrame : public qel::view_frame,
   control NewListItem(control layout, const std::wstring& key, const wchar_t* image_prefix, const std::wstring& image);
   // The start page with today's picks (true) or the hot albums (false).
   void ShowStartList(bool picks);
+  // Each start list's reload panel in its place while that list is shown
+  // and failed, and no other list's; then the loading hints.
+  void ShowStartPanels();
+  // Each shared loading hint as the list shown beside it waits or not; the
+  // search's failure text as its list shown failed.
+  void ShowListHints();
+  // Asks a list with a reload panel for its page 1 again (its panel's
+  // 重新加载), unless a request of the list is under way.
+  void ReloadList(list which);
+  // Whether the list is the one shown in its place (its page may be hidden).
+  bool ListShown(list which) const;
   // Video management (false) or the upload centre (true).
   void ShowManagementPage(bool upload_centre);
   // Rows 44 to 49: the list shows what its bar points at, and asks for its
@@ -922,6 +937,11 @@ class CMainFrame : public qel::view_frame,
   std::atomic<int> album_results_{0};
   std::atomic<int> channel_results_{0};
   bool player_page_ = false;
+  // The start page shows today's picks (else the hot albums). Which lists
+  // wait for a page and which failed last (by view_frame::list).
+  bool picks_shown_ = true;
+  bool list_loading_[6] = {};
+  bool list_failed_[6] = {};
   // The frame before full screen, for the way back.
   platform::ui::rect full_screen_from_;
   // The skin window follows the frame's size once the start page sized the

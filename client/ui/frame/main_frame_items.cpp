@@ -148,8 +148,6 @@ int CMainFrame::Onremenzhuanji_buton_file_BtnClick(control source, std::intptr_t
   const bool hot = kind == 161;
   qel::hot_album_controler* albums = hot ? hot_album_ctrl_.get() : found_album_ctrl_.get();
   if (!albums) return 0;
-  set_shown(hot ? ctl.hot_album_tip : ctl.search_tip, false);
-  set_shown(hot ? ctl.hot_album_tip2 : ctl.search_tip2, false);
   item.set_selected(true);
   albums->reset_album_videos();
   const control videos = hot ? ctl.remenzhuanji_child_layout : ctl.SearchZhuanji_child_layout;
@@ -166,7 +164,18 @@ int CMainFrame::Onremenzhuanji_buton_file_BtnClick(control source, std::intptr_t
   set_shown(hot ? ctl.remenzhuanji_child_layout_back : ctl.SearchZhuanjiChildLayoutBack, true);
   set_shown(videos, true);
   EmptyList(videos);
-  albums->query_album_videos(album);
+  // The album's own loading and failure from now on (the hints of the
+  // album list go as it is no longer shown).
+  const list which = hot ? list::album_videos : list::search_album_videos;
+  if (hot) picks_shown_ = false;  // the album's videos stand where the hot albums stood
+  list_failed_[static_cast<std::size_t>(which)] = false;
+  if (albums->query_album_videos(album)) {
+    ShowListLoading(which, true);
+  } else {
+    (hot ? album_video_page : found_album_page) = 1;
+    ShowListLoading(which, false);
+  }
+  ShowStartPanels();
   return 0;
 }
 

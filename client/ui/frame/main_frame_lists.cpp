@@ -376,21 +376,33 @@ void CMainFrame::FillEmptyLists() {
   }
   if (albums && search) {
     log_debug("亲，专辑---需要您取数据了又！！！\n");
-    if (search->search_albums(keyword)) set_visible(ctl.search_tip, true);
+    if (search->search_albums(keyword)) ShowListLoading(list::album_results, true);
   }
   if (videos && search) {
     log_debug("亲，视频---需要您取数据了又！！！\n");
-    if (search->search_videos(keyword)) set_visible(ctl.search_tip, true);
+    if (search->search_videos(keyword)) ShowListLoading(list::video_results, true);
     else video_result_page = 1;
   }
-  if (hot_albums && wants(ctl.remenzhuanji_layout) && hot_album_page.exchange(0) == 1) {
-    if (!hot_albums->query_hot_albums()) hot_album_page = 1;
+  // A list whose panel shows (its page failed) is hidden, so it asks here
+  // only when shown again; its panel stays until its page comes.
+  auto wants_or_failed = [&](list which, control layout) {
+    const std::size_t i = static_cast<std::size_t>(which);
+    if (!list_failed_[i]) return wants(layout);
+    return layout && layout.first_child() && !layout.first_child().next_sibling() && ListShown(which);
+  };
+  if (hot_albums && wants_or_failed(list::hot_albums, ctl.remenzhuanji_layout) && hot_album_page.exchange(0) == 1) {
+    if (hot_albums->query_hot_albums()) ShowListLoading(list::hot_albums, true);
+    else hot_album_page = 1;
   }
-  if (wants(ctl.remenzhuanji_child_layout)) ask_album_page(album_video_page, album_video_lock, album_id, hot_albums);
-  if (wants(ctl.SearchZhuanji_child_layout))
-    ask_album_page(found_album_page, search_album_lock, found_album_id, found_albums);
-  if (newest && wants(ctl.jinrituijian_layout) && newest_page.exchange(0) == 1) {
-    if (!newest->query_newest()) newest_page = 1;
+  if (wants_or_failed(list::album_videos, ctl.remenzhuanji_child_layout) &&
+      ask_album_page(album_video_page, album_video_lock, album_id, hot_albums))
+    ShowListLoading(list::album_videos, true);
+  if (wants(ctl.SearchZhuanji_child_layout) &&
+      ask_album_page(found_album_page, search_album_lock, found_album_id, found_albums))
+    ShowListLoading(list::search_album_videos, true);
+  if (newest && wants_or_failed(list::newest, ctl.jinrituijian_layout) && newest_page.exchange(0) == 1) {
+    if (newest->query_newest()) ShowListLoading(list::newest, true);
+    else newest_page = 1;
   }
 }
 
@@ -441,7 +453,7 @@ int CMainFrame::PageList(list which, control, std::intptr_t action) {
       asked = ask_album_page(found_album_page, search_album_lock, found_album_id, found_albums);
       break;
   }
-  if (asked) set_visible(ctl.hot_album_tip, true);
+  if (asked) ShowListLoading(which, true);
   return 0;
 }
 
@@ -507,8 +519,8 @@ void CMainFrame::ShowStartList(bool picks) {
   set_visible(ctl.remenzhuanji_layout, !picks);
   set_visible(platform::skin::GetPluginByName(handle(), L"remenzhuanji_v_scrollbar"), !picks);
   set_visible(ctl.remenzhuanji_child_layout_back, false);
-  set_visible(ctl.hot_album_tip, false);
-  set_visible(ctl.hot_album_tip2, false);
+  picks_shown_ = picks;
+  ShowStartPanels();
   if (!picks) hot_album_page = 1;
   RelayoutContentLists();
   platform::skin::Plugin_Redraw(ctl.MainFrame_Window, 1);
@@ -545,6 +557,7 @@ int CMainFrame::Oncheckbox_jinchaituijian_Check(control, std::intptr_t, std::int
   SetMainTabStates(ctl.checkbox_jinchaituijian);
   newest_page = 1;
   hot_album_page = 1;
+  ShowStartPanels();
   RelayoutContentLists();
   platform::skin::Plugin_Redraw(ctl.MainFrame_Window, 1);
   return 0;
@@ -615,55 +628,126 @@ int CMainFrame::Onbutton_bofangqi_fanhui_BtnClick(control, std::intptr_t, std::i
 
 // ---- offline reload -------------------------------------------------
 
-// Each reload takes the failure away again, so the list's page shows once it
-// arrives (a new failure brings it back).
 int CMainFrame::Onno_net_video_btn_BtnClick(control, std::intptr_t, std::intptr_t) {
-  ShowNewestFailure(0);
-  if (newest) newest->query_newest();
+  ReloadList(list::newest);
   return 0;
 }
 
 int CMainFrame::Onno_net_album_btn_BtnClick(control, std::intptr_t, std::intptr_t) {
-  ShowAlbumFailure(0);
-  if (hot_albums) hot_albums->query_hot_albums();
+  ReloadList(list::hot_albums);
   return 0;
 }
 
 int CMainFrame::Onno_net_album_video_btn_BtnClick(control, std::intptr_t, std::intptr_t) {
-  ShowAlbumFailure(0);
-  qel::view::album open;
-  {
-    std::lock_guard<std::recursive_mutex> hold(album_video_lock);
-    open.id = album_id;
-  }
-  if (hot_albums && !open.id.empty()) hot_albums->query_album_videos(open);
+  ReloadList(list::album_videos);
   return 0;
 }
 
-// ---- failures of a page ----------------------------------------------------------
+// The list starts again at page 1: its panel goes, its items and its pages
+// read are forgotten, and its first page is asked for with the loading hint.
+// A list whose request is under way (its flag taken) is left to it.
+void CMainFrame::ReloadList(list which) {
+  std::atomic<int>& flag = which == list::newest       ? newest_page
+                           : which == list::hot_albums ? hot_album_page
+                                                       : album_video_page;
+  if (flag.exchange(0) != 1) return;
+  ShowListFailure(which, 0);
+  EmptyList(container(which));
+  bool asked = false;
+  if (which == list::newest && newest) {
+    newest->reset_newest();
+    asked = newest->query_newest();
+  } else if (which == list::hot_albums && hot_albums) {
+    hot_albums->reset_hot_albums();
+    asked = hot_albums->query_hot_albums();
+  } else if (which == list::album_videos && hot_albums) {
+    qel::view::album open;
+    {
+      std::lock_guard<std::recursive_mutex> hold(album_video_lock);
+      open.id = album_id;
+    }
+    hot_albums->reset_album_videos();
+    asked = !open.id.empty() && hot_albums->query_album_videos(open);
+  }
+  if (asked) ShowListLoading(which, true);
+  else flag = 1;
+}
+
+// ---- loading and failures of a list ------------------------------------------------
 
 namespace {
 
-// The page's failure panel in state `flag` (1 shown), its list the other way.
-void show_failure(control panel, control list, int flag) {
-  if (!panel) return;
-  const bool shown = panel.props().visible;
-  if (shown == (flag != 0)) return;
-  platform::skin::Plugin_SetVisible(panel, flag);
-  platform::skin::Plugin_Redraw(panel, 1);
-  if (list) platform::skin::Plugin_SetVisible(list, flag ? 0 : 1);
-  if (const control page = panel.parent()) platform::skin::Plugin_Redraw(page, 1);
+// Shows or hides the control, with a redraw when that changed it.
+void show_if(control c, bool shown) {
+  if (!c || c.props().visible == shown) return;
+  platform::skin::Plugin_SetVisible(c, shown ? 1 : 0);
+  platform::skin::Plugin_Redraw(c, 1);
+  if (const control page = c.parent()) platform::skin::Plugin_Redraw(page, 1);
 }
 
 }  // namespace
 
-void CMainFrame::ShowAlbumFailure(int flag) {
-  // The album list shown decides which failure: the hot albums or an album's videos.
-  if (ctl.remenzhuanji_child_layout_back && ctl.remenzhuanji_child_layout_back.props().visible) {
-    show_failure(ctl.albumvideo_reload_lay, ctl.remenzhuanji_child_layout, flag);
-  } else {
-    show_failure(ctl.album_reload_lay, ctl.remenzhuanji_layout, flag);
+bool CMainFrame::ListShown(list which) const {
+  const bool album_open = ctl.remenzhuanji_child_layout_back && ctl.remenzhuanji_child_layout_back.props().visible;
+  const bool found_open = ctl.SearchZhuanjiChildLayoutBack && ctl.SearchZhuanjiChildLayoutBack.props().visible;
+  switch (which) {
+    case list::newest: return picks_shown_;
+    case list::hot_albums: return !picks_shown_ && !album_open;
+    case list::album_videos: return !picks_shown_ && album_open;
+    case list::video_results: return search_tab_ == 0 && !found_open;
+    case list::album_results: return search_tab_ == 1 && !found_open;
+    case list::search_album_videos: return found_open;
   }
+  return false;
 }
 
-void CMainFrame::ShowNewestFailure(int flag) { show_failure(ctl.video_reload_lay, ctl.jinrituijian_layout, flag); }
+void CMainFrame::ShowStartPanels() {
+  const struct {
+    list which;
+    control panel;
+    control layout;
+  } lists[] = {{list::newest, ctl.video_reload_lay, ctl.jinrituijian_layout},
+               {list::hot_albums, ctl.album_reload_lay, ctl.remenzhuanji_layout},
+               {list::album_videos, ctl.albumvideo_reload_lay, ctl.remenzhuanji_child_layout}};
+  for (const auto& l : lists) {
+    const bool shown = ListShown(l.which);
+    const bool failed = list_failed_[static_cast<std::size_t>(l.which)];
+    show_if(l.panel, shown && failed);
+    if (shown && l.layout) show_if(l.layout, !failed);
+  }
+  ShowListHints();
+}
+
+void CMainFrame::ShowListHints() {
+  auto waits = [this](list which) {
+    const std::size_t i = static_cast<std::size_t>(which);
+    return ListShown(which) && list_loading_[i];
+  };
+  // A start list's hint gives way to its panel.
+  auto start_waits = [&](list which) { return waits(which) && !list_failed_[static_cast<std::size_t>(which)]; };
+  show_if(ctl.hot_album_tip, start_waits(list::newest) || start_waits(list::hot_albums));
+  show_if(ctl.hot_album_tip2, start_waits(list::album_videos));
+  show_if(ctl.search_tip, waits(list::video_results) || waits(list::album_results));
+  show_if(ctl.search_tip2, waits(list::search_album_videos));
+  auto failed = [this](list which) { return ListShown(which) && list_failed_[static_cast<std::size_t>(which)]; };
+  show_if(platform::skin::GetPluginByName(handle(), L"search_fail_tip"),
+          failed(list::video_results) || failed(list::album_results));
+}
+
+void CMainFrame::ShowListLoading(list which, bool loading) {
+  list_loading_[static_cast<std::size_t>(which)] = loading;
+  ShowListHints();
+}
+
+void CMainFrame::ShowListFailure(list which, int flag) {
+  list_failed_[static_cast<std::size_t>(which)] = flag != 0;
+  ShowStartPanels();
+}
+
+void CMainFrame::ShowAlbumFailure(int flag) {
+  ShowListFailure(ListShown(list::album_videos) ? list::album_videos : list::hot_albums, flag);
+}
+
+void CMainFrame::ShowNewestFailure(int flag) { ShowListFailure(list::newest, flag); }
+
+void CMainFrame::ShowMyVideosLoading(bool loading) { set_visible(ctl.my_video_tip, loading); }

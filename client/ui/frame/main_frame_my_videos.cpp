@@ -100,9 +100,12 @@ void CMainFrame::QueryMyVideos(int kind) {
     if (kind == published_kind) my_video_chosen_ = control();
     qel::list_items::empty(list);
   }
-  // Never with a frame list lock held: the request thread holds the list
-  // request's lock when it takes the frame's.
-  my_videos_->query_my_videos(*user_, kind);
+  // Signed out, no list is asked for and none loads. Never with a frame list
+  // lock held: the request thread holds the list request's lock when it
+  // takes the frame's.
+  const bool signed_in = !user_->access_token.empty();
+  ShowMyVideosLoading(signed_in);
+  if (signed_in) my_videos_->query_my_videos(*user_, kind);
 }
 
 void CMainFrame::DeleteMyVideos() {

@@ -14,6 +14,7 @@
 #include <mutex>
 
 using platform::skin::control;
+using list = qel::view_frame::list;
 
 namespace {
 
@@ -90,8 +91,9 @@ void CMainFrame::RunSearch() {
   bool fresh = false;
   {
     std::lock_guard<std::recursive_mutex> hold(search_lock);
-    if (keyword != search_keyword) {
+    if (keyword != search_keyword || search_failed) {
       fresh = true;
+      search_failed = false;
       search_keyword = keyword;
       video_search_page = 1;
       album_search_page = 1;
@@ -101,6 +103,10 @@ void CMainFrame::RunSearch() {
     // The controller first, so that no picture of the last keyword's
     // results is added after the lists below are emptied.
     if (search) search->start_keyword(keyword);
+    for (const list which : {list::video_results, list::album_results}) {
+      list_failed_[static_cast<std::size_t>(which)] = false;
+      list_loading_[static_cast<std::size_t>(which)] = false;
+    }
     SetSearchCounts(0, 0, 0);
     EmptyList(ctl.shiping_layout);
     EmptyList(ctl.zhuanji_layout);
@@ -118,16 +124,16 @@ void CMainFrame::RunSearch() {
         ++video_search_page;
       }
       video_result_page = 0;
-      platform::skin::Plugin_SetVisible(ctl.search_tip, 1);
-      if (!search->search_videos(keyword)) video_result_page = 1;
+      if (search->search_videos(keyword)) ShowListLoading(list::video_results, true);
+      else video_result_page = 1;
     } else if (search && search_tab_ == 1) {
       {
         std::lock_guard<std::recursive_mutex> hold(search_lock);
         ++album_search_page;
       }
-      platform::skin::Plugin_SetVisible(ctl.search_tip, 1);
-      search->search_albums(keyword);
+      if (search->search_albums(keyword)) ShowListLoading(list::album_results, true);
     }
+    ShowListHints();
   }
   platform::skin::Plugin_Redraw(ctl.MainFrame_Window, 1);
 }
@@ -146,6 +152,7 @@ void CMainFrame::ShowResultTab(int tab) {
     if (const control bar = platform::skin::GetPluginByName(handle(), tabs[i].bar)) platform::skin::Plugin_SetVisible(bar, shown);
   }
   platform::skin::Plugin_SetVisible(ctl.SearchZhuanjiChildLayoutBack, 0);
+  ShowListHints();
   platform::skin::Plugin_Redraw(ctl.tab_button_search_tabpage_layout, 1);
 }
 

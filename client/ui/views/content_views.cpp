@@ -9,6 +9,7 @@
 #include <boost/exception/diagnostic_information.hpp>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace qel {
@@ -33,10 +34,15 @@ void add_items(view_frame& frame, const std::vector<view::record>& records, plat
 // A list's next page, asked by whoever takes its flag (1: no page under
 // way): this thread after a page, or the UI thread on a scroll, never both,
 // so no page comes twice. The flag stays clear while a page is asked for;
-// the last page asks for none and gives it back.
+// the last page asks for none and gives it back. A page without records
+// asks for no next one here (a scroll still may): an empty list would
+// otherwise be asked page after page.
 template <class Ask>
-void ask_once(std::atomic<int>& flag, Ask ask) {
-  if (flag.exchange(0) == 1 && !ask()) flag = 1;
+bool ask_once(std::atomic<int>& flag, Ask ask) {
+  if (flag.exchange(0) != 1) return false;
+  if (ask()) return true;
+  flag = 1;
+  return false;
 }
 
 void relayout(view_frame& frame, platform::skin::control container) {
@@ -44,20 +50,43 @@ void relayout(view_frame& frame, platform::skin::control container) {
   frame.RelayoutList(container, where.width(), where.height());
 }
 
-// The content views' error: the log, then with an error record its balloon
-// and the page's failure.
-template <class Failure>
-void report(const frame_view& v, view_frame* frame, const exception_base& e, const char* prefix, Failure show_failure) {
+// The list's page was handled (its records added, or none came): its
+// failure is over, and it still loads when it asked for the next page.
+void page_handled(view_frame& frame, list which, bool asked_more) {
+  frame.post_call([which, asked_more](view_frame& f) {
+    f.ShowListFailure(which, 0);
+    f.ShowListLoading(which, asked_more);
+  });
+}
+
+// The content views' error: the log, with an error record its balloon, then
+// `after` on the UI thread.
+void report(const frame_view& v, view_frame* frame, const exception_base& e, const char* prefix,
+            std::function<void(view_frame&)> after) {
   const std::string diagnostic = boost::diagnostic_information(e);
   if (!diagnostic.empty()) BOOST_LOG_SEV(log::instance(), log::error) << prefix << diagnostic;
+  if (!frame) return;
   const exception_param* param = error_param(e);
-  if (!param || !frame) return;
-  BOOST_LOG_SEV(log::instance(), log::error) << prefix << param->message << ", code " << param->code;
   std::wstring text;
-  v.error_text(param->code, text);
-  frame->post_call([text, show_failure](view_frame& f) {
-    f.ShowBalloon(L"error", text);
-    show_failure(f);
+  if (param) {
+    BOOST_LOG_SEV(log::instance(), log::error) << prefix << param->message << ", code " << param->code;
+    v.error_text(param->code, text);
+  }
+  frame->post_call([text, has_text = param != nullptr, after](view_frame& f) {
+    if (has_text) f.ShowBalloon(L"error", text);
+    if (after) after(f);
+  });
+}
+
+// A page of the list failed: its loading ends, its panel or failure text
+// shows, and then its flag (taken when the page was asked) comes back, so
+// the list may ask for the page again.
+void report_page_failed(const frame_view& v, view_frame* frame, const exception_base& e, const char* prefix,
+                        list which, std::atomic<int> view_frame::*flag) {
+  report(v, frame, e, prefix, [which, flag](view_frame& f) {
+    f.ShowListLoading(which, false);
+    f.ShowListFailure(which, 1);
+    if (flag) f.*flag = 1;
   });
 }
 
@@ -72,19 +101,23 @@ void hot_album_view::show_list(const std::vector<record>& records, int kind) {
     add_items<album>(*frame_, records, container);
     frame_->LayoutHotAlbums();
     frame_->hot_album_page = 1;
-    if (frame_->NeedsMoreItems(container) && frame_->hot_albums)
-      ask_once(frame_->hot_album_page, [&] { return frame_->hot_albums->query_hot_albums(); });
+    bool asked = false;
+    if (!records.empty() && frame_->NeedsMoreItems(container) && frame_->hot_albums)
+      asked = ask_once(frame_->hot_album_page, [&] { return frame_->hot_albums->query_hot_albums(); });
+    page_handled(*frame_, list::hot_albums, asked);
   } else if (kind == kind_videos) {
     std::lock_guard<std::recursive_mutex> hold(frame_->album_video_lock);
     const auto container = frame_->container(list::album_videos);
     add_items<video>(*frame_, records, container);
     frame_->album_video_page = 1;
     relayout(*frame_, container);
-    if (frame_->NeedsMoreItems(container) && frame_->hot_albums) {
+    bool asked = false;
+    if (!records.empty() && frame_->NeedsMoreItems(container) && frame_->hot_albums) {
       album open;
       open.id = frame_->album_id;
-      ask_once(frame_->album_video_page, [&] { return frame_->hot_albums->query_album_videos(open); });
+      asked = ask_once(frame_->album_video_page, [&] { return frame_->hot_albums->query_album_videos(open); });
     }
+    page_handled(*frame_, list::album_videos, asked);
   }
 }
 
@@ -99,21 +132,31 @@ void hot_album_view::show_item(const record& item, int kind) {
   }
 }
 
-void hot_album_view::error(const exception_base& e) {
-  report(*this, frame_, e, "hot_album_view::error--->", [](view_frame& f) { f.ShowAlbumFailure(1); });
+// A picture that could not be fetched: the log and the balloon; the list
+// stays.
+void hot_album_view::error(const exception_base& e) { report(*this, frame_, e, "hot_album_view::error--->", nullptr); }
+
+void hot_album_view::page_failed(const exception_base& e, int kind) {
+  if (kind == kind_hot_albums)
+    report_page_failed(*this, frame_, e, "hot_album_view::error--->", list::hot_albums, &view_frame::hot_album_page);
+  else if (kind == kind_videos)
+    report_page_failed(*this, frame_, e, "hot_album_view::error--->", list::album_videos,
+                       &view_frame::album_video_page);
 }
 
 // ---- newest recommendations ------------------------------------------------
 
 void newest_recommand_view::show_list(const std::vector<record>& records, int) {
-  if (!frame_ || records.empty()) return;
+  if (!frame_) return;
   const auto container = frame_->container(list::newest);
   add_items<video>(*frame_, records, container);
   frame_->newest_page = 1;
   relayout(*frame_, container);
-  if (frame_->NeedsMoreItems(container) && frame_->newest)
-    ask_once(frame_->newest_page, [&] { return frame_->newest->query_newest(); });
-  frame_->newest_page_shown = 1;
+  bool asked = false;
+  if (!records.empty() && frame_->NeedsMoreItems(container) && frame_->newest)
+    asked = ask_once(frame_->newest_page, [&] { return frame_->newest->query_newest(); });
+  if (!records.empty()) frame_->newest_page_shown = 1;
+  page_handled(*frame_, list::newest, asked);
 }
 
 void newest_recommand_view::show_item(const record& item, int) {
@@ -121,7 +164,11 @@ void newest_recommand_view::show_item(const record& item, int) {
 }
 
 void newest_recommand_view::error(const exception_base& e) {
-  report(*this, frame_, e, "newest_recommand_view::error--->", [](view_frame& f) { f.ShowNewestFailure(1); });
+  report(*this, frame_, e, "newest_recommand_view::error--->", nullptr);
+}
+
+void newest_recommand_view::page_failed(const exception_base& e, int) {
+  report_page_failed(*this, frame_, e, "newest_recommand_view::error--->", list::newest, &view_frame::newest_page);
 }
 
 // ---- search ----------------------------------------------------------------
@@ -142,10 +189,11 @@ void search_view::show_list(const std::vector<record>& records, int kind) {
   if (!frame_) return;
   std::lock_guard<std::recursive_mutex> hold(frame_->search_lock);
   if ((kind == kind_video_search || kind == kind_album_search) && records.empty()) {
-    // Nothing found (or the reply failed): the counts settle the search and
-    // the list stays as it is; no further page is asked for this keyword
-    // (the video flag stays clear until a new keyword).
+    // Nothing found: the counts settle the search and the list stays as it
+    // is; no further page is asked for this keyword (the video flag stays
+    // clear until a new keyword).
     show_search_counts(*frame_);
+    page_handled(*frame_, kind == kind_video_search ? list::video_results : list::album_results, false);
     return;
   }
   if (kind == kind_video_search) {
@@ -154,38 +202,60 @@ void search_view::show_list(const std::vector<record>& records, int kind) {
     add_items<video>(*frame_, records, container);
     frame_->video_result_page = 1;
     relayout(*frame_, container);
+    bool asked = false;
     if (frame_->NeedsMoreItems(container) && frame_->search) {
-      frame_->search->search_videos(frame_->search_keyword);
+      asked = frame_->search->search_videos(frame_->search_keyword);
       ++frame_->video_search_page;
     }
+    page_handled(*frame_, list::video_results, asked);
   } else if (kind == kind_album_search) {
     show_search_counts(*frame_);
     const auto container = frame_->container(list::album_results);
     add_items<album>(*frame_, records, container);
     relayout(*frame_, container);
+    bool asked = false;
     if (frame_->NeedsMoreItems(container) && frame_->search) {
-      frame_->search->search_albums(frame_->search_keyword);
+      asked = frame_->search->search_albums(frame_->search_keyword);
       ++frame_->album_search_page;
     }
+    page_handled(*frame_, list::album_results, asked);
   } else if (kind == kind_videos) {
     std::lock_guard<std::recursive_mutex> hold_album(frame_->search_album_lock);
     const auto container = frame_->container(list::search_album_videos);
     add_items<video>(*frame_, records, container);
     frame_->found_album_page = 1;
     relayout(*frame_, container);
-    if (frame_->NeedsMoreItems(container) && frame_->found_albums) {
+    bool asked = false;
+    if (!records.empty() && frame_->NeedsMoreItems(container) && frame_->found_albums) {
       album open;
       open.id = frame_->found_album_id;
-      ask_once(frame_->found_album_page, [&] { return frame_->found_albums->query_album_videos(open); });
+      asked = ask_once(frame_->found_album_page, [&] { return frame_->found_albums->query_album_videos(open); });
     }
+    page_handled(*frame_, list::search_album_videos, asked);
   }
 }
 
-// A failed search ends the loading too (logged as before): the tabs keep
-// the last counts.
-void search_view::error(const exception_base& e) {
-  view::error(e);
-  if (frame_) show_search_counts(*frame_);
+// A picture that could not be fetched: logged as before.
+void search_view::error(const exception_base& e) { view::error(e); }
+
+// A failed search says so (the balloon and the failure text) and is marked
+// failed, so that searching its keyword again asks the site again. The
+// counts stay as the last reply gave them.
+void search_view::page_failed(const exception_base& e, int kind) {
+  if (!frame_) return;
+  if (kind == kind_videos) {
+    report_page_failed(*this, frame_, e, "search_view::error--->", list::search_album_videos,
+                       &view_frame::found_album_page);
+    return;
+  }
+  if (kind != kind_video_search && kind != kind_album_search) return;
+  {
+    std::lock_guard<std::recursive_mutex> hold(frame_->search_lock);
+    frame_->search_failed = true;
+  }
+  const bool videos = kind == kind_video_search;
+  report_page_failed(*this, frame_, e, "search_view::error--->", videos ? list::video_results : list::album_results,
+                     videos ? &view_frame::video_result_page : nullptr);
 }
 
 void search_view::show_item(const record& item, int kind) {

@@ -27,6 +27,16 @@ const std::size_t message_word = 101;    // "条"
 const std::size_t including = 102;       // "包含"
 const std::size_t unread_words = 103;    // "条未读"
 
+// The page flag of a my-videos list, by its kind; null for another kind.
+std::atomic<int>* page_flag(view_frame& frame, int kind) {
+  switch (kind) {
+    case view::kind_my_videos: return &frame.published_page;
+    case view::kind_my_videos_pending: return &frame.pending_page;
+    case view::kind_my_videos_rejected: return &frame.rejected_page;
+    default: return nullptr;
+  }
+}
+
 // A picture of the skin folder, named by the table.
 std::wstring program_picture(std::size_t entry) { return platform::from_path(program_relative(ui_text[entry])); }
 
@@ -68,13 +78,10 @@ void my_videos_view::show_list(const std::vector<record>& records, int kind) {
         return;
     }
   }
-  // The page asked for has arrived: the list may ask for the next one.
-  switch (kind) {
-    case kind_my_videos: frame_->published_page = 1; break;
-    case kind_my_videos_pending: frame_->pending_page = 1; break;
-    case kind_my_videos_rejected: frame_->rejected_page = 1; break;
-    default: break;
-  }
+  // The page asked for has arrived (with rows or none): the loading ends and
+  // the list may ask for the next one.
+  frame_->ShowMyVideosLoading(false);
+  if (std::atomic<int>* flag = page_flag(*frame_, kind)) *flag = 1;
 }
 
 void my_videos_view::show_item(const record& item, int kind) {
@@ -87,6 +94,16 @@ void my_videos_view::show_item(const record& item, int kind) {
 }
 
 void my_videos_view::error(const exception_base& e) { report_error(e, "my_videos_view::error--->"); }
+
+// A page that failed ends the loading with the balloon; the list may ask for
+// the page again (its tab, or a scroll).
+void my_videos_view::page_failed(const exception_base& e, int kind) {
+  report_error(e, "my_videos_view::error--->");
+  if (!frame_) return;
+  std::lock_guard<std::recursive_mutex> hold(frame_->my_videos_lock);
+  frame_->ShowMyVideosLoading(false);
+  if (std::atomic<int>* flag = page_flag(*frame_, kind)) *flag = 1;
+}
 
 void my_videos_view::remove_video(const std::wstring& id) {
   if (frame_) frame_->post_call([id](view_frame& f) { f.RemoveRowByKey(L"yifabu_listboxex", id); });

@@ -92,8 +92,17 @@ class view_frame : public platform::ui::window {
   virtual void SetLabelText(const std::wstring& label, const std::wstring& text) = 0;
   virtual void ShowAlbumFailure(int flag) = 0;
   virtual void ShowNewestFailure(int flag) = 0;
+  // The my-videos lists' loading hint, shown while a page is asked for.
+  virtual void ShowMyVideosLoading(bool loading) = 0;
 
   // ---- UI thread ---------------------------------------------------------
+  // Whether the list waits for a page: its loading hint shows while the
+  // list is the one shown where the hint stands (lists share hints).
+  virtual void ShowListLoading(list which, bool loading) = 0;
+  // The list's last page failed (1) or came (0). A list with a reload panel
+  // shows the panel in its place while it is the list shown; the search
+  // results show their failure text.
+  virtual void ShowListFailure(list which, int flag) = 0;
   virtual void RenderDownloadRow(const task_row& row) = 0;
   virtual void RenderUploadRow(const task_row& row) = 0;
   virtual void SetDownloadState(const std::wstring& id, int state) = 0;
@@ -141,6 +150,8 @@ class view_frame : public platform::ui::window {
   std::recursive_mutex my_videos_lock;
 
   std::wstring search_keyword;  // search_lock
+  // The last search failed: searching its keyword again starts it again.
+  bool search_failed = false;   // search_lock
   int video_search_page = 0;    // search_lock
   int album_search_page = 0;    // search_lock
   std::wstring album_id;        // album_video_lock

@@ -23,6 +23,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -476,6 +477,195 @@ TEST_F(MainFrameLists, AFoundAlbumPagesToItsEndAndItsBackButtonShowsTheAlbumsAga
   EXPECT_TRUE(platform::skin::Plugin_IsVisible(named(L"zhuanji_v_scrollbar")));
   EXPECT_FALSE(platform::skin::Plugin_IsVisible(named(L"SearchZhuanjiChildLayoutBack")));
   EXPECT_EQ(1u, items_of(albums).size());
+}
+
+// ---- a failing site ------------------------------------------------------------
+
+// Each list against a site that refuses its page, answers it empty, or
+// stalls it: the list ends its loading (its own hint goes), shows its own
+// panel (or, without one, the balloon and for the search its failure text)
+// and no other list's panel, and fills once the site answers: after
+// 重新加载, or the tab (the search: 搜索) again. A stalled page shows the
+// list's hint until it comes.
+TEST_F(MainFrameLists, EachListEndsItsLoadingOnAFailureShowsItsOwnPanelAndFillsAgain) {
+  using fault = void (*)(fakesite::web_api&, const char* path, bool on);
+  const struct {
+    const char* name;
+    fault set;
+    bool fails;
+  } faults[] = {
+      {"refused", [](fakesite::web_api& a, const char* p, bool on) { a.refuse(p, on ? fakesite::web_api::forever : 0); },
+       true},
+      {"empty reply", [](fakesite::web_api& a, const char* p, bool on) { a.answer_empty(p, on); }, true},
+      {"stalled", [](fakesite::web_api& a, const char* p, bool on) { a.stall(p, on); }, false},
+  };
+  const struct {
+    const char* name;
+    const char* path;
+    const wchar_t* layout;
+    const wchar_t* hint;
+    const wchar_t* panel;        // null: the list has none
+    const wchar_t* reload;       // the panel's button, or the action that asks again
+    std::function<void()> open;  // shows the list, which asks its first page
+    std::size_t items;
+  } lists[] = {
+      {"picks", fakesite::web_api::recommend_path, L"jinrituijian_layout", L"hot_album_tip", L"video_reload_lay",
+       L"no_net_video_btn", [] {}, 3},
+      {"hot albums", fakesite::web_api::hot_albums_path, L"remenzhuanji_layout", L"hot_album_tip",
+       L"album_reload_lay", L"no_net_album_btn", [&] { click(L"remenzhuanji"); }, 2},
+      {"an album's videos", fakesite::web_api::album_videos_path, L"remenzhuanji_child_layout", L"hot_album_tip2",
+       L"albumvideo_reload_lay", L"no_net_album_video_btn",
+       [&] {
+         click(L"remenzhuanji");
+         ASSERT_TRUE(wait_items(named(L"remenzhuanji_layout"), 2u));
+         click(L"remenzhuanji_buton_file_a1");
+       },
+       2},
+      {"found videos", fakesite::web_api::search_path, L"shiping_layout", L"search_tip", nullptr, L"button_search",
+       [&] {
+         frame->search_box()->user_edited(L"e");
+         click(L"button_search");
+       },
+       2},
+      {"found albums", fakesite::web_api::search_path, L"zhuanji_layout", L"search_tip", nullptr, L"button_search",
+       [&] {
+         frame->search_box()->user_edited(L"e");
+         click(L"button_search");
+         click(L"zhuanji");
+       },
+       2},
+      {"a found album's videos", fakesite::web_api::album_videos_path, L"SearchZhuanji_child_layout",
+       L"search_tip2", nullptr, L"remenzhuanji_buton_file_a1",
+       [&] {
+         frame->search_box()->user_edited(L"e");
+         click(L"button_search");
+         click(L"zhuanji");
+         ASSERT_TRUE(wait_items(named(L"zhuanji_layout"), 2u));
+         click(L"remenzhuanji_buton_file_a1");
+       },
+       2},
+  };
+  const wchar_t* const panels[] = {L"video_reload_lay", L"album_reload_lay", L"albumvideo_reload_lay"};
+  for (const auto& f : faults) {
+    for (const auto& l : lists) {
+      SCOPED_TRACE(std::string(f.name) + ", " + l.name);
+      f.set(api, l.path, true);
+      create();
+      const std::size_t balloons = desktop->notifications().size() + desktop->balloons().size();
+      l.open();
+      const control layout = named(l.layout);
+      if (f.fails) {
+        ASSERT_TRUE(wait_until([&] {
+          backend->pump();
+          return desktop->notifications().size() + desktop->balloons().size() > balloons;
+        }));
+        backend->pump();
+        EXPECT_FALSE(named(l.hint).props().visible);
+        for (const wchar_t* panel : panels) {
+          EXPECT_EQ(l.panel && std::wstring(panel) == l.panel, named(panel).props().visible)
+              << qel::wide_to_utf8(panel);
+        }
+        if (std::wstring(l.hint) == L"search_tip") {
+          EXPECT_TRUE(named(L"search_fail_tip").props().visible);
+        }
+        f.set(api, l.path, false);
+        if (std::wstring(l.reload) == L"remenzhuanji_buton_file_a1") click(L"search_button_fanhui");
+        click(l.reload);
+      } else {
+        ASSERT_TRUE(wait_until([&] { return api.stalled(l.path) == 1; }));
+        backend->pump();
+        EXPECT_TRUE(named(l.hint).props().visible);
+        f.set(api, l.path, false);
+      }
+      ASSERT_TRUE(wait_items(layout, l.items));
+      EXPECT_TRUE(wait_until([&] {
+        backend->pump();
+        return !named(l.hint).props().visible;
+      }));
+      EXPECT_TRUE(layout.props().visible);
+      for (const wchar_t* panel : panels) EXPECT_FALSE(named(panel).props().visible) << qel::wide_to_utf8(panel);
+      EXPECT_FALSE(named(L"search_fail_tip").props().visible);
+      frame.reset();
+      qel::set_app_skin(0);
+      platform::skin::ReleaseStyle(skin);
+      skin = 0;
+    }
+  }
+}
+
+// A panel is its own list's: after the hot albums failed, the picks show
+// without it, and the albums' panel is back with the albums.
+TEST_F(MainFrameLists, AFailedListsPanelShowsOnlyWithItsList) {
+  api.refuse(fakesite::web_api::hot_albums_path);
+  create();
+  const control picks = named(L"jinrituijian_layout");
+  ASSERT_TRUE(wait_items(picks, 3u));
+  click(L"remenzhuanji");
+  ASSERT_TRUE(wait_until([&] {
+    backend->pump();
+    return named(L"album_reload_lay").props().visible;
+  }));
+  EXPECT_FALSE(named(L"hot_album_tip").props().visible);
+  click(L"jinrituijian");
+  EXPECT_FALSE(named(L"album_reload_lay").props().visible);
+  EXPECT_FALSE(named(L"video_reload_lay").props().visible);
+  EXPECT_TRUE(picks.props().visible);
+  EXPECT_FALSE(named(L"hot_album_tip").props().visible);
+  // The albums again: asked again, and refused again.
+  const std::size_t asked = api.received(fakesite::web_api::hot_albums_path).size();
+  click(L"remenzhuanji");
+  EXPECT_TRUE(named(L"album_reload_lay").props().visible);
+  ASSERT_TRUE(wait_until([&] {
+    backend->pump();
+    return api.received(fakesite::web_api::hot_albums_path).size() == asked + 1 && frame->hot_album_page == 1;
+  }));
+  api.refuse(fakesite::web_api::hot_albums_path, 0);
+  click(L"no_net_album_btn");
+  ASSERT_TRUE(wait_items(named(L"remenzhuanji_layout"), 2u));
+  backend->pump();
+  EXPECT_FALSE(named(L"album_reload_lay").props().visible);
+  const std::vector<fakesite::request> sent = api.received(fakesite::web_api::hot_albums_path);
+  EXPECT_EQ("1", fakesite::form_value(sent.back().body, "pagenum"));
+}
+
+// A failed search and a search without a hit look different; the same
+// keyword searched again once the site is back finds its videos.
+TEST_F(MainFrameLists, AFailedSearchSaysSoAndTheSameKeywordAsksAgain) {
+  create();
+  const control results = frame->container(qel::view_frame::list::video_results);
+  auto balloons = [&] { return desktop->notifications().size() + desktop->balloons().size(); };
+  const std::size_t at_start = balloons();
+  // The keyword searched while the site refuses: the failure text, no hint.
+  auto refused = [&](const wchar_t* keyword) {
+    api.refuse(fakesite::web_api::search_path);
+    frame->search_box()->user_edited(keyword);
+    click(L"button_search");
+    EXPECT_TRUE(wait_until([&] {
+      backend->pump();
+      return named(L"search_fail_tip").props().visible;
+    }));
+    EXPECT_FALSE(named(L"search_tip").props().visible);
+    api.refuse(fakesite::web_api::search_path, 0);
+  };
+  refused(L"River");
+  EXPECT_EQ(at_start + 1, balloons());
+
+  frame->search_box()->user_edited(L"nothing like it");
+  click(L"button_search");
+  ASSERT_TRUE(wait_until([&] {
+    backend->pump();
+    return !named(L"search_tip").props().visible && api.received(fakesite::web_api::search_path).size() == 2u;
+  }));
+  EXPECT_FALSE(named(L"search_fail_tip").props().visible);
+  EXPECT_EQ(L"视频(0)", named(L"shiping").text());
+  EXPECT_EQ(at_start + 1, balloons());
+
+  refused(L"River");
+  click(L"button_search");
+  ASSERT_TRUE(wait_items(results, 1u));
+  backend->pump();
+  EXPECT_FALSE(named(L"search_fail_tip").props().visible);
+  EXPECT_EQ(L"视频(1)", named(L"shiping").text());
 }
 
 // ---- tabs and pages ------------------------------------------------------------

@@ -4,8 +4,9 @@
 // them to their end and the next page comes, a real click on a main tab
 // opens its page, text typed into the search box searches by a click on the
 // search button and by Enter, and the movie's commands switch to the compact
-// window and back, to full screen and back; a search that finds only an
-// album settles, and the album opens with its way back. Each page's
+// window and back, to full screen and back; a search the site refuses says
+// it failed, and searched again it finds only an album, which settles, and
+// the album opens with its way back. Each page's
 // screenshot goes to the screenshot folder. (A bare X server keeps the frame at its size when
 // it is asked to shrink to the compact window, so that one has no picture.)
 #include "client/core/text.h"
@@ -226,8 +227,9 @@ TEST_F(MainFrameListsGui, PagesFillSwitchScrollAndSearchInEachSkin) {
   run_skin("Skin_EN");
 }
 
-// A keyword that finds one album and no video: the search settles on the
-// reply's counts; the album, opened by a real click, shows its videos with
+// A keyword that finds one album and no video, first refused by the site:
+// the failure shows its text, the same keyword searched again by a real
+// click settles on the reply's counts; the album, opened by a real click, shows its videos with
 // the way back, and a real click on that shows the albums again. One skin a
 // process: the wx presenter of one process builds later skins' windows from
 // the first skin's resources.
@@ -255,7 +257,7 @@ void MainFrameListsGui::found_album(const std::string& skin_name, const std::wst
     const control videos = frame.container(qel::view_frame::list::search_album_videos);
     wxWindow* box = wx_backend::native(frame.search_box()->handle());
     ASSERT_NE(nullptr, box);
-    bool settled = false, opened = false, back = false;
+    bool failed = false, settled = false, opened = false, back = false;
     constexpr int settle_ms = 500;
     qel_test::gui_script script;
     script
@@ -265,9 +267,24 @@ void MainFrameListsGui::found_album(const std::string& skin_name, const std::wst
                 user.Char('a', wxMOD_CONTROL);
                 user.Text("album number 1");
               })
+        // The site refuses the first search: it says it failed; the same
+        // keyword searched again asks again.
         .when([&] { return frame.search_box()->text() == L"album number 1"; },
-              [&] { qel_test::click_on(shown(L"button_search")); })
-        .when([&] { return named(L"zhuanji").text() == album_tab && !on_screen(named(L"search_tip")); },
+              [&] {
+                api.refuse(fakesite::web_api::search_path);
+                qel_test::click_on(shown(L"button_search"));
+              })
+        .when([&] { return on_screen(named(L"search_fail_tip")) && !on_screen(named(L"search_tip")); },
+              [&] { failed = true; })
+        .then(settle_ms, [&] {
+          shot("search_failed");
+          api.refuse(fakesite::web_api::search_path, 0);
+          qel_test::click_on(shown(L"button_search"));
+        })
+        .when([&] {
+                return named(L"zhuanji").text() == album_tab && !on_screen(named(L"search_tip")) &&
+                       !on_screen(named(L"search_fail_tip"));
+              },
               [&] { settled = true; })
         .then(settle_ms, [&] {
           shot("search_settled");
@@ -292,6 +309,7 @@ void MainFrameListsGui::found_album(const std::string& skin_name, const std::wst
         });
     script.start();
     app().run();
+    EXPECT_TRUE(failed);
     EXPECT_TRUE(settled);
     EXPECT_TRUE(opened);
     EXPECT_TRUE(back);

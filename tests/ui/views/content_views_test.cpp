@@ -15,6 +15,7 @@
 #include "tests/platform/skin_fixture.h"
 #include "tests/ui/views/recording_frame.h"
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -80,23 +81,69 @@ TEST_F(ContentViews, AlbumVideosAskForTheOpenAlbum) {
   EXPECT_EQ(1, frame.album_video_page.load());
 }
 
-TEST_F(ContentViews, ErrorsShowTheBalloonAndThePageFailureOnTheUiThread) {
-  qel::hot_album_view albums;
-  qel::newest_recommand_view newest;
-  albums.set_frame(&frame);
-  newest.set_frame(&frame);
+// A picture's failure shows the balloon only; a page's failure shows it too,
+// then ends its own list's loading, shows its failure and gives its flag
+// back, all on the UI thread. A failed search forgets its keyword.
+TEST_F(ContentViews, APageFailureEndsItsOwnListsLoadingAndGivesItsFlagBack) {
+  using list = qel::view_frame::list;
+  qel::search_view search;
+  albums_view.set_frame(&frame);
+  newest_view.set_frame(&frame);
+  search.set_frame(&frame);
+  const struct {
+    qel::frame_view* view;
+    int kind;
+    list which;
+    std::atomic<int> qel::view_frame::*flag;  // null: the list has none
+  } rows[] = {
+      {&albums_view, qel::view::kind_hot_albums, list::hot_albums, &qel::view_frame::hot_album_page},
+      {&albums_view, qel::view::kind_videos, list::album_videos, &qel::view_frame::album_video_page},
+      {&newest_view, qel::view::kind_videos, list::newest, &qel::view_frame::newest_page},
+      {&search, qel::view::kind_video_search, list::video_results, &qel::view_frame::video_result_page},
+      {&search, qel::view::kind_album_search, list::album_results, nullptr},
+      {&search, qel::view::kind_videos, list::search_album_videos, &qel::view_frame::found_album_page},
+  };
+  for (const auto& r : rows) {
+    const std::wstring which = std::to_wstring(static_cast<int>(r.which));
+    SCOPED_TRACE(qel::wide_to_utf8(which));
+    {
+      std::lock_guard<std::recursive_mutex> hold(frame.search_lock);
+      frame.search_failed = false;
+    }
+    if (r.flag) frame.*r.flag = 0;
+    const std::size_t before = frame.calls().size();
+    std::thread worker([&] { r.view->page_failed(qel::make_error<qel::io_error>(12029, "refused"), r.kind); });
+    worker.join();
+    EXPECT_EQ(before, frame.calls().size());
+    if (r.flag) EXPECT_EQ(0, (frame.*r.flag).load());
+    backend->pump();
+    const std::vector<qel_test::frame_call> all = frame.calls();
+    const std::vector<qel_test::frame_call> calls(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    ASSERT_EQ(3u, calls.size());
+    EXPECT_EQ("ShowBalloon", calls[0].name);
+    EXPECT_EQ("ShowListLoading", calls[1].name);
+    EXPECT_EQ(which, calls[1].a);
+    EXPECT_EQ(L"0", calls[1].b);
+    EXPECT_EQ("ShowListFailure", calls[2].name);
+    EXPECT_EQ(which, calls[2].a);
+    EXPECT_EQ(L"1", calls[2].b);
+    if (r.flag) EXPECT_EQ(1, (frame.*r.flag).load());
+    std::lock_guard<std::recursive_mutex> hold(frame.search_lock);
+    const bool search_results = r.which == list::video_results || r.which == list::album_results;
+    EXPECT_EQ(search_results, frame.search_failed);
+  }
+
+  const std::size_t before = frame.calls().size();
   std::thread worker([&] {
-    albums.error(qel::make_error<qel::io_error>(12007, "no host"));
-    newest.error(qel::make_error<qel::io_error>(0, "bad"));
-    newest.error(qel::io_error());  // no record: logged only
+    albums_view.error(qel::make_error<qel::io_error>(12007, "no host"));
+    newest_view.error(qel::io_error());  // no record: logged only
   });
   worker.join();
-  EXPECT_TRUE(frame.calls().empty());
   backend->pump();
-  ASSERT_EQ(2u, frame.calls_named("ShowBalloon").size());
-  EXPECT_EQ(std::wstring(qel::ui_text[69]), frame.calls_named("ShowBalloon")[1].b);
-  EXPECT_EQ(1u, frame.calls_named("ShowAlbumFailure").size());
-  EXPECT_EQ(1u, frame.calls_named("ShowNewestFailure").size());
+  const std::vector<qel_test::frame_call> all = frame.calls();
+  const std::vector<qel_test::frame_call> calls(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+  ASSERT_EQ(1u, calls.size());
+  EXPECT_EQ("ShowBalloon", calls[0].name);
 }
 
 qel::view::record my_video(const std::wstring& id) {

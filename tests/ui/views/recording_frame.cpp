@@ -95,6 +95,13 @@ void recording_frame::SetLabelText(const std::wstring& label, const std::wstring
 }
 void recording_frame::ShowAlbumFailure(int flag) { note("ShowAlbumFailure", std::to_wstring(flag)); }
 void recording_frame::ShowNewestFailure(int flag) { note("ShowNewestFailure", std::to_wstring(flag)); }
+void recording_frame::ShowMyVideosLoading(bool loading) { note("ShowMyVideosLoading", loading ? L"1" : L"0"); }
+void recording_frame::ShowListLoading(list which, bool loading) {
+  note("ShowListLoading", std::to_wstring(static_cast<int>(which)), loading ? L"1" : L"0");
+}
+void recording_frame::ShowListFailure(list which, int flag) {
+  note("ShowListFailure", std::to_wstring(static_cast<int>(which)), std::to_wstring(flag));
+}
 void recording_frame::RenderDownloadRow(const qel::task_row& row) {
   note("RenderDownloadRow", row.id, std::to_wstring(row.state));
   std::lock_guard<std::mutex> hold(lock_);
