@@ -32,9 +32,13 @@ cmake --install "$build_dir" --prefix "$app" --component client >/dev/null
 # The site writes the URL table beside the installed program, so the client
 # talks to it and to nothing else, and the authority of its TLS certificate
 # (trusted.pem), which the client then trusts instead of the system's.
+# On the tour the site refuses the hot albums once, so that the tour shows
+# the failure's panel and its reload.
 site_out="$demo/site.out"
+site_faults=()
+[ "$tour" = 1 ] && site_faults=(--refuse-once /api/album/hot)
 "$build_dir/tests/demo/orvane-demo-site" --urlconfig "$app/bin/urlconfig.xml" --clips "$build_abs/clips" \
-  --ca "$app/bin/trusted.pem" \
+  --ca "$app/bin/trusted.pem" "${site_faults[@]}" \
   >"$site_out" 2>&1 &
 site_pid=$!
 trap 'kill "$site_pid" 2>/dev/null; wait "$site_pid" 2>/dev/null || true' EXIT

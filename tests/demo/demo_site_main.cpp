@@ -1,12 +1,15 @@
 // orvane-demo-site: serves the demo catalogue (demo_site.h) on 127.0.0.1
 // until SIGINT or SIGTERM.
 //
-//   orvane-demo-site --urlconfig FILE [--clips FOLDER] [--ca FILE]
+//   orvane-demo-site --urlconfig FILE [--clips FOLDER] [--ca FILE] [--refuse-once PATH]
 //
 // Writes the URL table naming its addresses to FILE (whole, by renaming a
 // finished copy, so a reader never sees half of it) and the authority of its
 // TLS listener's certificate to the --ca FILE, then prints "ready".
-// The clips are the *.mp4 and *.webm files of FOLDER.
+// The clips are the *.mp4 and *.webm files of FOLDER. With --refuse-once the
+// site refuses the first request at PATH (a web-API path such as
+// /api/album/hot), as a site that fails for a moment: the demo tour shows
+// the client's failure and its reload.
 #include "tests/demo/demo_site.h"
 
 #include <boost/filesystem/fstream.hpp>
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
   fs::path urlconfig;
   fs::path clips;
   fs::path ca;
+  std::string refuse_once;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--urlconfig") {
@@ -52,10 +56,12 @@ int main(int argc, char** argv) {
       clips = argv[i + 1];
     } else if (option == "--ca") {
       ca = argv[i + 1];
+    } else if (option == "--refuse-once") {
+      refuse_once = argv[i + 1];
     }
   }
   if (urlconfig.empty()) {
-    std::cerr << "usage: orvane-demo-site --urlconfig FILE [--clips FOLDER] [--ca FILE]\n";
+    std::cerr << "usage: orvane-demo-site --urlconfig FILE [--clips FOLDER] [--ca FILE] [--refuse-once PATH]\n";
     return 2;
   }
 
@@ -68,6 +74,7 @@ int main(int argc, char** argv) {
 
   try {
     demo::site site(read_clips(clips));
+    if (!refuse_once.empty()) site.api().refuse(refuse_once, 1);
     const fs::path part = urlconfig.string() + ".new";
     {
       fs::ofstream out(part, std::ios::binary | std::ios::trunc);
