@@ -555,12 +555,13 @@ TEST_F(MainFrameLists, EachListEndsItsLoadingOnAFailureShowsItsOwnPanelAndFillsA
       l.open();
       const control layout = named(l.layout);
       if (f.fails) {
+        // The balloon came, and the loading ended (the found albums are
+        // asked once their tab opens, after the videos failed).
         ASSERT_TRUE(wait_until([&] {
           backend->pump();
-          return desktop->notifications().size() + desktop->balloons().size() > balloons;
+          return desktop->notifications().size() + desktop->balloons().size() > balloons &&
+                 !named(l.hint).props().visible;
         }));
-        backend->pump();
-        EXPECT_FALSE(named(l.hint).props().visible);
         for (const wchar_t* panel : panels) {
           EXPECT_EQ(l.panel && std::wstring(panel) == l.panel, named(panel).props().visible)
               << qel::wide_to_utf8(panel);
