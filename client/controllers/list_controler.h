@@ -86,6 +86,7 @@ class list_controler : public controler {
     if (paging.empty()) return false;
     std::unique_ptr<http_command> request(new http_command(&list));
     request->set_request(url, body + paging, L"POST");
+    list.page_asked();
     server_->add_command(request.release());
     return true;
   }

@@ -52,7 +52,7 @@ my_videos_controler::my_videos_controler(server* server, view* view, user* signe
   add_list(rejected_, view::kind_my_videos_rejected, std::wstring());
 }
 
-void my_videos_controler::query_my_videos(const user& signed_in, int kind) {
+bool my_videos_controler::query_my_videos(const user& signed_in, int kind) {
   const struct {
     int kind;
     video_list* list;
@@ -62,11 +62,11 @@ void my_videos_controler::query_my_videos(const user& signed_in, int kind) {
                {view::kind_my_videos_rejected, &rejected_, L"&approve_status=rejected"}};
   for (const auto& wanted : lists) {
     if (wanted.kind != kind) continue;
-    ask_next_page(*wanted.list, CUrlParser::instance()->myvideo_url(),
-                  std::wstring(L"client_id=9719575656&format=xml") + wanted.approval + L"&access_token=" +
-                      signed_in.access_token);
-    return;
+    return ask_next_page(*wanted.list, CUrlParser::instance()->myvideo_url(),
+                         std::wstring(L"client_id=9719575656&format=xml") + wanted.approval + L"&access_token=" +
+                             signed_in.access_token);
   }
+  return false;
 }
 
 void my_videos_controler::clear_cache() {

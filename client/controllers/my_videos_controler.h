@@ -55,9 +55,11 @@ class my_videos_controler : public list_controler {
 
   // Queues the request of the next page of list 8 (all), 9 (waiting for
   // approval) or 10 (rejected) with the given user's access token; any other
-  // kind, or a list without a further page, queues nothing.
-  void query_my_videos(const user& signed_in, int kind);
-  // All three lists back to their first page.
+  // kind, or a list without a further page, queues nothing. Whether it
+  // queued one.
+  bool query_my_videos(const user& signed_in, int kind);
+  // Every list back to its first page; the page requests under way are
+  // dropped (their replies reach no view).
   void clear_cache();
 
   // The record of a published video (list 8) as the site last sent it, by

@@ -63,12 +63,13 @@ class server_command : public controler::command {
 
   // The paging keys of the next request ("&pagenum=N&pagesize=20"), or the
   // empty string when no further page is to be asked for: after the last page
-  // of the last reply, and after 26 pages in any case. A page that failed or
-  // was refused was not read: it is asked again.
+  // of the last reply, after an empty page that was the last (nothing found),
+  // and after 26 pages in any case. A page that failed or was refused was not
+  // read: it is asked again.
   std::wstring page_query() {
     lock_type hold(lock_);
     const int read = __pages_read();
-    if (read == total_pages_ || read > 25) return std::wstring();
+    if (ended_ || read == total_pages_ || read > 25) return std::wstring();
     removed_when_asked_ = removed_;
     return L"&pagenum=" + std::to_wstring(read + 1) + L"&pagesize=" + std::to_wstring(page_size_);
   }
@@ -93,49 +94,20 @@ class server_command : public controler::command {
     return true;
   }
 
-  void execute(const std::string& reply) override {
-    try {
-      const Parser parser(reply);
-      lock_type hold(lock_);
-      // A refusal is no page: the same page is asked again next time.
-      if (!parser.status && parser.items.empty()) QEL_THROW(io_error, 0, "server_command::execute--->页面被拒绝");
-      // Removals the page asked for knew of are behind it. For one made
-      // while it was under way, the reply may come from before or after it:
-      // the page counts as not read, and is asked again.
-      const int unknown = removed_ - removed_when_asked_;
-      removed_ = removed_when_asked_;
-      const int read = __pages_read();
-      page_index_ = unknown > 0 ? read : read + 1;
-      removed_ = unknown > 0 ? unknown : 0;
-      removed_when_asked_ = 0;
-      if (page_info_) {
-        int first = 0, second = 0, third = 0;
-        page_info_(parser, first, second, third);
-        if (owner_) owner_->on_page_info(first, second, third);
-      }
-      total_pages_ = parser.totalpages;
-      // A page asked again after removals may now lie past the site's end.
-      if (moved_ && total_pages_ > 0 && page_index_ > total_pages_) page_index_ = total_pages_;
-      if (owner_) owner_->on_parsed(&parser);
-      if (parser.items.empty()) {  // an empty page gives no results
-        if (owner_) owner_->on_empty_page(this);
-        return;
-      }
+  // A page request of this list has been queued (after page_query gave its
+  // keys): its reply or failure is awaited.
+  void page_asked() {
+    lock_type hold(lock_);
+    ++under_way_;
+  }
 
-      page_records_.clear();
-      for (const auto& item : parser.items) {
-        const auto made = boost::make_shared<View>();
-        *made = *item;
-        // Once records moved, a page may hold records already read (also
-        // one asked for before the removal and read after it).
-        if (!read_ids_.insert(made->id).second && moved_) continue;
-        pending_.push_back(made);
-        page_records_.push_back(made);
-      }
-      if (owner_) owner_->on_results(this);
-    } catch (const xercesc::XMLException&) {
-      QEL_THROW(io_error, 0, "execute(const std::string& str) 调用失败");
-    }
+  void execute(const std::string& reply) override {
+    lock_type hold(lock_);
+    counted_ = false;
+    if (!__answered()) return;
+    counted_ = true;  // a failure thrown while reading is this reply's
+    __read_page(reply);
+    counted_ = false;
   }
 
   // Prepares the next image fetch: on entry local_path names the cache
@@ -189,12 +161,12 @@ class server_command : public controler::command {
   // The page request failed (a picture's failure comes to on_fetch_failed).
   void on_data_error(const data_error& error) override {
     lock_type hold(lock_);
-    if (owner_) owner_->on_page_failed(this, error);
+    if (__failed() && owner_) owner_->on_page_failed(this, error);
   }
 
   void on_io_error(const io_error& error) override {
     lock_type hold(lock_);
-    if (owner_) owner_->on_page_failed(this, error);
+    if (__failed() && owner_) owner_->on_page_failed(this, error);
   }
 
   // The records of the last page, in reply order; empty after reset or
@@ -211,8 +183,12 @@ class server_command : public controler::command {
   }
 
   // Back to the start: no records, total pages 1, page index 0, page size 20.
+  // The page requests under way are dropped: their replies and failures
+  // reach nobody and change nothing.
   void reset() {
     lock_type hold(lock_);
+    dropped_ = under_way_;
+    ended_ = false;
     ready_.clear();
     clear_pending();
     total_pages_ = 1;
@@ -236,11 +212,76 @@ class server_command : public controler::command {
  private:
   using lock_type = boost::lock_guard<boost::recursive_mutex>;
 
+  // Reads a reply that was not dropped into the records and tells the owner.
+  void __read_page(const std::string& reply) {
+    try {
+      const Parser parser(reply);
+      // A refusal is no page: the same page is asked again next time.
+      if (!parser.status && parser.items.empty()) QEL_THROW(io_error, 0, "server_command::execute--->页面被拒绝");
+      // Removals the page asked for knew of are behind it. For one made
+      // while it was under way, the reply may come from before or after it:
+      // the page counts as not read, and is asked again.
+      const int unknown = removed_ - removed_when_asked_;
+      removed_ = removed_when_asked_;
+      const int read = __pages_read();
+      page_index_ = unknown > 0 ? read : read + 1;
+      removed_ = unknown > 0 ? unknown : 0;
+      removed_when_asked_ = 0;
+      if (page_info_) {
+        int first = 0, second = 0, third = 0;
+        page_info_(parser, first, second, third);
+        if (owner_) owner_->on_page_info(first, second, third);
+      }
+      total_pages_ = parser.totalpages;
+      // A page asked again after removals may now lie past the site's end.
+      if (moved_ && total_pages_ > 0 && page_index_ > total_pages_) page_index_ = total_pages_;
+      ended_ = parser.items.empty() && page_index_ >= total_pages_;
+      if (owner_) owner_->on_parsed(&parser);
+      if (parser.items.empty()) {  // an empty page gives no results
+        if (owner_) owner_->on_empty_page(this);
+        return;
+      }
+
+      page_records_.clear();
+      for (const auto& item : parser.items) {
+        const auto made = boost::make_shared<View>();
+        *made = *item;
+        // Once records moved, a page may hold records already read (also
+        // one asked for before the removal and read after it).
+        if (!read_ids_.insert(made->id).second && moved_) continue;
+        pending_.push_back(made);
+        page_records_.push_back(made);
+      }
+      if (owner_) owner_->on_results(this);
+    } catch (const xercesc::XMLException&) {
+      QEL_THROW(io_error, 0, "execute(const std::string& str) 调用失败");
+    }
+  }
+
   // The pages read, in the site's present paging: each page's worth of
   // records removed from them takes one off.
   int __pages_read() const {
     const int back = (removed_ + page_size_ - 1) / page_size_;
     return page_index_ > back ? page_index_ - back : 0;
+  }
+
+  // A page request's reply or failure came: false when the request was
+  // dropped by a reset.
+  bool __answered() {
+    if (under_way_ > 0) --under_way_;
+    if (dropped_ == 0) return true;
+    --dropped_;
+    return false;
+  }
+
+  // A page request failed: false when it was dropped. A failure thrown from
+  // execute was counted there.
+  bool __failed() {
+    if (counted_) {
+      counted_ = false;
+      return true;
+    }
+    return __answered();
   }
 
   // Whether a named file of a record not dropped is still to arrive.
@@ -258,6 +299,15 @@ class server_command : public controler::command {
   int removed_when_asked_ = 0;  // removed_ when the page under way was asked
   bool moved_ = false;  // whether any was removed since construction or reset
   int page_size_ = 20;
+  // Page requests queued and not answered yet; of them, those dropped by the
+  // last reset (the oldest: the server answers in order).
+  int under_way_ = 0;
+  int dropped_ = 0;
+  // The last reply was an empty last page (nothing found): the list ended.
+  bool ended_ = false;
+  // execute counted the reply it is reading (a failure it throws is not
+  // counted again).
+  bool counted_ = false;
   boost::recursive_mutex lock_;
   std::vector<record> ready_;
   std::list<record> pending_;

@@ -17,6 +17,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -175,6 +176,55 @@ TEST(ServerCommandErrors, XmlExceptionBecomesIoError) {
 
   qel::server_command<throwing_other_parser, qel::video_parser, qel::view::video> other;
   EXPECT_THROW(other.execute("<root/>"), std::runtime_error);
+}
+
+// A reset drops the page requests still out (a new keyword, a tab that
+// starts its list over): whatever answers them, a page, a refusal or a
+// failure, reaches nobody and counts no page. The site answers in order, so
+// the request asked after the reset gets the next answer, and its own failure
+// is told.
+TEST_F(ServerCommand, AResetDropsThePageRequestsStillOut) {
+  const std::string refusal = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><status>false</status></root>";
+  const struct {
+    const char* old_answer;
+    std::function<void(videos_command&)> answer;
+  } cases[] = {
+      {"a page", [](videos_command& c) { c.execute(videos_reply(3, {"http://i/old.jpg"})); }},
+      {"a refusal", [&](videos_command& c) { c.execute(refusal); }},
+      {"a failure", [](videos_command& c) { c.on_io_error(qel::make_error<qel::io_error>(12002, "old")); }},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.old_answer);
+    recording_owner fresh;
+    videos_command list;
+    list.set_owner(&fresh);
+    ASSERT_EQ(query_for(1), list.page_query());
+    list.page_asked();
+    list.execute(videos_reply(3, {"http://i/1.jpg"}));
+    ASSERT_EQ(query_for(2), list.page_query());
+    list.page_asked();
+    list.reset();  // page 2 is still out
+    ASSERT_EQ(query_for(1), list.page_query());
+    list.page_asked();
+
+    EXPECT_NO_THROW(each.answer(list));
+    EXPECT_EQ(1, fresh.results);
+    EXPECT_EQ(1, fresh.parsed);
+    EXPECT_TRUE(fresh.io_errors.empty());
+    EXPECT_TRUE(list.results().empty());
+    EXPECT_EQ(query_for(1), list.page_query());
+
+    // The answer to the request after the reset is read, and a failure of
+    // the one after it is told.
+    list.execute(videos_reply(3, {"http://i/new.jpg"}));
+    EXPECT_EQ(2, fresh.results);
+    EXPECT_EQ(query_for(2), list.page_query());
+    list.page_asked();
+    EXPECT_THROW(list.execute(refusal), qel::io_error);
+    list.on_io_error(qel::make_error<qel::io_error>(0, "refused"));
+    EXPECT_EQ(std::vector<int>{0}, fresh.io_errors);
+    EXPECT_EQ(query_for(2), list.page_query());
+  }
 }
 
 TEST_F(ServerCommand, ErrorsGoToTheOwner) {

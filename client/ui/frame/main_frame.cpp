@@ -232,5 +232,5 @@ void CMainFrame::PromptText(const std::wstring& text) {
 }
 
 void CMainFrame::RequestNewestAtStart() {
-  if (newest_ctrl_ && newest_ctrl_->query_newest()) ShowListLoading(list::newest, true);
+  AskNextPage(list::newest);
 }

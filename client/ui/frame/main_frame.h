@@ -484,11 +484,16 @@ class CMainFrame : public qel::view_frame,
   void ReloadList(list which);
   // Whether the list is the one shown in its place (its page may be hidden).
   bool ListShown(list which) const;
+  // The same for the list of that container (false for another control).
+  bool ListShown(control layout) const;
   // Video management (false) or the upload centre (true).
   void ShowManagementPage(bool upload_centre);
   // Rows 44 to 49: the list shows what its bar points at, and asks for its
   // next page when scrolled to its end.
   int PageList(view_frame::list which, control bar, std::intptr_t action);
+  // Asks for the list's next page by its page flag's rule, with its loading
+  // hint; whether a request went.
+  bool AskNextPage(view_frame::list which);
   // The item text of the main-tab check boxes and the start page's switch.
   void SetMainTabStates(control open);
 
@@ -792,6 +797,8 @@ class CMainFrame : public qel::view_frame,
   // Empties the my-videos list of that kind (8 published, 9 processing, 10
   // rejected) and asks for its first page again.
   void QueryMyVideos(int kind);
+  // The page flag of the my-videos list of that kind (8, 9, 10).
+  std::atomic<int>& my_videos_flag(int kind);
   // Deletes the checked published videos once the user confirmed.
   void DeleteMyVideos();
   // Opens the comment page over "HtmlViewObj" (made on first use) and
@@ -932,14 +939,15 @@ class CMainFrame : public qel::view_frame,
   // tab, the player page (main_frame_lists.cpp, main_frame_search.cpp).
   std::unique_ptr<platform::ui::rich_edit> search_box_;
   bool search_hint_ = false;
-  int search_tab_ = 0;
+  std::atomic<int> search_tab_{0};  // read by the request thread's items too
   std::atomic<int> video_results_{0};
   std::atomic<int> album_results_{0};
   std::atomic<int> channel_results_{0};
   bool player_page_ = false;
-  // The start page shows today's picks (else the hot albums). Which lists
-  // wait for a page and which failed last (by view_frame::list).
-  bool picks_shown_ = true;
+  // The start page shows today's picks (else the hot albums; set on the UI
+  // thread, read by the request thread's items too). Which lists wait for a
+  // page and which failed last (by view_frame::list; UI thread).
+  std::atomic<bool> picks_shown_{true};
   bool list_loading_[6] = {};
   bool list_failed_[6] = {};
   // The frame before full screen, for the way back.

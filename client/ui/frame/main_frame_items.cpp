@@ -155,8 +155,8 @@ int CMainFrame::Onremenzhuanji_buton_file_BtnClick(control source, std::intptr_t
     std::lock_guard<std::recursive_mutex> hold(hot ? album_video_lock : search_album_lock);
     (hot ? album_id : found_album_id) = album.id;
   }
-  // The album's first page is under way: no further page until it came.
-  (hot ? album_video_page : found_album_page) = 0;
+  // The last album's request under way was dropped with its pages.
+  list_started_over(hot ? album_video_page : found_album_page);
   // The album's videos, with their way back, take the album list's place
   // (a found album's panel holds its list and the back button).
   set_shown(hot ? ctl.remenzhuanji_layout : ctl.zhuanji_layout, false);
@@ -169,12 +169,8 @@ int CMainFrame::Onremenzhuanji_buton_file_BtnClick(control source, std::intptr_t
   const list which = hot ? list::album_videos : list::search_album_videos;
   if (hot) picks_shown_ = false;  // the album's videos stand where the hot albums stood
   list_failed_[static_cast<std::size_t>(which)] = false;
-  if (albums->query_album_videos(album)) {
-    ShowListLoading(which, true);
-  } else {
-    (hot ? album_video_page : found_album_page) = 1;
-    ShowListLoading(which, false);
-  }
+  ShowListLoading(which, false);
+  AskNextPage(which);
   ShowStartPanels();
   return 0;
 }

@@ -104,22 +104,6 @@ void set_visible(control c, bool visible) {
   platform::skin::Plugin_SetVisible(c, visible ? 1 : 0);
 }
 
-// Asks for the next page of an album's videos (the album's id read under
-// its lock) while the page flag says no request is under way; the flag
-// stays clear while one is. True when a request went.
-bool ask_album_page(std::atomic<int>& flag, std::recursive_mutex& lock, const std::wstring& album_id,
-                    qel::hot_album_controler* albums) {
-  if (flag.exchange(0) != 1) return false;
-  qel::view::album open;
-  {
-    std::lock_guard<std::recursive_mutex> hold(lock);
-    open.id = album_id;
-  }
-  const bool asked = albums && !open.id.empty() && albums->query_album_videos(open);
-  if (!asked) flag = 1;
-  return asked;
-}
-
 }  // namespace
 
 // ---- the locks of a list ----------------------------------------------------
@@ -211,7 +195,8 @@ void CMainFrame::AddVideoItem(const qel::view::video& record, control layout) {
   } else {
     parts.hint = ctl.hot_album_tip;
   }
-  set_visible(parts.hint, false);
+  // A hint another list shares is that list's while it is the one shown.
+  if (ListShown(layout)) set_visible(parts.hint, false);
   if (parts.back) parts.back.reset();
 
   const control item = NewListItem(layout, video_key + record.id, L"ShipingResObj", record.image);
@@ -248,7 +233,7 @@ void CMainFrame::AddVideoItem(const qel::view::video& record, control layout) {
 void CMainFrame::AddAlbumItem(const qel::view::album& record, control layout) {
   if (!layout) return;
   list_locks hold(*this, layout);
-  set_visible(layout == ctl.zhuanji_layout ? ctl.search_tip : ctl.hot_album_tip, false);
+  if (ListShown(layout)) set_visible(layout == ctl.zhuanji_layout ? ctl.search_tip : ctl.hot_album_tip, false);
 
   const control item = NewListItem(layout, album_key + record.id, L"ZhuanjiResObj", record.image);
   if (!item) return;
@@ -321,10 +306,9 @@ void CMainFrame::LayoutHotAlbums() {
   RelayoutList(layout, where.width(), where.height());
 }
 
-// The counts of a reply settle the search: the loading hint goes, whether
-// the reply brought items or none.
+// The counts of a reply, on the result tabs (the view ends the list's
+// loading hint after its page).
 void CMainFrame::SetSearchCounts(int videos, int albums, int channels) {
-  set_visible(ctl.search_tip, false);
   video_results_ = videos;
   album_results_ = albums;
   channel_results_ = channels;
@@ -351,109 +335,79 @@ void CMainFrame::RelayoutContentLists() {
   FillEmptyLists();
 }
 
-// A list asks here only while its page flag says that no request is under
-// way (the start page's first request and a new search's come from their own
-// actions), so a resize never asks for the same page twice.
+// A list asks here only by its page flag's rule (view_frame::ask_page), so a
+// resize or a tab never asks for a page under way again.
 void CMainFrame::FillEmptyLists() {
-  auto wants = [this](control layout) {
-    return layout && layout.first_child() && !layout.first_child().next_sibling() && NeedsMoreItems(layout);
+  auto empty = [](control layout) {
+    return layout && layout.first_child() && !layout.first_child().next_sibling();
   };
-  // The keyword and the page counters under the search lock; the requests
-  // after it (no controller is called under a frame list lock).
-  bool albums = false, videos = false;
-  std::wstring keyword;
-  {
-    std::lock_guard<std::recursive_mutex> hold(search_lock);
-    keyword = search_keyword;
-    if (!keyword.empty() && wants(ctl.zhuanji_layout)) {
-      albums = true;
-      ++album_search_page;
-    }
-    if (!keyword.empty() && wants(ctl.shiping_layout) && video_result_page.exchange(0) == 1) {
-      videos = true;
-      ++video_search_page;
-    }
-  }
-  if (albums && search) {
-    log_debug("亲，专辑---需要您取数据了又！！！\n");
-    if (search->search_albums(keyword)) ShowListLoading(list::album_results, true);
-  }
-  if (videos && search) {
-    log_debug("亲，视频---需要您取数据了又！！！\n");
-    if (search->search_videos(keyword)) ShowListLoading(list::video_results, true);
-    else video_result_page = 1;
-  }
-  // A list whose panel shows (its page failed) is hidden, so it asks here
-  // only when shown again; its panel stays until its page comes.
-  auto wants_or_failed = [&](list which, control layout) {
-    const std::size_t i = static_cast<std::size_t>(which);
-    if (!list_failed_[i]) return wants(layout);
-    return layout && layout.first_child() && !layout.first_child().next_sibling() && ListShown(which);
+  // Only the list shown in its place asks: a hidden one (the hot albums
+  // behind the picks, the other result tab) asks once it is shown. A list
+  // whose panel shows (its page failed) is itself hidden, so it asks here
+  // when its place is shown again; its panel stays until its page comes.
+  auto wants = [&](list which) {
+    if (!ListShown(which)) return false;
+    const control layout = container(which);
+    if (list_failed_[static_cast<std::size_t>(which)]) return empty(layout);
+    return empty(layout) && NeedsMoreItems(layout);
   };
-  if (hot_albums && wants_or_failed(list::hot_albums, ctl.remenzhuanji_layout) && hot_album_page.exchange(0) == 1) {
-    if (hot_albums->query_hot_albums()) ShowListLoading(list::hot_albums, true);
-    else hot_album_page = 1;
-  }
-  if (wants_or_failed(list::album_videos, ctl.remenzhuanji_child_layout) &&
-      ask_album_page(album_video_page, album_video_lock, album_id, hot_albums))
-    ShowListLoading(list::album_videos, true);
-  if (wants(ctl.SearchZhuanji_child_layout) &&
-      ask_album_page(found_album_page, search_album_lock, found_album_id, found_albums))
-    ShowListLoading(list::search_album_videos, true);
-  if (newest && wants_or_failed(list::newest, ctl.jinrituijian_layout) && newest_page.exchange(0) == 1) {
-    if (newest->query_newest()) ShowListLoading(list::newest, true);
-    else newest_page = 1;
-  }
+  if (wants(list::album_results) && AskNextPage(list::album_results)) log_debug("亲，专辑---需要您取数据了又！！！\n");
+  if (wants(list::video_results) && AskNextPage(list::video_results)) log_debug("亲，视频---需要您取数据了又！！！\n");
+  for (const list which : {list::hot_albums, list::album_videos, list::search_album_videos, list::newest})
+    if (wants(which)) AskNextPage(which);
 }
 
-int CMainFrame::PageList(list which, control, std::intptr_t action) {
-  const control layout = container(which);
-  if (action != platform::skin::page_down && action != platform::skin::to_end) return 0;
-  if (!NeedsMoreItems(layout)) return 0;
+// The keyword under the search lock, the request after it (no controller is
+// called under a frame list lock), the page counter after that.
+bool CMainFrame::AskNextPage(list which) {
+  auto album_page = [](std::recursive_mutex& lock, const std::wstring& id, qel::hot_album_controler* albums) {
+    qel::view::album open;
+    {
+      std::lock_guard<std::recursive_mutex> hold(lock);
+      open.id = id;
+    }
+    return albums && !open.id.empty() && albums->query_album_videos(open);
+  };
+  auto search_page = [this](bool videos) {
+    std::wstring keyword;
+    {
+      std::lock_guard<std::recursive_mutex> hold(search_lock);
+      keyword = search_keyword;
+    }
+    if (!search || keyword.empty()) return false;
+    if (!(videos ? search->search_videos(keyword) : search->search_albums(keyword))) return false;
+    std::lock_guard<std::recursive_mutex> hold(search_lock);
+    ++(videos ? video_search_page : album_search_page);
+    return true;
+  };
   bool asked = false;
   switch (which) {
     case list::newest:
-      if (newest_page.exchange(0) == 1) {
-        asked = newest && newest->query_newest();
-        if (!asked) newest_page = 1;
-      }
+      asked = ask_page(newest_page, [&] { return newest && newest->query_newest(); });
       break;
     case list::hot_albums:
-      if (hot_album_page.exchange(0) == 1) {
-        asked = hot_albums && hot_albums->query_hot_albums();
-        if (!asked) hot_album_page = 1;
-      }
+      asked = ask_page(hot_album_page, [&] { return hot_albums && hot_albums->query_hot_albums(); });
       break;
     case list::album_videos:
-      asked = ask_album_page(album_video_page, album_video_lock, album_id, hot_albums);
+      asked = ask_page(album_video_page, [&] { return album_page(album_video_lock, album_id, hot_albums); });
       break;
     case list::video_results:
-      if (video_result_page.exchange(0) == 1) {
-        std::wstring keyword;
-        {
-          std::lock_guard<std::recursive_mutex> hold(search_lock);
-          keyword = search_keyword;
-          ++video_search_page;
-        }
-        asked = search && search->search_videos(keyword);
-        if (!asked) video_result_page = 1;
-      }
+      asked = ask_page(video_result_page, [&] { return search_page(true); });
       break;
-    case list::album_results: {
-      std::wstring keyword;
-      {
-        std::lock_guard<std::recursive_mutex> hold(search_lock);
-        keyword = search_keyword;
-        ++album_search_page;
-      }
-      asked = search && search->search_albums(keyword);
+    case list::album_results:
+      asked = ask_page(album_result_page, [&] { return search_page(false); });
       break;
-    }
     case list::search_album_videos:
-      asked = ask_album_page(found_album_page, search_album_lock, found_album_id, found_albums);
+      asked = ask_page(found_album_page, [&] { return album_page(search_album_lock, found_album_id, found_albums); });
       break;
   }
   if (asked) ShowListLoading(which, true);
+  return asked;
+}
+
+int CMainFrame::PageList(list which, control, std::intptr_t action) {
+  if (action != platform::skin::page_down && action != platform::skin::to_end) return 0;
+  if (NeedsMoreItems(container(which))) AskNextPage(which);
   return 0;
 }
 
@@ -521,7 +475,6 @@ void CMainFrame::ShowStartList(bool picks) {
   set_visible(ctl.remenzhuanji_child_layout_back, false);
   picks_shown_ = picks;
   ShowStartPanels();
-  if (!picks) hot_album_page = 1;
   RelayoutContentLists();
   platform::skin::Plugin_Redraw(ctl.MainFrame_Window, 1);
 }
@@ -537,7 +490,9 @@ int CMainFrame::Onremenzhuanji_Check(control, std::intptr_t, std::intptr_t) {
 }
 
 int CMainFrame::Onbutton_fanhui_BtnClick(control, std::intptr_t, std::intptr_t) {
+  // The album's request under way is dropped with its pages.
   if (hot_albums) hot_albums->reset_album_videos();
+  list_started_over(album_video_page);
   ShowStartList(false);
   return 0;
 }
@@ -555,8 +510,6 @@ int CMainFrame::Oncheckbox_jinchaituijian_Check(control, std::intptr_t, std::int
   set_visible(ctl.tab_jinchaituijian_tabpage_layout, true);
   set_visible(ctl.jingchaituijain_right, true);
   SetMainTabStates(ctl.checkbox_jinchaituijian);
-  newest_page = 1;
-  hot_album_page = 1;
   ShowStartPanels();
   RelayoutContentLists();
   platform::skin::Plugin_Redraw(ctl.MainFrame_Window, 1);
@@ -647,30 +600,29 @@ int CMainFrame::Onno_net_album_video_btn_BtnClick(control, std::intptr_t, std::i
 // read are forgotten, and its first page is asked for with the loading hint.
 // A list whose request is under way (its flag taken) is left to it.
 void CMainFrame::ReloadList(list which) {
-  std::atomic<int>& flag = which == list::newest       ? newest_page
-                           : which == list::hot_albums ? hot_album_page
-                                                       : album_video_page;
-  if (flag.exchange(0) != 1) return;
-  ShowListFailure(which, 0);
-  EmptyList(container(which));
-  bool asked = false;
-  if (which == list::newest && newest) {
-    newest->reset_newest();
-    asked = newest->query_newest();
-  } else if (which == list::hot_albums && hot_albums) {
-    hot_albums->reset_hot_albums();
-    asked = hot_albums->query_hot_albums();
-  } else if (which == list::album_videos && hot_albums) {
-    qel::view::album open;
-    {
-      std::lock_guard<std::recursive_mutex> hold(album_video_lock);
-      open.id = album_id;
+  const bool asked = ask_page(page_flag(which), [&] {
+    ShowListFailure(which, 0);
+    EmptyList(container(which));
+    if (which == list::newest && newest) {
+      newest->reset_newest();
+      return newest->query_newest();
     }
-    hot_albums->reset_album_videos();
-    asked = !open.id.empty() && hot_albums->query_album_videos(open);
-  }
+    if (which == list::hot_albums && hot_albums) {
+      hot_albums->reset_hot_albums();
+      return hot_albums->query_hot_albums();
+    }
+    if (which == list::album_videos && hot_albums) {
+      qel::view::album open;
+      {
+        std::lock_guard<std::recursive_mutex> hold(album_video_lock);
+        open.id = album_id;
+      }
+      hot_albums->reset_album_videos();
+      return !open.id.empty() && hot_albums->query_album_videos(open);
+    }
+    return false;
+  });
   if (asked) ShowListLoading(which, true);
-  else flag = 1;
 }
 
 // ---- loading and failures of a list ------------------------------------------------
@@ -686,6 +638,14 @@ void show_if(control c, bool shown) {
 }
 
 }  // namespace
+
+bool CMainFrame::ListShown(control layout) const {
+  for (const list which : {list::newest, list::hot_albums, list::album_videos, list::video_results,
+                           list::album_results, list::search_album_videos}) {
+    if (layout == container(which)) return ListShown(which);
+  }
+  return false;
+}
 
 bool CMainFrame::ListShown(list which) const {
   const bool album_open = ctl.remenzhuanji_child_layout_back && ctl.remenzhuanji_child_layout_back.props().visible;

@@ -100,12 +100,18 @@ void CMainFrame::QueryMyVideos(int kind) {
     if (kind == published_kind) my_video_chosen_ = control();
     qel::list_items::empty(list);
   }
-  // Signed out, no list is asked for and none loads. Never with a frame list
-  // lock held: the request thread holds the list request's lock when it
-  // takes the frame's.
+  // The cache's reset dropped every list's request under way: each list
+  // starts over, and this one asks its page 1 by its flag's rule. Signed
+  // out, no list is asked for and none loads. Never with a frame list lock
+  // held: the request thread holds the list request's lock when it takes
+  // the frame's.
+  for (std::atomic<int>* flag : {&published_page, &pending_page, &rejected_page}) list_started_over(*flag);
   const bool signed_in = !user_->access_token.empty();
-  ShowMyVideosLoading(signed_in);
-  if (signed_in) my_videos_->query_my_videos(*user_, kind);
+  ShowMyVideosLoading(signed_in && ask_page(my_videos_flag(kind), [&] { return my_videos_->query_my_videos(*user_, kind); }));
+}
+
+std::atomic<int>& CMainFrame::my_videos_flag(int kind) {
+  return kind == published_kind ? published_page : kind == pending_kind ? pending_page : rejected_page;
 }
 
 void CMainFrame::DeleteMyVideos() {
@@ -125,7 +131,6 @@ void CMainFrame::DeleteMyVideos() {
 }
 
 int CMainFrame::Ontab_wodeshiping_TabSelected(control, std::intptr_t, std::intptr_t) {
-  published_page = pending_page = rejected_page = 1;
   if (!EnsureSignedIn()) return 0;
   QueryMyVideos(published_kind);
   qel::list_items::set_check(ctl.wodeshiping_quanxuan, 0);
@@ -133,38 +138,35 @@ int CMainFrame::Ontab_wodeshiping_TabSelected(control, std::intptr_t, std::intpt
 }
 
 int CMainFrame::Onwodeshiping_yifabu_TabSelected(control, std::intptr_t, std::intptr_t) {
-  published_page = 1;
   QueryMyVideos(published_kind);
   qel::list_items::set_check(ctl.wodeshiping_quanxuan, 0);
   return 0;
 }
 
 int CMainFrame::Onwodeshiping_chulizhong_TabSelected(control, std::intptr_t, std::intptr_t) {
-  pending_page = 1;
   QueryMyVideos(pending_kind);
   return 0;
 }
 
 int CMainFrame::Onwodeshiping_fabushibei_TabSelected(control, std::intptr_t, std::intptr_t) {
-  rejected_page = 1;
   QueryMyVideos(rejected_kind);
   return 0;
 }
 
 // Rows 90 to 92: a page down or a scroll to the end asks for the next page
-// while the list's paging flag is set (1 when it is clear); the flag comes
-// back when that page has arrived (my_videos_view), so the list pages on to
-// its end.
+// by taking the list's flag (the result is 1 while a page is under way); the
+// flag comes back when that page's reply has been handled (my_videos_view),
+// so the list pages on to its end.
 int CMainFrame::PageMyVideos(int kind, std::intptr_t action) {
-  std::atomic<int>& flag = kind == published_kind ? published_page : kind == pending_kind ? pending_page : rejected_page;
+  std::atomic<int>& flag = my_videos_flag(kind);
   const control list = kind == published_kind ? ctl.yifabu_listboxex
                        : kind == pending_kind ? ctl.chulizhong_listboxex
                                               : ctl.fabushibei_listboxex;
   if (action != platform::skin::page_down && action != platform::skin::to_end) return 0;
   if (flag != 1) return 1;
   if (!NeedsMoreItems(list)) return 0;
-  if (flag.exchange(0) != 1) return 1;
-  if (my_videos_ && user_) my_videos_->query_my_videos(*user_, kind);
+  const bool asked = ask_page(flag, [&] { return my_videos_ && user_ && my_videos_->query_my_videos(*user_, kind); });
+  if (asked) ShowMyVideosLoading(true);
   return 0;
 }
 

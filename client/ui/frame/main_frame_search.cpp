@@ -101,38 +101,22 @@ void CMainFrame::RunSearch() {
   }
   if (fresh) {
     // The controller first, so that no picture of the last keyword's
-    // results is added after the lists below are emptied.
+    // results is added after the lists below are emptied; it drops both
+    // searches' requests under way, so both lists start over.
     if (search) search->start_keyword(keyword);
     for (const list which : {list::video_results, list::album_results}) {
       list_failed_[static_cast<std::size_t>(which)] = false;
       list_loading_[static_cast<std::size_t>(which)] = false;
+      list_started_over(page_flag(which));
     }
     SetSearchCounts(0, 0, 0);
     EmptyList(ctl.shiping_layout);
     EmptyList(ctl.zhuanji_layout);
     EmptyList(ctl.dianshitai_layout);
     ShowResultTab(search_tab_);
-    // The new keyword's videos may be asked for, now (the video tab) or
-    // when their tab opens.
-    video_result_page = 1;
-    // Page 1 of the tab shown; the counter then names the page after it.
-    // The loading hint shows until the reply has come (its counts or its
-    // first item take it away).
-    if (search && search_tab_ == 0) {
-      {
-        std::lock_guard<std::recursive_mutex> hold(search_lock);
-        ++video_search_page;
-      }
-      video_result_page = 0;
-      if (search->search_videos(keyword)) ShowListLoading(list::video_results, true);
-      else video_result_page = 1;
-    } else if (search && search_tab_ == 1) {
-      {
-        std::lock_guard<std::recursive_mutex> hold(search_lock);
-        ++album_search_page;
-      }
-      if (search->search_albums(keyword)) ShowListLoading(list::album_results, true);
-    }
+    // Page 1 of the tab shown (the other tab's when it opens); the loading
+    // hint shows until the reply has come.
+    if (search_tab_ == 0 || search_tab_ == 1) AskNextPage(search_tab_ == 0 ? list::video_results : list::album_results);
     ShowListHints();
   }
   platform::skin::Plugin_Redraw(ctl.MainFrame_Window, 1);
@@ -182,7 +166,9 @@ int CMainFrame::Ondianshitai_BtnClick(control, std::intptr_t, std::intptr_t) {
 
 // Leaves a found album's videos (and their back button) for the albums found.
 int CMainFrame::Onsearch_button_fanhui_BtnClick(control, std::intptr_t, std::intptr_t) {
+  // The album's request under way is dropped with its pages.
   if (found_albums) found_albums->reset_album_videos();
+  list_started_over(found_album_page);
   ShowResultTab(1);
   return 0;
 }

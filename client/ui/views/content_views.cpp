@@ -31,18 +31,14 @@ void add_items(view_frame& frame, const std::vector<view::record>& records, plat
   }
 }
 
-// A list's next page, asked by whoever takes its flag (1: no page under
-// way): this thread after a page, or the UI thread on a scroll, never both,
-// so no page comes twice. The flag stays clear while a page is asked for;
-// the last page asks for none and gives it back. A page without records
-// asks for no next one here (a scroll still may): an empty list would
-// otherwise be asked page after page.
+// A list's next page after a page, by the frame's rule (view_frame::ask_page):
+// the page just handled gave its flag back, and the next one is asked by
+// taking it again. A page without records asks for no next one here (a
+// scroll still may): an empty list would otherwise be asked page after page.
 template <class Ask>
 bool ask_once(std::atomic<int>& flag, Ask ask) {
-  if (flag.exchange(0) != 1) return false;
-  if (ask()) return true;
-  flag = 1;
-  return false;
+  view_frame::page_answered(flag);
+  return view_frame::ask_page(flag, ask);
 }
 
 void relayout(view_frame& frame, platform::skin::control container) {
@@ -86,7 +82,7 @@ void report_page_failed(const frame_view& v, view_frame* frame, const exception_
   report(v, frame, e, prefix, [which, flag](view_frame& f) {
     f.ShowListLoading(which, false);
     f.ShowListFailure(which, 1);
-    if (flag) f.*flag = 1;
+    if (flag) view_frame::page_answered(f.*flag);
   });
 }
 
@@ -100,7 +96,7 @@ void hot_album_view::show_list(const std::vector<record>& records, int kind) {
     const auto container = frame_->container(list::hot_albums);
     add_items<album>(*frame_, records, container);
     frame_->LayoutHotAlbums();
-    frame_->hot_album_page = 1;
+    view_frame::page_answered(frame_->hot_album_page);
     bool asked = false;
     if (!records.empty() && frame_->NeedsMoreItems(container) && frame_->hot_albums)
       asked = ask_once(frame_->hot_album_page, [&] { return frame_->hot_albums->query_hot_albums(); });
@@ -109,8 +105,8 @@ void hot_album_view::show_list(const std::vector<record>& records, int kind) {
     std::lock_guard<std::recursive_mutex> hold(frame_->album_video_lock);
     const auto container = frame_->container(list::album_videos);
     add_items<video>(*frame_, records, container);
-    frame_->album_video_page = 1;
     relayout(*frame_, container);
+    view_frame::page_answered(frame_->album_video_page);
     bool asked = false;
     if (!records.empty() && frame_->NeedsMoreItems(container) && frame_->hot_albums) {
       album open;
@@ -150,8 +146,8 @@ void newest_recommand_view::show_list(const std::vector<record>& records, int) {
   if (!frame_) return;
   const auto container = frame_->container(list::newest);
   add_items<video>(*frame_, records, container);
-  frame_->newest_page = 1;
   relayout(*frame_, container);
+  view_frame::page_answered(frame_->newest_page);
   bool asked = false;
   if (!records.empty() && frame_->NeedsMoreItems(container) && frame_->newest)
     asked = ask_once(frame_->newest_page, [&] { return frame_->newest->query_newest(); });
@@ -190,9 +186,9 @@ void search_view::show_list(const std::vector<record>& records, int kind) {
   std::lock_guard<std::recursive_mutex> hold(frame_->search_lock);
   if ((kind == kind_video_search || kind == kind_album_search) && records.empty()) {
     // Nothing found: the counts settle the search and the list stays as it
-    // is; no further page is asked for this keyword (the video flag stays
-    // clear until a new keyword).
+    // is; the list has ended, so no further page is asked for the keyword.
     show_search_counts(*frame_);
+    view_frame::page_answered(kind == kind_video_search ? frame_->video_result_page : frame_->album_result_page);
     page_handled(*frame_, kind == kind_video_search ? list::video_results : list::album_results, false);
     return;
   }
@@ -200,12 +196,14 @@ void search_view::show_list(const std::vector<record>& records, int kind) {
     show_search_counts(*frame_);
     const auto container = frame_->container(list::video_results);
     add_items<video>(*frame_, records, container);
-    frame_->video_result_page = 1;
     relayout(*frame_, container);
     bool asked = false;
     if (frame_->NeedsMoreItems(container) && frame_->search) {
-      asked = frame_->search->search_videos(frame_->search_keyword);
-      ++frame_->video_search_page;
+      asked = ask_once(frame_->video_result_page,
+                       [&] { return frame_->search->search_videos(frame_->search_keyword); });
+      if (asked) ++frame_->video_search_page;
+    } else {
+      view_frame::page_answered(frame_->video_result_page);
     }
     page_handled(*frame_, list::video_results, asked);
   } else if (kind == kind_album_search) {
@@ -215,16 +213,19 @@ void search_view::show_list(const std::vector<record>& records, int kind) {
     relayout(*frame_, container);
     bool asked = false;
     if (frame_->NeedsMoreItems(container) && frame_->search) {
-      asked = frame_->search->search_albums(frame_->search_keyword);
-      ++frame_->album_search_page;
+      asked = ask_once(frame_->album_result_page,
+                       [&] { return frame_->search->search_albums(frame_->search_keyword); });
+      if (asked) ++frame_->album_search_page;
+    } else {
+      view_frame::page_answered(frame_->album_result_page);
     }
     page_handled(*frame_, list::album_results, asked);
   } else if (kind == kind_videos) {
     std::lock_guard<std::recursive_mutex> hold_album(frame_->search_album_lock);
     const auto container = frame_->container(list::search_album_videos);
     add_items<video>(*frame_, records, container);
-    frame_->found_album_page = 1;
     relayout(*frame_, container);
+    view_frame::page_answered(frame_->found_album_page);
     bool asked = false;
     if (!records.empty() && frame_->NeedsMoreItems(container) && frame_->found_albums) {
       album open;
@@ -255,7 +256,7 @@ void search_view::page_failed(const exception_base& e, int kind) {
   }
   const bool videos = kind == kind_video_search;
   report_page_failed(*this, frame_, e, "search_view::error--->", videos ? list::video_results : list::album_results,
-                     videos ? &view_frame::video_result_page : nullptr);
+                     videos ? &view_frame::video_result_page : &view_frame::album_result_page);
 }
 
 void search_view::show_item(const record& item, int kind) {

@@ -81,7 +81,7 @@ void my_videos_view::show_list(const std::vector<record>& records, int kind) {
   // The page asked for has arrived (with rows or none): the loading ends and
   // the list may ask for the next one.
   frame_->ShowMyVideosLoading(false);
-  if (std::atomic<int>* flag = page_flag(*frame_, kind)) *flag = 1;
+  if (std::atomic<int>* flag = page_flag(*frame_, kind)) view_frame::page_answered(*flag);
 }
 
 void my_videos_view::show_item(const record& item, int kind) {
@@ -102,7 +102,7 @@ void my_videos_view::page_failed(const exception_base& e, int kind) {
   if (!frame_) return;
   std::lock_guard<std::recursive_mutex> hold(frame_->my_videos_lock);
   frame_->ShowMyVideosLoading(false);
-  if (std::atomic<int>* flag = page_flag(*frame_, kind)) *flag = 1;
+  if (std::atomic<int>* flag = page_flag(*frame_, kind)) view_frame::page_answered(*flag);
 }
 
 void my_videos_view::remove_video(const std::wstring& id) {

@@ -126,16 +126,41 @@ class view_frame : public platform::ui::window {
   // the frame before. False (nothing runs) when the frame is gone.
   bool post_call(std::function<void(view_frame&)> operation) const;
 
+  // ---- the page flags -----------------------------------------------------
+  // Each list's page flag is 1 while no page request of the list is under
+  // way. One rule for every path that asks a page (the request thread after
+  // a page, a scroll, a tab, 重新加载, a search):
+  // - a page is asked by whoever takes the flag (ask_page);
+  // - the flag comes back once that page's reply (records, none, or a
+  //   failure) has been handled (page_answered), and never otherwise: a tab
+  //   or 重新加载 does not give back a flag that a request holds;
+  // - a path that starts the list over (a new keyword, an album opened, the
+  //   my-videos tabs) resets the list's command, which drops the request
+  //   under way (its reply adds no rows and gives nothing back), and frees
+  //   the flag for its own request (list_started_over).
+  // Asks (ask returns whether a request went) when the flag is free; true
+  // when a page was asked, and then the flag is held until page_answered.
+  template <class Ask>
+  static bool ask_page(std::atomic<int>& flag, Ask ask) {
+    if (flag.exchange(0) != 1) return false;
+    if (ask()) return true;
+    flag = 1;
+    return false;
+  }
+  static void page_answered(std::atomic<int>& flag) { flag = 1; }
+  static void list_started_over(std::atomic<int>& flag) { flag = 1; }
+  // The page flag of a content list.
+  std::atomic<int>& page_flag(list which);
+
   // ---- shared state (see the guards above) -----------------------------
-  std::atomic<int> hot_album_page{0};
-  std::atomic<int> album_video_page{0};
-  std::atomic<int> found_album_page{0};  // videos of a found album
-  std::atomic<int> video_result_page{0};
-  std::atomic<int> newest_page{0};
+  std::atomic<int> hot_album_page{1};
+  std::atomic<int> album_video_page{1};
+  std::atomic<int> found_album_page{1};  // videos of a found album
+  std::atomic<int> video_result_page{1};
+  std::atomic<int> album_result_page{1};
+  std::atomic<int> newest_page{1};
   std::atomic<int> newest_page_shown{0};
-  // My videos (published, processing, rejected): 1 while the list may ask
-  // for its next page from its scroll bar; the tab sets it, a request
-  // clears it, the arrival of the asked page sets it again.
+  // My videos (published, processing, rejected).
   std::atomic<int> published_page{1};
   std::atomic<int> pending_page{1};
   std::atomic<int> rejected_page{1};

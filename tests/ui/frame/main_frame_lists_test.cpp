@@ -669,6 +669,218 @@ TEST_F(MainFrameLists, AFailedSearchSaysSoAndTheSameKeywordAsksAgain) {
   EXPECT_EQ(L"视频(1)", named(L"shiping").text());
 }
 
+// ---- one page at a time ------------------------------------------------------------
+
+// Each list with its second page held back by the site while the user clicks
+// its tab, scrolls to the end again, pages down, reloads or searches a new
+// keyword; then the page comes, comes empty or fails. While the page is held
+// nothing else is asked (but a new keyword's page 1); afterwards the list,
+// scrolled on, shows each of its items once, and each page was asked once
+// more only where its reply failed or the list started over.
+class MainFrameHeldPages : public MainFrameLists {
+ protected:
+  static constexpr std::size_t items = 45;  // pages of 20: 20, 20, 5
+
+  struct paged_list {
+    const char* path;
+    qel::view_frame::list which;
+    const wchar_t* bar;
+    const wchar_t* tab;     // the list's tab, or null
+    const wchar_t* reload;  // the 重新加载 of its panel, or null
+    std::function<void()> open;
+  };
+
+  void SetUp() override {
+    MainFrameLists::SetUp();
+    api.set_videos(numbered_videos("s", static_cast<int>(items)));
+    std::vector<fakesite::album> albums;
+    for (std::size_t i = 0; i < items; ++i) {
+      fakesite::album a;
+      a.albumid = "a" + std::to_string(i);
+      a.name = "album s " + a.albumid;
+      if (i == 0) a.videos = numbered_videos("s", static_cast<int>(items));
+      albums.push_back(a);
+    }
+    api.set_albums(albums);
+  }
+
+  void search_for(const wchar_t* keyword) {
+    frame->search_box()->user_edited(keyword);
+    click(L"button_search");
+  }
+  void open_first_album(const wchar_t* albums_layout) {
+    ASSERT_TRUE(wait_items(named(albums_layout), 20u));
+    click(L"remenzhuanji_buton_file_a0");
+  }
+
+  // The page numbers asked at the list's path from the request `from` on.
+  std::vector<std::string> pages_asked(const char* path, std::size_t from) {
+    const std::vector<fakesite::request> sent = api.received(path);
+    std::vector<std::string> pages;
+    for (std::size_t i = from; i < sent.size(); ++i) pages.push_back(fakesite::form_value(sent[i].body, "pagenum"));
+    return pages;
+  }
+
+  void check(const paged_list& l, const std::vector<std::string>& actions) {
+    for (const std::string& action : actions) {
+      for (const std::string outcome : {"came", "empty", "failed"}) {
+        SCOPED_TRACE(action + ", " + outcome);
+        check_one(l, action, outcome);
+        frame.reset();
+        qel::set_app_skin(0);
+        platform::skin::ReleaseStyle(skin);
+        skin = 0;
+        api.stall(l.path, false);
+        api.answer_empty(l.path, false);
+        api.refuse(l.path, 0);
+      }
+    }
+  }
+
+  void check_one(const paged_list& l, const std::string& action, const std::string& outcome) {
+    create();
+    l.open();
+    const control layout = frame->container(l.which);
+    const control bar = named(l.bar);
+    ASSERT_TRUE(wait_items(layout, 20u));
+    const std::size_t before = api.received(l.path).size();
+    api.stall(l.path);
+    platform::skin::scroll(bar, platform::skin::to_end);
+    ASSERT_TRUE(wait_until([&] { return api.stalled(l.path) == 1; }));
+
+    const bool keyword = action == "keyword";
+    if (action == "tab") click(l.tab);
+    if (action == "scroll to end") platform::skin::scroll(bar, platform::skin::to_end);
+    if (action == "page down") platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::page_down);
+    if (action == "reload") click(l.reload);
+    if (keyword) search_for(l.which == qel::view_frame::list::video_results ? L"video s" : L"album s");
+    backend->pump();
+    // Held, nothing else goes out (a new keyword's page 1 waits in the
+    // request thread's queue behind the held page).
+    EXPECT_EQ(std::vector<std::string>{"2"}, pages_asked(l.path, before));
+
+    if (outcome == "failed") api.refuse(l.path, 1);
+    if (outcome == "empty") api.answer_empty(l.path);
+    api.stall(l.path, false);
+    if (outcome == "empty") {
+      // The empty reply handled (the flag back), later pages come as usual.
+      ASSERT_TRUE(wait_until([&] {
+        backend->pump();
+        return api.stalled(l.path) == 0 && frame->page_flag(l.which) == 1;
+      }));
+      api.answer_empty(l.path, false);
+    }
+    // A list with a reload panel shows it after a fault: 重新加载 starts it
+    // over from page 1.
+    const bool faulted = outcome != "came";
+    const bool reloaded = faulted && l.reload && !keyword;
+    if (reloaded) {
+      ASSERT_TRUE(wait_until([&] {
+        backend->pump();
+        return named(l.reload).parent().props().visible;
+      }));
+      click(l.reload);
+    }
+    EXPECT_TRUE(wait_until([&] {
+      backend->pump();
+      platform::skin::scroll(bar, platform::skin::to_end);
+      return items_of(layout).size() == items;
+    })) << items_of(layout).size();
+    backend->pump();
+    std::set<std::wstring> shown;
+    for (const control item : items_of(layout)) shown.insert(item.name());
+    EXPECT_EQ(items, shown.size());
+
+    const std::vector<std::string> pages = pages_asked(l.path, before);
+    using pages_list = std::vector<std::string>;
+    if (keyword) {
+      // The old keyword's page, refused, is dropped and its failure with
+      // it; an empty reply meets the new keyword's page 1 too, which is
+      // asked again.
+      const pages_list expected =
+          outcome == "empty" ? pages_list{"2", "1", "1", "2", "3"} : pages_list{"2", "1", "2", "3"};
+      EXPECT_EQ(expected, pages);
+    } else {
+      const pages_list expected = !faulted ? pages_list{"2", "3"}
+                                  : reloaded ? pages_list{"2", "1", "2", "3"}
+                                             : pages_list{"2", "2", "3"};
+      EXPECT_EQ(expected, pages);
+    }
+  }
+};
+
+TEST_F(MainFrameHeldPages, Picks) {
+  check({fakesite::web_api::recommend_path, qel::view_frame::list::newest, L"jinrituijian_v_scrollbar",
+         L"checkbox_jinchaituijian", L"no_net_video_btn", [] {}},
+        {"tab", "scroll to end", "page down", "reload"});
+}
+
+TEST_F(MainFrameHeldPages, HotAlbums) {
+  check({fakesite::web_api::hot_albums_path, qel::view_frame::list::hot_albums, L"remenzhuanji_v_scrollbar",
+         L"remenzhuanji", L"no_net_album_btn", [&] { click(L"remenzhuanji"); }},
+        {"tab", "scroll to end", "page down", "reload"});
+}
+
+TEST_F(MainFrameHeldPages, AHotAlbumsVideos) {
+  check({fakesite::web_api::album_videos_path, qel::view_frame::list::album_videos, L"remenzhuanji_child_v_scrollbar",
+         nullptr, L"no_net_album_video_btn",
+         [&] {
+           click(L"remenzhuanji");
+           open_first_album(L"remenzhuanji_layout");
+         }},
+        {"scroll to end", "page down", "reload"});
+}
+
+TEST_F(MainFrameHeldPages, FoundVideos) {
+  check({fakesite::web_api::search_path, qel::view_frame::list::video_results, L"shiping_v_scrollbar", L"shiping",
+         nullptr, [&] { search_for(L"s"); }},
+        {"tab", "scroll to end", "page down", "keyword"});
+}
+
+TEST_F(MainFrameHeldPages, FoundAlbums) {
+  check({fakesite::web_api::search_path, qel::view_frame::list::album_results, L"zhuanji_v_scrollbar", L"zhuanji",
+         nullptr,
+         [&] {
+           search_for(L"s");
+           click(L"zhuanji");
+         }},
+        {"tab", "scroll to end", "page down", "keyword"});
+}
+
+TEST_F(MainFrameHeldPages, AFoundAlbumsVideos) {
+  check({fakesite::web_api::album_videos_path, qel::view_frame::list::search_album_videos,
+         L"SearchZhuanjiChild_V_Scrollbar", nullptr, nullptr,
+         [&] {
+           search_for(L"s");
+           click(L"zhuanji");
+           open_first_album(L"zhuanji_layout");
+         }},
+        {"scroll to end", "page down"});
+}
+
+// The start page's hint is the start lists' own: a search's next page
+// never turns it on.
+TEST_F(MainFrameLists, ASearchsNextPageLeavesTheStartPagesHintAlone) {
+  api.set_videos(numbered_videos("s", 45));
+  create();
+  ASSERT_TRUE(wait_items(named(L"jinrituijian_layout"), 20u));
+  backend->pump();
+  ASSERT_FALSE(named(L"hot_album_tip").props().visible);
+  frame->search_box()->user_edited(L"s");
+  click(L"button_search");
+  const control results = named(L"shiping_layout");
+  ASSERT_TRUE(wait_items(results, 20u));
+  platform::skin::scroll(named(L"shiping_v_scrollbar"), platform::skin::to_end);
+  ASSERT_TRUE(wait_items(results, 40u));
+  click(L"checkbox_jinchaituijian");
+  backend->pump();
+  EXPECT_FALSE(named(L"hot_album_tip").props().visible);
+  EXPECT_TRUE(wait_until([&] {
+    backend->pump();
+    return !named(L"search_tip").props().visible;
+  }));
+}
+
 // ---- tabs and pages ------------------------------------------------------------
 
 TEST_F(MainFrameLists, TheMainTabsOpenTheirPagesWithTheirStates) {

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -456,6 +457,81 @@ TEST_F(FrameMyVideos, APublishedListPagesFromItsScrollBarToItsEnd) {
   ASSERT_TRUE(wait_until([&] { return frame->my_videos_paging(8); }));
   platform::skin::scroll(bar, platform::skin::to_end);
   EXPECT_EQ(3u, my_video_requests("").size());
+}
+
+// The published list with its second page held back by the site while the
+// user pages down, scrolls to the end again, or selects the list's tab or the
+// 我的视频 tab; then the page comes, comes empty or fails. While it is held
+// nothing else goes out (a tab's page 1 waits behind it in the request
+// thread's queue); a tab drops the held page, whose reply then adds nothing
+// and gives no flag back. Scrolled on, the list shows each video once.
+TEST_F(FrameMyVideos, APageHeldBackIsAskedOnceWhateverTheClicksAndTheListReachesItsEnd) {
+  const std::size_t videos = 45;  // pages of 20: 20, 20, 5
+  api.set_videos(numbered_videos("m", static_cast<int>(videos)));
+  sign_in();
+  const char* path = fakesite::web_api::my_videos_path;
+  const control bar = named(L"yifabu_listboxex_scrollbar");
+  using pages_list = std::vector<std::string>;
+  const auto pages_from = [&](std::size_t from) {
+    pages_list pages;
+    const std::vector<std::string> sent = my_video_requests("");
+    for (std::size_t i = from; i < sent.size(); ++i) pages.push_back(fakesite::form_value(sent[i], "pagenum"));
+    return pages;
+  };
+  for (const std::string action : {"page down", "scroll to end", "list tab", "my videos tab"}) {
+    for (const std::string outcome : {"came", "empty", "failed"}) {
+      SCOPED_TRACE(action + ", " + outcome);
+      // Each case starts the list over, as its tab does.
+      platform::skin::select_tab(named(L"wodeshiping_yifabu"));
+      ASSERT_TRUE(published_page_shown(20));
+      const std::size_t before = my_video_requests("").size();
+      api.stall(path);
+      platform::skin::scroll(bar, platform::skin::to_end);
+      ASSERT_TRUE(wait_until([&] { return api.stalled(path) == 1; }));
+
+      const bool tab = action == "list tab" || action == "my videos tab";
+      if (action == "page down") platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::page_down);
+      if (action == "scroll to end") platform::skin::scroll(bar, platform::skin::to_end);
+      if (action == "list tab") platform::skin::select_tab(named(L"wodeshiping_yifabu"));
+      if (action == "my videos tab") platform::skin::select_tab(named(L"tab_wodeshiping"));
+      backend->pump();
+      EXPECT_EQ(pages_list{"2"}, pages_from(before));
+      // The tab's page 1 holds the flag: a page down on the emptied list
+      // asks nothing more.
+      if (tab) {
+        EXPECT_FALSE(frame->my_videos_paging(8));
+        platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::page_down);
+      }
+
+      if (outcome == "failed") api.refuse(path, 1);
+      if (outcome == "empty") api.answer_empty(path);
+      api.stall(path, false);
+      if (outcome == "empty") {
+        ASSERT_TRUE(wait_until([&] {
+          backend->pump();
+          return frame->my_videos_paging(8);
+        }));
+        api.answer_empty(path, false);
+      }
+      EXPECT_TRUE(wait_until([&] {
+        backend->pump();
+        if (frame->my_videos_paging(8)) platform::skin::scroll(bar, platform::skin::to_end);
+        return published_rows().size() == videos && frame->my_videos_paging(8);
+      })) << published_rows().size();
+      std::set<std::wstring> shown;
+      for (const control row : published_rows()) shown.insert(row.name());
+      EXPECT_EQ(videos, shown.size());
+
+      // A refusal meets the held page: after a tab it was dropped, so the
+      // tab's page 1 comes as usual. An empty reply meets the tab's page 1
+      // too, which is asked again.
+      const pages_list expected = !tab ? (outcome == "came" ? pages_list{"2", "3"} : pages_list{"2", "2", "3"})
+                                  : outcome == "empty" ? pages_list{"2", "1", "1", "2", "3"}
+                                                       : pages_list{"2", "1", "2", "3"};
+      EXPECT_EQ(expected, pages_from(before));
+      api.refuse(path, 0);
+    }
+  }
 }
 
 // The site pages by number: a video deleted on page 1 moves the first of
