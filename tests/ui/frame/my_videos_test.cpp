@@ -154,7 +154,8 @@ TEST_F(FrameMyVideos, TheProcessingTabEmptiesItsListAndAsksAgainEachTime) {
     EXPECT_TRUE(wait_until([&] { return my_video_requests("none").size() == static_cast<std::size_t>(time); }))
         << time;
   }
-  EXPECT_TRUE(frame->my_videos_paging(9));
+  // The page's reply gives the list its flag back.
+  EXPECT_TRUE(wait_until([&] { return frame->my_videos_paging(9); }));
 }
 
 TEST_F(FrameMyVideos, ABatchDeleteNeedsACheckedItemAndDeletesEachCheckedVideo) {
@@ -437,7 +438,7 @@ TEST_F(FrameMyVideos, APublishedListPagesFromItsScrollBarToItsEnd) {
     std::lock_guard<std::recursive_mutex> hold(frame->my_videos_lock);
     return qel::list_items::items(named(L"yifabu_listboxex")).size();
   };
-  ASSERT_TRUE(wait_until([&] { return published_rows() == 20u; }));
+  ASSERT_TRUE(wait_until([&] { return published_rows() == 20u && frame->my_videos_paging(8); }));
   const control bar = named(L"yifabu_listboxex_scrollbar");
 
   EXPECT_EQ(0, platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::line_down));
