@@ -1,14 +1,16 @@
 // The main frame's content lists on a real display, in each skin, against
-// the local site: the start page fills with today's picks, a real click on
-// the hot-album switch shows the albums, the wheel over the picks scrolls
-// them to their end and the next page comes, a real click on a main tab
-// opens its page, text typed into the search box searches by a click on the
-// search button and by Enter, and the movie's commands switch to the compact
-// window and back, to full screen and back; a search the site refuses says
-// it failed, and searched again it finds only an album, which settles, and
-// the album opens with its way back. Each page's
-// screenshot goes to the screenshot folder. (A bare X server keeps the frame at its size when
-// it is asked to shrink to the compact window, so that one has no picture.)
+// the local site: the start page fills with today's picks; the wheel over the
+// picks scrolls them to their end while the site holds the next page back; a
+// real click on the hot-album switch shows the albums and one on the picks'
+// switch brings the picks back; the held page, asked once, comes. A real
+// click on a main tab opens its page, text typed into the search box searches
+// by a click on the search button and by Enter, and the movie's commands
+// switch to the compact window and back, to full screen and back; a search
+// the site refuses says it failed, and searched again it finds only an album,
+// which settles, and the album opens with its way back. Each page's
+// screenshot goes to the screenshot folder. (A bare X server keeps the frame
+// at its size when it is asked to shrink to the compact window, so that one
+// has no picture.)
 #include "client/core/text.h"
 #include "client/core/ui_text.h"
 #include "client/ui/app_skin.h"
@@ -130,11 +132,32 @@ class MainFrameListsGui : public qel_test::wx_ui {
       script
           .when([&] { return native->IsShownOnScreen() && items_in(picks) == 20; }, [] {})
           .then(settle_ms, [&] { shot("start"); })
-          // The wheel over the picks, until the list is at its end.
-          .then(100, [&] { qel_test::point_at(shown(L"jinrituijian_layout")); })
+          // The wheel over the picks, until the list is at its end; the
+          // site holds the next page back.
+          .then(100, [&] {
+            api.stall(fakesite::web_api::recommend_path);
+            qel_test::point_at(shown(L"jinrituijian_layout"));
+          })
           .then(100, [&] { qel_test::turn_wheel(60); })
           .then(300, [&] { qel_test::turn_wheel(60); })
           .then(300, [&] { qel_test::turn_wheel(60); })
+          // While it is held: the hot albums and back to the picks by
+          // real clicks, and the wheel again, ask it no second time. (The
+          // albums wait behind the held page: one request at a time.)
+          .when([&] { return api.stalled(fakesite::web_api::recommend_path) == 1; },
+                [&] { qel_test::click_on(shown(L"remenzhuanji")); })
+          .when([&] { return qel_test::on_screen(shown(L"remenzhuanji_layout")); }, [] {})
+          .then(settle_ms, [&] {
+            shot("hot_albums_waiting");
+            qel_test::click_on(shown(L"jinrituijian"));
+          })
+          .when([&] { return qel_test::on_screen(shown(L"jinrituijian_layout")); },
+                [&] { qel_test::point_at(shown(L"jinrituijian_layout")); })
+          .then(100, [&] { qel_test::turn_wheel(60); })
+          .then(300, [&] {
+            EXPECT_EQ(second_pages_before + 1, second_pages());
+            api.stall(fakesite::web_api::recommend_path, false);
+          })
           .when([&] { return items_in(picks) == 30; }, [&] { scrolled_to_end = true; })
           .then(settle_ms, [&] {
             shot("picks_end");
