@@ -31,13 +31,14 @@ void add_items(view_frame& frame, const std::vector<view::record>& records, plat
   }
 }
 
-// A list's next page after a page, by the frame's rule (view_frame::ask_page):
-// the page just handled gave its flag back, and the next one is asked by
-// taking it again. A page without records asks for no next one here (a
+// A list's next page after a page, by the frame's rule: the page just
+// handled gives its flag back once (page_answered), and the next one is asked
+// by taking it again (ask_page), so a scroll on the UI thread that takes it
+// first asks instead, never both. Giving it back a second time would free a
+// flag the scroll holds. A page without records asks for no next one here (a
 // scroll still may): an empty list would otherwise be asked page after page.
 template <class Ask>
 bool ask_once(std::atomic<int>& flag, Ask ask) {
-  view_frame::page_answered(flag);
   return view_frame::ask_page(flag, ask);
 }
 
@@ -197,13 +198,12 @@ void search_view::show_list(const std::vector<record>& records, int kind) {
     const auto container = frame_->container(list::video_results);
     add_items<video>(*frame_, records, container);
     relayout(*frame_, container);
+    view_frame::page_answered(frame_->video_result_page);
     bool asked = false;
     if (frame_->NeedsMoreItems(container) && frame_->search) {
       asked = ask_once(frame_->video_result_page,
                        [&] { return frame_->search->search_videos(frame_->search_keyword); });
       if (asked) ++frame_->video_search_page;
-    } else {
-      view_frame::page_answered(frame_->video_result_page);
     }
     page_handled(*frame_, list::video_results, asked);
   } else if (kind == kind_album_search) {
@@ -211,13 +211,12 @@ void search_view::show_list(const std::vector<record>& records, int kind) {
     const auto container = frame_->container(list::album_results);
     add_items<album>(*frame_, records, container);
     relayout(*frame_, container);
+    view_frame::page_answered(frame_->album_result_page);
     bool asked = false;
     if (frame_->NeedsMoreItems(container) && frame_->search) {
       asked = ask_once(frame_->album_result_page,
                        [&] { return frame_->search->search_albums(frame_->search_keyword); });
       if (asked) ++frame_->album_search_page;
-    } else {
-      view_frame::page_answered(frame_->album_result_page);
     }
     page_handled(*frame_, list::album_results, asked);
   } else if (kind == kind_videos) {
