@@ -202,11 +202,12 @@ class MainFrameListsGui : public qel_test::wx_ui {
           .when([&] { return frame.player_page_shown(); }, [&] { movie->command("hideBorader"); })
           .then(500, [&] { movie->command("showBorader"); })
           .then(500, [&] { movie->command("FullSrceen"); })
+          .when([&] { return frame.full_screen() && frame.window_rect().width() != 801; }, [] {})
           .then(settle_ms, [&] {
-            EXPECT_TRUE(frame.full_screen());
             shot("full_screen");
             movie->command("NormalScreen");
           })
+          .when([&] { return !frame.full_screen() && frame.window_rect().width() == 801; }, [] {})
           .then(settle_ms, [&] {
             shot("back");
             app().quit(0);
