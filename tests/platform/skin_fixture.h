@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -45,16 +46,19 @@ class headless_ui : public ::testing::Test {
   std::unique_ptr<platform::ui::application> app_;
 };
 
-// headless_ui with the test skin loaded and a frame of type Window attached
-// to its skin window "test_window".
+// headless_ui with a skin loaded and a frame of type Window attached to one
+// of its skin windows, whose controls it finds and whose places it lists.
 template <class Window>
-class test_skin_window : public headless_ui {
+class skin_window : public headless_ui {
  protected:
-  void SetUp() override {
-    skin = platform::skin::LoadStyleW(test_skin_config().c_str());
+  // Loads the skin of `config`, makes the frame of window type `type` and
+  // attaches it to the skin window `name`, which becomes root.
+  void attach(const std::wstring& config, const wchar_t* type, const wchar_t* name) {
+    skin = platform::skin::LoadStyleW(config.c_str());
     ASSERT_NE(0u, skin);
-    ASSERT_TRUE(frame.create_frame(L"test"));
-    ASSERT_EQ(1, platform::skin::WindowManager_Attach(skin, frame.handle(), L"test_window"));
+    ASSERT_TRUE(frame.create_frame(type));
+    ASSERT_EQ(1, platform::skin::WindowManager_Attach(skin, frame.handle(), name));
+    root = find(name);
   }
   void TearDown() override {
     frame.destroy();
@@ -63,9 +67,32 @@ class test_skin_window : public headless_ui {
   platform::skin::control find(const wchar_t* name) {
     return platform::skin::GetPluginByName(frame.handle(), name);
   }
+  // Every control's place in the window (hidden ones too), by name.
+  std::map<std::wstring, platform::ui::rect> places() {
+    std::map<std::wstring, platform::ui::rect> out;
+    collect(root, out);
+    return out;
+  }
 
   platform::skin::skin_handle skin = 0;
   Window frame;
+  platform::skin::control root;
+
+ private:
+  static void collect(platform::skin::control c, std::map<std::wstring, platform::ui::rect>& out) {
+    for (; c; c = c.next_sibling()) {
+      out[c.name()] = c.get_rect();
+      collect(c.first_child(), out);
+    }
+  }
+};
+
+// The test skin with a frame of type Window attached to its skin window
+// "test_window".
+template <class Window>
+class test_skin_window : public skin_window<Window> {
+ protected:
+  void SetUp() override { this->attach(test_skin_config(), L"test", L"test_window"); }
 };
 
 }  // namespace qel_test

@@ -15,36 +15,9 @@ namespace {
 using namespace platform::skin;
 using platform::ui::rect;
 
-class SkinLayout : public qel_test::headless_ui {
+class SkinLayout : public qel_test::skin_window<platform::ui::window> {
  protected:
-  void SetUp() override {
-    skin = LoadStyleW(qel_test::test_skin_config("layout").c_str());
-    ASSERT_NE(0u, skin);
-    ASSERT_TRUE(frame.create_frame(L"layout"));
-    ASSERT_EQ(1, WindowManager_Attach(skin, frame.handle(), L"layout_window"));
-    root = find(L"layout_window");
-  }
-  void TearDown() override {
-    frame.destroy();
-    ReleaseStyle(skin);
-  }
-  control find(const wchar_t* name) { return GetPluginByName(frame.handle(), name); }
-  // Every control's place in the window, by name.
-  std::map<std::wstring, rect> places() {
-    std::map<std::wstring, rect> out;
-    collect(root, out);
-    return out;
-  }
-  static void collect(control c, std::map<std::wstring, rect>& out) {
-    for (; c; c = c.next_sibling()) {
-      out[c.name()] = c.get_rect();
-      collect(c.first_child(), out);
-    }
-  }
-
-  skin_handle skin = 0;
-  platform::ui::window frame;
-  control root;
+  void SetUp() override { attach(qel_test::test_skin_config("layout"), L"layout", L"layout_window"); }
 };
 
 TEST_F(SkinLayout, ControlsFollowTheWindowsSizeByTheirAnchors) {

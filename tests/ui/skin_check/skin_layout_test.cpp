@@ -20,33 +20,13 @@ using platform::ui::rect;
 
 std::string text(const std::wstring& name) { return std::string(name.begin(), name.end()); }
 
-class ProgramSkinLayout : public qel_test::headless_ui, public ::testing::WithParamInterface<const char*> {
+class ProgramSkinLayout : public qel_test::skin_window<platform::ui::window>,
+                          public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
-    skin = platform::skin::LoadStyleW((fs::path(QEL_PROGRAM_SKINS) / GetParam() / "config.xml").wstring().c_str());
-    ASSERT_NE(0u, skin);
-    ASSERT_TRUE(frame.create_frame(L"main"));
-    ASSERT_EQ(1, platform::skin::WindowManager_Attach(skin, frame.handle(), L"MainFrame_Window"));
-    root = named(L"MainFrame_Window");
+    attach((fs::path(QEL_PROGRAM_SKINS) / GetParam() / "config.xml").wstring(), L"main", L"MainFrame_Window");
   }
-  void TearDown() override {
-    frame.destroy();
-    platform::skin::ReleaseStyle(skin);
-  }
-  control named(const wchar_t* name) { return platform::skin::GetPluginByName(frame.handle(), name); }
 
-  // Every control's place (hidden ones too), by name.
-  std::map<std::wstring, rect> places() {
-    std::map<std::wstring, rect> out;
-    collect(root, out);
-    return out;
-  }
-  static void collect(control c, std::map<std::wstring, rect>& out) {
-    for (; c; c = c.next_sibling()) {
-      out[c.name()] = c.get_rect();
-      collect(c.first_child(), out);
-    }
-  }
   // Each control inside its parent (a list's items scroll, so not those);
   // each list beside its scroll bar, of its height.
   void expect_within(control parent) {
@@ -57,31 +37,27 @@ class ProgramSkinLayout : public qel_test::headless_ui, public ::testing::WithPa
           << text(c.name()) << " outside " << text(parent.name());
       const std::wstring bar_name = c.props().scrollbar;
       if (!bar_name.empty()) {
-        const control bar = named(bar_name.c_str());
+        const control bar = find(bar_name.c_str());
         EXPECT_EQ(at.right + 2, bar.get_rect().left - c.get_rect().left + at.left) << text(bar_name);
         EXPECT_EQ(c.get_rect().bottom, bar.get_rect().bottom) << text(bar_name);
       }
       if (c.kind() != L"wxScrolledWindow") expect_within(c);
     }
   }
-
-  platform::skin::skin_handle skin = 0;
-  platform::ui::window frame;
-  control root;
 };
 
 TEST_P(ProgramSkinLayout, FillsTheScreenAndComesBackExactly) {
   const auto designed = places();
   root.set_size(1280, 1024);
-  EXPECT_EQ((rect{0, 0, 1280, 82}), named(L"main_caption").get_rect());
-  EXPECT_EQ(1276, named(L"sys_close").get_rect().right);
-  EXPECT_EQ(1263, named(L"button_search").get_rect().right);
-  EXPECT_EQ((rect{0, 82, 1280, 1002}), named(L"main_tabpage_layout").get_rect());
-  EXPECT_EQ((rect{0, 1002, 1280, 1024}), named(L"main_status").get_rect());
-  EXPECT_EQ(1280, named(L"jingchaituijain_right").get_rect().right);
-  EXPECT_EQ(1002, named(L"jingchaituijain_right").get_rect().bottom);
-  EXPECT_EQ((rect{0, 82, 1280, 1002 - 32}), named(L"player_obj").get_rect());
-  EXPECT_EQ(1272, named(L"yifabu_listboxex_scrollbar").get_rect().right);
+  EXPECT_EQ((rect{0, 0, 1280, 82}), find(L"main_caption").get_rect());
+  EXPECT_EQ(1276, find(L"sys_close").get_rect().right);
+  EXPECT_EQ(1263, find(L"button_search").get_rect().right);
+  EXPECT_EQ((rect{0, 82, 1280, 1002}), find(L"main_tabpage_layout").get_rect());
+  EXPECT_EQ((rect{0, 1002, 1280, 1024}), find(L"main_status").get_rect());
+  EXPECT_EQ(1280, find(L"jingchaituijain_right").get_rect().right);
+  EXPECT_EQ(1002, find(L"jingchaituijain_right").get_rect().bottom);
+  EXPECT_EQ((rect{0, 82, 1280, 1002 - 32}), find(L"player_obj").get_rect());
+  EXPECT_EQ(1272, find(L"yifabu_listboxex_scrollbar").get_rect().right);
   expect_within(root);
 
   root.set_size(801, 539);
