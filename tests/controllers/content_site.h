@@ -9,6 +9,7 @@
 // views while the test reads them; the views lock themselves.
 #pragma once
 
+#include "client/controllers/user.h"
 #include "client/core/text.h"
 #include "client/webapi/server.h"
 #include "tests/fakesite/web_api.h"
@@ -66,6 +67,15 @@ class content_site : public ::testing::Test {
   void host_refuses(const std::string& attribute);
 
   static std::wstring wide(const std::string& text) { return qel::utf8_to_wide(text); }
+
+  // Gives the user the site's account as a sign-in leaves it: its name,
+  // token and id.
+  void as_signed_in(qel::user& user) const {
+    const fakesite::account account = api.current_account();
+    user.username = wide(account.username);
+    user.access_token = wide(account.access_token);
+    user.user_id = wide(account.user_id);
+  }
 
   recording_view view;
   recording_view other_view;

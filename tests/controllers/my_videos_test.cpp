@@ -17,12 +17,7 @@ const int rejected = 10;
 
 class MyVideos : public qel_test::content_site {
  protected:
-  MyVideos() : user(server.get()) {
-    const fakesite::account account = api.current_account();
-    user.username = wide(account.username);
-    user.access_token = wide(account.access_token);
-    user.user_id = wide(account.user_id);
-  }
+  MyVideos() : user(server.get()) { as_signed_in(user); }
 
   // The record of a video as the all-videos list showed it.
   boost::shared_ptr<const qel::view::up_video> shown(const std::string& id) {

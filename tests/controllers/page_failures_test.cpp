@@ -19,12 +19,7 @@ using qel_test::view_call;
 
 class PageFailures : public qel_test::content_site {
  protected:
-  PageFailures() : user(server.get()) {
-    const fakesite::account account = api.current_account();
-    user.username = wide(account.username);
-    user.access_token = wide(account.access_token);
-    user.user_id = wide(account.user_id);
-  }
+  PageFailures() : user(server.get()) { as_signed_in(user); }
 
   // One list: the address its pages come from, its kind, and how it asks
   // for its next page.
