@@ -2,13 +2,13 @@
 // photographed, answered by real clicks; a real colour and picture choice
 // reach the main window's pictures, and the recoloured centre shows on the
 // main window's start page.
-#include "client/ui/app_skin.h"
 #include "client/ui/dialogs/about_dlg.h"
 #include "client/ui/dialogs/color_wnd.h"
 #include "platform/skin/presenter.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
 #include "tests/ui/gui/gui_support.h"
+#include "tests/ui/gui/skinned_ui.h"
 
 #include <boost/filesystem/path.hpp>
 #include <wx/colour.h>
@@ -23,23 +23,14 @@ namespace {
 
 using namespace platform::skin;
 
-class AboutColourGui : public qel_test::wx_ui {
+class AboutColourGui : public qel_test::skinned_ui {
  protected:
   void load(const char* skin_name) {
-    const auto config = boost::filesystem::path(QEL_PROGRAM_SKINS) / skin_name / "config.xml";
-    skin = LoadStyleW(config.wstring().c_str());
-    ASSERT_NE(0u, skin);
-    qel::set_app_skin(skin);
-  }
-  void TearDown() override {
-    qel::set_app_skin(0);
-    ReleaseStyle(skin);
-    wx_ui::TearDown();
+    ASSERT_TRUE(use_skin(boost::filesystem::path(QEL_PROGRAM_SKINS) / skin_name / "config.xml"));
   }
   wxWindow* native(platform::ui::window& w, const wchar_t* name) {
     return presenter->native(GetPluginByName(w.handle(), name));
   }
-  skin_handle skin = 0;
 };
 
 TEST_F(AboutColourGui, TheAboutBoxShowsAndItsOkHidesIt) {
@@ -63,10 +54,8 @@ TEST_F(AboutColourGui, TheAboutBoxShowsAndItsOkHidesIt) {
     EXPECT_FALSE(about.visible()) << skin_name;
     EXPECT_TRUE(about.ended()) << skin_name;
     about.destroy();
-    qel::set_app_skin(0);
-    ReleaseStyle(skin);
+    drop_skin();
   }
-  load("VelmoraSkin");  // for TearDown
 }
 
 TEST_F(AboutColourGui, RealChoicesRecolourAndRepaintTheMainWindow) {
@@ -137,10 +126,8 @@ TEST_F(AboutColourGui, RealChoicesRecolourAndRepaintTheMainWindow) {
     EXPECT_TRUE(std::any_of(centre_seen.begin(), centre_seen.end(), near_colour)) << skin_name << ": " << seen;
     colours.destroy();
     main_window.destroy();
-    qel::set_app_skin(0);
-    ReleaseStyle(skin);
+    drop_skin();
   }
-  load("VelmoraSkin");  // for TearDown
 }
 
 }  // namespace

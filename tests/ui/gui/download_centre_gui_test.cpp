@@ -3,7 +3,6 @@
 // confirmation), each changing the page's buttons; screenshots of the page
 // along the way.
 #include "client/records/transfer_records.h"
-#include "client/ui/app_skin.h"
 #include "client/ui/frame/main_frame.h"
 #include "client/ui/frame/transfer_selection.h"
 #include "platform/skin/toolkit.h"
@@ -12,6 +11,7 @@
 #include "tests/fakesite/web_api.h"
 #include "tests/ui/gui/gui_support.h"
 #include "tests/ui/gui/program_folder.h"
+#include "tests/ui/gui/skinned_ui.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/window.h>
@@ -32,10 +32,10 @@ struct look {
   bool operator==(const look& o) const { return style == o.style && enabled == o.enabled; }
 };
 
-class DownloadCentreGui : public qel_test::wx_ui {
+class DownloadCentreGui : public qel_test::skinned_ui {
  protected:
   void SetUp() override {
-    qel_test::wx_ui::SetUp();
+    qel_test::skinned_ui::SetUp();
     qel_test::enter_program_folder(api);
     // The started download finds its video: one part that comes slowly.
     api.http().on("GET", fakesite::transfer_site::page_address_path,
@@ -74,10 +74,7 @@ class DownloadCentreGui : public qel_test::wx_ui {
 };
 
 TEST_F(DownloadCentreGui, ARowsBoxPauseStartAndDeleteSwitchTheButtons) {
-  const platform::skin::skin_handle skin = platform::skin::LoadStyleW(
-      (fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml").wstring().c_str());
-  ASSERT_NE(0u, skin);
-  qel::set_app_skin(skin);
+  ASSERT_TRUE(use_skin(fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml"));
   {
     CMainFrame frame;
     ASSERT_TRUE(frame.create());
@@ -176,8 +173,7 @@ TEST_F(DownloadCentreGui, ARowsBoxPauseStartAndDeleteSwitchTheButtons) {
     EXPECT_TRUE(CMainFrame::FindRow(list, L"d1"));
     frame.destroy();
   }
-  qel::set_app_skin(0);
-  platform::skin::ReleaseStyle(skin);
+  drop_skin();
 }
 
 }  // namespace

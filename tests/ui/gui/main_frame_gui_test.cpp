@@ -5,17 +5,17 @@
 // on "sys_min" without a move reaches its row of the event table. A
 // screenshot of each skin goes to the screenshot folder.
 #include "client/core/ui_text.h"
-#include "client/ui/app_skin.h"
 #include "client/ui/frame/main_frame.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
 #include "platform/web/wx/wx_web_view.h"
 #include "tests/fakesite/web_api.h"
+#include "tests/ui/gui/frame_setup.h"
 #include "tests/ui/gui/gui_support.h"
 #include "tests/ui/gui/program_folder.h"
+#include "tests/ui/gui/skinned_ui.h"
 
 #include <boost/filesystem/operations.hpp>
-#include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include <string>
@@ -27,28 +27,22 @@ namespace fs = boost::filesystem;
 using platform::ui::rect;
 using platform::ui::wx_backend;
 
-class MainFrameGui : public qel_test::wx_ui {
+class MainFrameGui : public qel_test::skinned_ui {
  protected:
   void SetUp() override {
-    qel_test::wx_ui::SetUp();
+    qel_test::skinned_ui::SetUp();
     qel_test::enter_program_folder(api);
   }
 
   // Opens the frame on the skin, drags it by its caption, clicks "sys_min",
   // and takes the pictures; the frame is gone afterwards.
   void run_skin(const std::string& skin_name) {
-    const platform::skin::skin_handle skin = platform::skin::LoadStyleW(
-        (fs::path(QEL_PROGRAM_SKINS) / skin_name / "config.xml").wstring().c_str());
-    ASSERT_NE(0u, skin);
-    qel::set_app_skin(skin);
+    ASSERT_TRUE(use_skin(fs::path(QEL_PROGRAM_SKINS) / skin_name / "config.xml"));
     {
       qel::frame_parts parts;
       parts.make_web_view = [] { return std::make_unique<platform::web::wx_web_view>(); };
       // The display's screen saver is left alone.
-      parts.make_screen_saver = [this] {
-        return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::enabled,
-                                                                        &saver_asked);
-      };
+      parts.make_screen_saver = qel_test::saver_double(platform::desktop::saver_state::enabled, &saver_asked);
       CMainFrame frame(parts);
       ASSERT_TRUE(frame.create());
       wxWindow* native = wx_backend::native(frame.handle());
@@ -62,23 +56,10 @@ class MainFrameGui : public qel_test::wx_ui {
           .when([&] { return native->IsShownOnScreen() && minimise->IsShownOnScreen(); },
                 [&] {
                   EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "main_frame_" + skin_name));
-                  // A press in the caption's empty middle, a move by (40, 25) in
-                  // steps, a release.
                   before = frame.window_rect();
-                  const int x = before.left + 300, y = before.top + 30;
-                  wxUIActionSimulator user;
-                  user.MouseMove(x, y);
-                  user.MouseDown();
-                  for (int step = 1; step <= 4; ++step) user.MouseMove(x + 10 * step, y + 6 * step + (step == 4 ? 1 : 0));
-                  user.MouseUp();
+                  qel_test::drag_caption(before);
                 })
-          // The release must have been handled too: on a slow machine the
-          // window reaches its place before the release arrives, and a
-          // click's move would then still drag it.
-          .when([&] {
-                  return frame.window_rect().left == before.left + 40 && frame.window_rect().top == before.top + 25 &&
-                         !frame.caption_pressed();
-                },
+          .when([&] { return qel_test::moved_by_drag(frame, before); },
                 [&] {
                   dragged = frame.window_rect();
                   qel_test::save_screen(QEL_SCREENSHOT_DIR, "debug_screen_" + skin_name);
@@ -100,8 +81,7 @@ class MainFrameGui : public qel_test::wx_ui {
       EXPECT_TRUE(frame.screen_saver_was_active());
       frame.destroy();
     }
-    qel::set_app_skin(0);
-    platform::skin::ReleaseStyle(skin);
+    drop_skin();
   }
 
   fakesite::web_api api;

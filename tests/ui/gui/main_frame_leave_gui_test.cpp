@@ -9,14 +9,15 @@
 #include "client/controllers/common_controler.h"
 #include "client/controllers/config_controler.h"
 #include "client/core/ui_text.h"
-#include "client/ui/app_skin.h"
 #include "client/ui/frame/main_frame.h"
 #include "platform/desktop/wx/wx_desktop.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
 #include "tests/fakesite/web_api.h"
+#include "tests/ui/gui/frame_setup.h"
 #include "tests/ui/gui/gui_support.h"
 #include "tests/ui/gui/program_folder.h"
+#include "tests/ui/gui/skinned_ui.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <signal.h>
@@ -68,22 +69,17 @@ class counting_desktop : public platform::desktop::wx_desktop {
 // Whether a tray host holds the display's system tray.
 bool tray_host_runs() { return qel_test::selection_held("_NET_SYSTEM_TRAY_S0"); }
 
-class FrameLeavingGui : public qel_test::wx_ui {
+class FrameLeavingGui : public qel_test::skinned_ui {
  protected:
   void SetUp() override {
-    qel_test::wx_ui::SetUp();
+    qel_test::skinned_ui::SetUp();
     // Credentials the simulated keyboard types without shifted keys.
     api.set_account({"tester", "secret99", "token-gui", "123", "Tester"});
     qel_test::enter_program_folder(api);
     desktop = new counting_desktop;
     platform::desktop::install(std::unique_ptr<platform::desktop::desktop>(desktop));
-    skin = platform::skin::LoadStyleW((fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml").wstring().c_str());
-    ASSERT_NE(0u, skin);
-    qel::set_app_skin(skin);
-    parts.make_screen_saver = [this] {
-      return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_enabled,
-                                                                      &saver_asked);
-    };
+    ASSERT_TRUE(use_skin(fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml"));
+    parts.make_screen_saver = qel_test::saver_double(platform::desktop::saver_state::not_enabled, &saver_asked);
     parts.end_children = [this] { ++children_ended; };
   }
   void TearDown() override {
@@ -92,9 +88,7 @@ class FrameLeavingGui : public qel_test::wx_ui {
       waitpid(tray_host, nullptr, 0);
     }
     platform::desktop::install(nullptr);
-    qel::set_app_skin(0);
-    platform::skin::ReleaseStyle(skin);
-    qel_test::wx_ui::TearDown();
+    qel_test::skinned_ui::TearDown();
   }
 
   wxWindow* native_of(CMainFrame& frame, const wchar_t* name) {
@@ -127,7 +121,6 @@ class FrameLeavingGui : public qel_test::wx_ui {
   fakesite::web_api api;
   pid_t tray_host = 0;
   counting_desktop* desktop = nullptr;
-  platform::skin::skin_handle skin = 0;
   qel::frame_parts parts;
   std::vector<std::string> saver_asked;
   int children_ended = 0;

@@ -5,17 +5,16 @@
 // the volume slider stays hidden with the player bar shown, the pointer over
 // the volume button shows it and the pointer moved away hides it again. Screenshots of the page, the dialog and the slider.
 #include "client/controllers/my_videos_controler.h"
-#include "client/controllers/user.h"
-#include "client/core/text.h"
-#include "client/ui/app_skin.h"
 #include "client/ui/dialogs/my_video_edit_dialog.h"
 #include "client/ui/frame/list_items.h"
 #include "client/ui/frame/main_frame.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
 #include "tests/fakesite/web_api.h"
+#include "tests/ui/gui/frame_setup.h"
 #include "tests/ui/gui/gui_support.h"
 #include "tests/ui/gui/program_folder.h"
+#include "tests/ui/gui/skinned_ui.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/uiaction.h>
@@ -27,39 +26,24 @@ namespace fs = boost::filesystem;
 using platform::skin::control;
 using platform::ui::wx_backend;
 
-class MyVideosGui : public qel_test::wx_ui {
+class MyVideosGui : public qel_test::skinned_ui {
  protected:
   void SetUp() override {
-    qel_test::wx_ui::SetUp();
+    qel_test::skinned_ui::SetUp();
     qel_test::enter_program_folder(api);
-    skin = platform::skin::LoadStyleW((fs::path(QEL_UI_TEST_SKINS) / "my_videos" / "config.xml").wstring().c_str());
-    ASSERT_NE(0u, skin);
-    qel::set_app_skin(skin);
-  }
-  void TearDown() override {
-    qel::set_app_skin(0);
-    if (skin) platform::skin::ReleaseStyle(skin);
-    qel_test::wx_ui::TearDown();
+    ASSERT_TRUE(use_skin(fs::path(QEL_UI_TEST_SKINS) / "my_videos" / "config.xml"));
   }
 
   fakesite::web_api api;
-  platform::skin::skin_handle skin = 0;
 };
 
 TEST_F(MyVideosGui, TheEditButtonOpensTheDialogAndTheVolumeButtonTheSlider) {
   qel::frame_parts parts;
   std::vector<std::string> saver_asked;
-  parts.make_screen_saver = [&saver_asked] {
-    return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_enabled,
-                                                                    &saver_asked);
-  };
+  parts.make_screen_saver = qel_test::saver_double(platform::desktop::saver_state::not_enabled, &saver_asked);
   CMainFrame frame(parts);
   ASSERT_TRUE(frame.create());
-  auto& user = const_cast<qel::user&>(frame.signed_in_user());
-  user.username = qel::utf8_to_wide(api.current_account().username);
-  user.password = qel::utf8_to_wide(api.current_account().password);
-  ASSERT_TRUE(user.login());
-  frame.OnSignedIn();
+  ASSERT_TRUE(qel_test::sign_in(frame, api));
   frame.ShowPlayBar(1);
   auto named = [&](const wchar_t* name) { return platform::skin::GetPluginByName(frame.handle(), name); };
   platform::skin::select_tab(named(L"tab_wodeshiping"));

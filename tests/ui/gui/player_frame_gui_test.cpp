@@ -8,7 +8,6 @@
 // module, as the program loads it.
 #include "client/transfer/player_controler.h"
 #include "client/ui/frame/list_items.h"
-#include "client/ui/app_skin.h"
 #include "client/ui/frame/main_frame.h"
 #include "client/ui/volume_bar.h"
 #include "platform/skin/toolkit.h"
@@ -16,10 +15,11 @@
 #include "platform/web/web_view_loader.h"
 #include "tests/fakesite/web_api.h"
 #include "tests/support/client_checks.h"
-#include "tests/support/temp_dir.h"
+#include "tests/ui/gui/frame_setup.h"
 #include "tests/ui/gui/gui_support.h"
 #include "tests/ui/gui/player_window.h"
 #include "tests/ui/gui/program_folder.h"
+#include "tests/ui/gui/skinned_ui.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/colour.h>
@@ -37,34 +37,24 @@ namespace fs = boost::filesystem;
 using platform::skin::control;
 using platform::ui::wx_backend;
 
-class PlayerFrameGui : public qel_test::wx_ui {
+class PlayerFrameGui : public qel_test::skinned_ui {
  protected:
   void SetUp() override {
-    qel_test::wx_ui::SetUp();
+    qel_test::skinned_ui::SetUp();
     // The program folder: the URL table, and the page in "player".
     qel_test::enter_program_folder(api);
-    fs::create_directories("player");
-    fs::copy_file(QEL_PLAYER_PAGE, "player/player.html");
-    const fs::path parts = qel_test::fresh_dir("downloads");
-    fs::copy_file(fs::path(QEL_TEST_CLIPS) / "vp8_vorbis.webm", parts / "part.webm");
-    fakesite::video video;
-    video.uuid = "v1";
-    video.title = "clip";
-    video.sd = {{(parts / "part.webm").string(), "3"}};
+    const fakesite::video video = qel_test::clip_to_play(QEL_PLAYER_PAGE, fs::path(QEL_TEST_CLIPS) / "vp8_vorbis.webm");
     fakesite::video empty;
     empty.uuid = "v0";
     empty.title = "nothing to play";
     empty.username = "alice";
     api.set_videos({video, empty});
-    skin = platform::skin::LoadStyleW((fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml").wstring().c_str());
-    ASSERT_NE(0u, skin);
-    qel::set_app_skin(skin);
+    ASSERT_TRUE(use_skin(fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml"));
   }
   void TearDown() override {
-    qel::set_app_skin(0);
-    if (skin) platform::skin::ReleaseStyle(skin);
+    drop_skin();
     web_views.reset();
-    qel_test::wx_ui::TearDown();
+    qel_test::skinned_ui::TearDown();
   }
 
   // The frame's parts: web views from the back end's module, the display's
@@ -73,15 +63,11 @@ class PlayerFrameGui : public qel_test::wx_ui {
     qel::frame_parts parts;
     if (!web_views) web_views = std::make_unique<platform::web::web_view_loader>(QEL_WEB_VIEW_MODULE);
     parts.make_web_view = [this] { return web_views->make(); };
-    parts.make_screen_saver = [this] {
-      return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_available,
-                                                                      &saver_asked);
-    };
+    parts.make_screen_saver = qel_test::saver_double(platform::desktop::saver_state::not_available, &saver_asked);
     return parts;
   }
 
   fakesite::web_api api;
-  platform::skin::skin_handle skin = 0;
   std::unique_ptr<platform::web::web_view_loader> web_views;
   std::vector<std::string> saver_asked;
 };

@@ -6,17 +6,16 @@
 // screen and the wheel turns them back and forth. Then the wheel over the
 // start page's picks turns the picks, though the pointer crossed a row list
 // last (which gave its bar the focus). A screenshot of each list at its end.
-#include "client/controllers/user.h"
-#include "client/core/text.h"
 #include "client/records/transfer_records.h"
-#include "client/ui/app_skin.h"
 #include "client/ui/frame/list_items.h"
 #include "client/ui/frame/main_frame.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
 #include "tests/fakesite/web_api.h"
+#include "tests/ui/gui/frame_setup.h"
 #include "tests/ui/gui/gui_support.h"
 #include "tests/ui/gui/program_folder.h"
+#include "tests/ui/gui/skinned_ui.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/uiaction.h>
@@ -31,10 +30,10 @@ namespace fs = boost::filesystem;
 using platform::skin::control;
 using platform::ui::wx_backend;
 
-class RowListsGui : public qel_test::wx_ui {
+class RowListsGui : public qel_test::skinned_ui {
  protected:
   void SetUp() override {
-    qel_test::wx_ui::SetUp();
+    qel_test::skinned_ui::SetUp();
     qel_test::enter_program_folder(api);
     std::vector<fakesite::video> videos;
     for (int i = 1; i <= 45; ++i) {
@@ -45,14 +44,7 @@ class RowListsGui : public qel_test::wx_ui {
       videos.push_back(v);
     }
     api.set_videos(videos);
-    skin = platform::skin::LoadStyleW((fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml").wstring().c_str());
-    ASSERT_NE(0u, skin);
-    qel::set_app_skin(skin);
-  }
-  void TearDown() override {
-    qel::set_app_skin(0);
-    if (skin) platform::skin::ReleaseStyle(skin);
-    qel_test::wx_ui::TearDown();
+    ASSERT_TRUE(use_skin(fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml"));
   }
 
   // Ten finished downloads and ten finished uploads, as the views add them.
@@ -79,23 +71,15 @@ class RowListsGui : public qel_test::wx_ui {
   }
 
   fakesite::web_api api;
-  platform::skin::skin_handle skin = 0;
 };
 
 TEST_F(RowListsGui, TheWheelAndTheThumbBringEveryRowOntoTheScreen) {
   qel::frame_parts parts;
   std::vector<std::string> saver_asked;
-  parts.make_screen_saver = [&saver_asked] {
-    return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_enabled,
-                                                                    &saver_asked);
-  };
+  parts.make_screen_saver = qel_test::saver_double(platform::desktop::saver_state::not_enabled, &saver_asked);
   CMainFrame frame(parts);
   ASSERT_TRUE(frame.create());
-  auto& user = const_cast<qel::user&>(frame.signed_in_user());
-  user.username = qel::utf8_to_wide(api.current_account().username);
-  user.password = qel::utf8_to_wide(api.current_account().password);
-  ASSERT_TRUE(user.login());
-  frame.OnSignedIn();
+  ASSERT_TRUE(qel_test::sign_in(frame, api));
   fill(frame);
 
   wxWindow* native = wx_backend::native(frame.handle());

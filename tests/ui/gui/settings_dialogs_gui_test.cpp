@@ -4,7 +4,6 @@
 // fake timer: nothing here can switch the machine off.
 #include "client/controllers/config_controler.h"
 #include "client/core/ui_text.h"
-#include "client/ui/app_skin.h"
 #include "client/ui/dialogs/mini_shutoff.h"
 #include "client/ui/dialogs/xitong_shezhi.h"
 #include "platform/desktop/desktop_double.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/wx/wx_backend.h"
 #include "tests/ui/dialogs/fake_countdown.h"
 #include "tests/ui/gui/gui_support.h"
+#include "tests/ui/gui/skinned_ui.h"
 
 #include <wx/uiaction.h>
 #include <wx/window.h>
@@ -29,10 +29,10 @@ namespace {
 
 using namespace platform::skin;
 
-class SettingsDialogsGui : public qel_test::wx_ui {
+class SettingsDialogsGui : public qel_test::skinned_ui {
  protected:
   void SetUp() override {
-    wx_ui::SetUp();
+    skinned_ui::SetUp();
     settings.Load();
     settings.autorun = false;
     settings.attach(&countdown.controler);
@@ -43,15 +43,10 @@ class SettingsDialogsGui : public qel_test::wx_ui {
     platform::desktop::install(std::move(previous_desktop));
     platform::power::install(previous_power);
     EXPECT_EQ(0, power_offs);
-    qel::set_app_skin(0);
-    if (skin) ReleaseStyle(skin);
-    wx_ui::TearDown();
+    skinned_ui::TearDown();
   }
   void load_skin(const char* name) {
-    const auto config = boost::filesystem::path(QEL_PROGRAM_SKINS) / name / "config.xml";
-    skin = LoadStyleW(config.wstring().c_str());
-    ASSERT_NE(0u, skin);
-    qel::set_app_skin(skin);
+    ASSERT_TRUE(use_skin(boost::filesystem::path(QEL_PROGRAM_SKINS) / name / "config.xml"));
     if (std::string(name) == "Skin_EN") qel::use_english_texts();
   }
   wxWindow* native(platform::ui::window& w, const wchar_t* name) {
@@ -75,7 +70,6 @@ class SettingsDialogsGui : public qel_test::wx_ui {
   qel_test::fake_countdown countdown;
   std::vector<std::uint64_t>& armed = countdown.armed;
   qel::config_controler settings;
-  skin_handle skin = 0;
   int power_offs = 0;
 
  private:

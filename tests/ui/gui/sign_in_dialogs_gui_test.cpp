@@ -3,7 +3,6 @@
 // skins.
 #include "client/controllers/user.h"
 #include "client/core/ui_text.h"
-#include "client/ui/app_skin.h"
 #include "client/ui/dialogs/add_download_dialog.h"
 #include "client/ui/dialogs/login_dialog.h"
 #include "client/webapi/server.h"
@@ -13,6 +12,7 @@
 #include "tests/fakesite/web_api.h"
 #include "tests/ui/gui/gui_support.h"
 #include "tests/ui/gui/program_folder.h"
+#include "tests/ui/gui/skinned_ui.h"
 
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -45,24 +45,16 @@ struct add_frame_double : qel::add_download_frame {
   std::vector<std::wstring> addresses;
 };
 
-class DialogsGui : public qel_test::wx_ui {
+class DialogsGui : public qel_test::skinned_ui {
  protected:
   void SetUp() override {
-    qel_test::wx_ui::SetUp();
+    qel_test::skinned_ui::SetUp();
     // Credentials the simulated keyboard types without shifted keys.
     api.set_account({"tester", "secret99", "token-gui", "123", "Tester"});
     qel_test::enter_program_folder(api);
   }
-  void TearDown() override {
-    qel::set_app_skin(0);
-    if (skin) ReleaseStyle(skin);
-    qel_test::wx_ui::TearDown();
-  }
   void use_skin(const char* name) {
-    const auto config = boost::filesystem::path(QEL_PROGRAM_SKINS) / name / "config.xml";
-    skin = LoadStyleW(config.wstring().c_str());
-    ASSERT_NE(0u, skin);
-    qel::set_app_skin(skin);
+    ASSERT_TRUE(qel_test::skinned_ui::use_skin(boost::filesystem::path(QEL_PROGRAM_SKINS) / name / "config.xml"));
   }
   wxWindow* native(platform::ui::dialog& d, const wchar_t* name) {
     return presenter->native(GetPluginByName(d.handle(), name));
@@ -84,7 +76,6 @@ class DialogsGui : public qel_test::wx_ui {
   }
 
   fakesite::web_api api;
-  skin_handle skin = 0;
 };
 
 TEST_F(DialogsGui, ARealSignInTypedAndClicked) {
@@ -252,9 +243,7 @@ TEST_F(DialogsGui, AnAddressTypedIntoTheAddDownloadDialog) {
     EXPECT_EQ(platform::ui::IDOK, adder.do_modal()) << name;
     EXPECT_EQ(std::vector<std::wstring>{L"0123abcd-89ab-cdef-0123-456789abcdef"}, frame.ids) << name;
     EXPECT_TRUE(frame.addresses.empty()) << name;
-    qel::set_app_skin(0);
-    ReleaseStyle(skin);
-    skin = 0;
+    drop_skin();
   }
 }
 

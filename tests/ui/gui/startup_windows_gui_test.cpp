@@ -3,12 +3,12 @@
 // drop-down opens at the pointer, its settings entry closes it before the
 // settings callback runs, and its exit entry leaves only on OK (real clicks
 // on the prompt dialog's buttons). Screenshots of each.
-#include "client/ui/app_skin.h"
 #include "client/ui/dialogs/she_zhi.h"
 #include "client/ui/dialogs/start_wnd.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
 #include "tests/ui/gui/gui_support.h"
+#include "tests/ui/gui/skinned_ui.h"
 
 #include <boost/filesystem/path.hpp>
 #include <wx/animate.h>
@@ -21,18 +21,10 @@ namespace {
 using namespace platform::skin;
 namespace ui = platform::ui;
 
-class StartupWindowsGui : public qel_test::wx_ui {
+class StartupWindowsGui : public qel_test::skinned_ui {
  protected:
   void load(const char* skin_name) {
-    const auto config = boost::filesystem::path(QEL_PROGRAM_SKINS) / skin_name / "config.xml";
-    skin = LoadStyleW(config.wstring().c_str());
-    ASSERT_NE(0u, skin);
-    qel::set_app_skin(skin);
-  }
-  void TearDown() override {
-    qel::set_app_skin(0);
-    if (skin) ReleaseStyle(skin);
-    qel_test::wx_ui::TearDown();
+    ASSERT_TRUE(use_skin(boost::filesystem::path(QEL_PROGRAM_SKINS) / skin_name / "config.xml"));
   }
   wxWindow* native(ui::HWND window, const wchar_t* name) {
     return presenter->native(GetPluginByName(window, name));
@@ -117,7 +109,6 @@ class StartupWindowsGui : public qel_test::wx_ui {
     EXPECT_FALSE(menu.is_open());
   }
 
-  skin_handle skin = 0;
   CSheZhi menu;
   bool prompt_was_open_with_menu = false;
 };

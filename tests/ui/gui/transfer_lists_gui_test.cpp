@@ -4,14 +4,15 @@
 // screenshot of each page goes to the screenshot folder.
 #include "client/core/ui_text.h"
 #include "client/records/transfer_records.h"
-#include "client/ui/app_skin.h"
 #include "client/ui/frame/main_frame.h"
 #include "client/ui/views/frame_messages.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
 #include "tests/fakesite/web_api.h"
+#include "tests/ui/gui/frame_setup.h"
 #include "tests/ui/gui/gui_support.h"
 #include "tests/ui/gui/program_folder.h"
+#include "tests/ui/gui/skinned_ui.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/window.h>
@@ -24,10 +25,10 @@ namespace {
 namespace fs = boost::filesystem;
 using platform::skin::control;
 
-class TransferListsGui : public qel_test::wx_ui {
+class TransferListsGui : public qel_test::skinned_ui {
  protected:
   void SetUp() override {
-    qel_test::wx_ui::SetUp();
+    qel_test::skinned_ui::SetUp();
     qel_test::enter_program_folder(api);
   }
 
@@ -94,16 +95,10 @@ class TransferListsGui : public qel_test::wx_ui {
   }
 
   void run_skin(const std::string& skin_name) {
-    const platform::skin::skin_handle skin = platform::skin::LoadStyleW(
-        (fs::path(QEL_PROGRAM_SKINS) / skin_name / "config.xml").wstring().c_str());
-    ASSERT_NE(0u, skin);
-    qel::set_app_skin(skin);
+    ASSERT_TRUE(use_skin(fs::path(QEL_PROGRAM_SKINS) / skin_name / "config.xml"));
     {
       qel::frame_parts parts;
-      parts.make_screen_saver = [this] {
-        return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_enabled,
-                                                                        &saver_asked);
-      };
+      parts.make_screen_saver = qel_test::saver_double(platform::desktop::saver_state::not_enabled, &saver_asked);
       CMainFrame frame(parts);
       ASSERT_TRUE(frame.create());
       wxWindow* native = platform::ui::wx_backend::native(frame.handle());
@@ -150,8 +145,7 @@ class TransferListsGui : public qel_test::wx_ui {
       EXPECT_NE(std::wstring::npos, frame.controls().static_downloadnum.text().find(L"356kb/s"));
       frame.destroy();
     }
-    qel::set_app_skin(0);
-    platform::skin::ReleaseStyle(skin);
+    drop_skin();
   }
 
   fakesite::web_api api;

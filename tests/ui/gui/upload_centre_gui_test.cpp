@@ -4,9 +4,6 @@
 // the frame's own upload controller sends to the local transfer site (held
 // at its first part so the row stays on screen); a click on the row's box
 // turns pause and delete on. A screenshot of the editor and of the page.
-#include "client/controllers/user.h"
-#include "client/core/text.h"
-#include "client/ui/app_skin.h"
 #include "client/ui/frame/main_frame.h"
 #include "client/ui/frame/transfer_selection.h"
 #include "platform/desktop/desktop_double.h"
@@ -17,7 +14,9 @@
 #include "tests/fakesite/transfer_site.h"
 #include "tests/fakesite/web_api.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/gui/frame_setup.h"
 #include "tests/ui/gui/gui_support.h"
+#include "tests/ui/gui/skinned_ui.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/window.h>
@@ -30,10 +29,10 @@ namespace fs = boost::filesystem;
 using platform::skin::control;
 using platform::ui::wx_backend;
 
-class UploadCentreGui : public qel_test::wx_ui {
+class UploadCentreGui : public qel_test::skinned_ui {
  protected:
   void SetUp() override {
-    qel_test::wx_ui::SetUp();
+    qel_test::skinned_ui::SetUp();
     fs::current_path(qel_test::fresh_dir("program"));
     qel_test::write_file("urlconfig.xml", site.with_upload_address(api.urlconfig()));
     site.answer_md5_check_on(api.http());
@@ -46,7 +45,7 @@ class UploadCentreGui : public qel_test::wx_ui {
   }
   void TearDown() override {
     platform::desktop::install(nullptr);
-    qel_test::wx_ui::TearDown();
+    qel_test::skinned_ui::TearDown();
   }
 
   fakesite::web_api api;
@@ -55,10 +54,7 @@ class UploadCentreGui : public qel_test::wx_ui {
 };
 
 TEST_F(UploadCentreGui, TheChooseFilesButtonOpensTheEditorAndOkAddsTheUploadRow) {
-  const platform::skin::skin_handle skin = platform::skin::LoadStyleW(
-      (fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml").wstring().c_str());
-  ASSERT_NE(0u, skin);
-  qel::set_app_skin(skin);
+  ASSERT_TRUE(use_skin(fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml"));
   {
     const fs::path file = qel_test::fresh_dir("Videos") / "Holiday.MP4";
     qel_test::write_file(file, fakesite::pattern(3 * 1048576));
@@ -69,11 +65,7 @@ TEST_F(UploadCentreGui, TheChooseFilesButtonOpensTheEditorAndOkAddsTheUploadRow)
 
     CMainFrame frame;
     ASSERT_TRUE(frame.create());
-    auto& user = const_cast<qel::user&>(frame.signed_in_user());
-    user.username = qel::utf8_to_wide(api.current_account().username);
-    user.password = qel::utf8_to_wide(api.current_account().password);
-    ASSERT_TRUE(user.login());
-    frame.OnSignedIn();
+    ASSERT_TRUE(qel_test::sign_in(frame, api));
 
     wxWindow* native = wx_backend::native(frame.handle());
     auto named = [&](const wchar_t* name) { return platform::skin::GetPluginByName(frame.handle(), name); };
@@ -135,8 +127,7 @@ TEST_F(UploadCentreGui, TheChooseFilesButtonOpensTheEditorAndOkAddsTheUploadRow)
     EXPECT_FALSE(named(L"shangchuanzhongxin_kaishi").props().enabled);
     frame.destroy();
   }
-  qel::set_app_skin(0);
-  platform::skin::ReleaseStyle(skin);
+  drop_skin();
 }
 
 }  // namespace

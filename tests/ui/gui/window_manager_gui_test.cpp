@@ -6,18 +6,16 @@
 // - without a window manager (a bare X server) a maximise is refused: the
 //   frame does not count itself maximised, "sys_max" says so, and the
 //   caption drags.
-#include "client/ui/app_skin.h"
 #include "client/ui/frame/main_frame.h"
 #include "platform/movie/fake_movie_host.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
-#include "tests/fakesite/web_api.h"
+#include "tests/ui/gui/frame_setup.h"
 #include "tests/ui/gui/gui_support.h"
-#include "tests/ui/gui/program_folder.h"
+#include "tests/ui/gui/own_display_frame.h"
 #include "tests/ui/gui/window_manager.h"
 
 #include <boost/filesystem/operations.hpp>
-#include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include <cstdlib>
@@ -34,57 +32,23 @@ using platform::ui::wx_backend;
 
 using qel_test::window_manager_runs;
 
-class WindowManagerGui : public qel_test::wx_ui {
+class WindowManagerGui : public qel_test::own_display_frame {
  protected:
   void SetUp() override {
-    if (!std::getenv("QEL_OWN_DISPLAY")) GTEST_SKIP() << "runs on a display of its own only";
-    qel_test::wx_ui::SetUp();
-    qel_test::enter_program_folder(api);
-    skin = platform::skin::LoadStyleW((fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml").wstring().c_str());
-    ASSERT_NE(0u, skin);
-    qel::set_app_skin(skin);
+    qel_test::own_display_frame::SetUp();
+    if (!set_up()) return;
     parts.make_movie_host = [this](platform::web::web_view*) {
       auto host = std::make_unique<platform::movie::fake_movie_host>();
       movie = host.get();
       return host;
     };
-    parts.make_screen_saver = [this] {
-      return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_available,
-                                                                      &saver_asked);
-    };
-  }
-  void TearDown() override {
-    if (!std::getenv("QEL_OWN_DISPLAY")) return;
-    qel::set_app_skin(0);
-    if (skin) platform::skin::ReleaseStyle(skin);
-    qel_test::wx_ui::TearDown();
   }
 
   void start_window_manager() {
     ASSERT_TRUE(manager.start()) << "openbox is missing: scripts/install-deps.sh installs it";
   }
 
-  // A press in the caption's empty middle, a move by (40, 25) in steps, a
-  // release.
-  static void drag_caption(const rect& from) {
-    const int x = from.left + 300, y = from.top + 30;
-    wxUIActionSimulator user;
-    user.MouseMove(x, y);
-    user.MouseDown();
-    for (int step = 1; step <= 4; ++step) user.MouseMove(x + 10 * step, y + 6 * step + (step == 4 ? 1 : 0));
-    user.MouseUp();
-  }
-  static bool moved_by_drag(const CMainFrame& frame, const rect& from) {
-    return frame.window_rect().left == from.left + 40 && frame.window_rect().top == from.top + 25 &&
-           !frame.caption_pressed();
-  }
-
-  fakesite::web_api api;
-  platform::skin::skin_handle skin = 0;
-  qel::frame_parts parts;
   platform::movie::fake_movie_host* movie = nullptr;
-  std::vector<std::string> saver_asked;
-  qel_test::window_manager manager;
 };
 
 TEST_F(WindowManagerGui, MaximisedThenCompactThenBackGivesTheSizesAndTheCaptionDrags) {
@@ -119,9 +83,9 @@ TEST_F(WindowManagerGui, MaximisedThenCompactThenBackGivesTheSizesAndTheCaptionD
               normal = frame.window_rect();
               EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "window_manager_normal"));
               before_drag = normal;
-              drag_caption(before_drag);
+              qel_test::drag_caption(before_drag);
             })
-      .when([&] { return moved_by_drag(frame, before_drag); }, [&] { app().quit(0); });
+      .when([&] { return qel_test::moved_by_drag(frame, before_drag); }, [&] { app().quit(0); });
   script.start();
   app().run();
 
@@ -131,7 +95,7 @@ TEST_F(WindowManagerGui, MaximisedThenCompactThenBackGivesTheSizesAndTheCaptionD
   EXPECT_EQ(202, compact.height());
   EXPECT_EQ(801, normal.width());
   EXPECT_EQ(539, normal.height());
-  EXPECT_TRUE(moved_by_drag(frame, before_drag));
+  EXPECT_TRUE(qel_test::moved_by_drag(frame, before_drag));
   EXPECT_EQ(window_state::normal, frame.state());
   EXPECT_EQ(0, sys_max.check());
   EXPECT_EQ(L"最大化", sys_max.tip());
@@ -156,12 +120,12 @@ TEST_F(WindowManagerGui, WithoutAWindowManagerAMaximiseIsRefusedAndTheCaptionDra
               EXPECT_EQ(0, sys_max.check());
               EXPECT_EQ(L"最大化", sys_max.tip());
               before_drag = frame.window_rect();
-              drag_caption(before_drag);
+              qel_test::drag_caption(before_drag);
             })
-      .when([&] { return moved_by_drag(frame, before_drag); }, [&] { app().quit(0); });
+      .when([&] { return qel_test::moved_by_drag(frame, before_drag); }, [&] { app().quit(0); });
   script.start();
   app().run();
-  EXPECT_TRUE(moved_by_drag(frame, before_drag));
+  EXPECT_TRUE(qel_test::moved_by_drag(frame, before_drag));
   frame.destroy();
 }
 

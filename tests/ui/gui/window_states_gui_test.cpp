@@ -11,18 +11,16 @@
 //   its right edge, the play bar at the bottom), on the start page, my videos
 //   and the player; "sys_max" again gives every control its place back.
 // Screenshots of each state.
-#include "client/controllers/user.h"
-#include "client/core/text.h"
 #include "client/transfer/player_controler.h"
-#include "client/ui/app_skin.h"
 #include "client/ui/frame/list_items.h"
 #include "client/ui/frame/main_frame.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
 #include "platform/web/web_view_loader.h"
 #include "tests/fakesite/web_api.h"
-#include "tests/support/temp_dir.h"
+#include "tests/ui/gui/frame_setup.h"
 #include "tests/ui/gui/gui_support.h"
+#include "tests/ui/gui/own_display_frame.h"
 #include "tests/ui/gui/player_window.h"
 #include "tests/ui/gui/program_folder.h"
 #include "tests/ui/gui/window_manager.h"
@@ -73,40 +71,18 @@ std::string differences(const layout& a, const layout& b) {
   return out;
 }
 
-class WindowStatesGui : public qel_test::wx_ui {
+class WindowStatesGui : public qel_test::own_display_frame {
  protected:
   void SetUp() override {
-    if (!std::getenv("QEL_OWN_DISPLAY")) GTEST_SKIP() << "runs on a display of its own only";
-    qel_test::wx_ui::SetUp();
+    qel_test::own_display_frame::SetUp();
+    if (!set_up()) return;
     ASSERT_TRUE(manager.start()) << "openbox is missing: scripts/install-deps.sh installs it";
-    qel_test::enter_program_folder(api);
-    fs::create_directories("player");
-    fs::copy_file(QEL_PLAYER_PAGE, "player/player.html");
-    const fs::path parts_folder = qel_test::fresh_dir("downloads");
-    fs::copy_file(fs::path(QEL_TEST_CLIPS) / "vp8_vorbis.webm", parts_folder / "part.webm");
-    fakesite::video video;
-    video.uuid = "v1";
-    video.title = "clip";
-    video.sd = {{(parts_folder / "part.webm").string(), "3"}};
-    api.set_videos({video});
-    skin = platform::skin::LoadStyleW((fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml").wstring().c_str());
-    ASSERT_NE(0u, skin);
-    qel::set_app_skin(skin);
+    api.set_videos({qel_test::clip_to_play(QEL_PLAYER_PAGE, fs::path(QEL_TEST_CLIPS) / "vp8_vorbis.webm")});
     parts.make_web_view = [this] {
       auto view = web_views.make();
       page = view.get();
       return view;
     };
-    parts.make_screen_saver = [this] {
-      return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_available,
-                                                                      &saver_asked);
-    };
-  }
-  void TearDown() override {
-    if (!std::getenv("QEL_OWN_DISPLAY")) return;
-    qel::set_app_skin(0);
-    if (skin) platform::skin::ReleaseStyle(skin);
-    qel_test::wx_ui::TearDown();
   }
 
   // Plays the local site's clip in the player page.
@@ -180,13 +156,8 @@ class WindowStatesGui : public qel_test::wx_ui {
               });
   }
 
-  fakesite::web_api api;
-  qel_test::window_manager manager;
-  platform::skin::skin_handle skin = 0;
-  qel::frame_parts parts;
   platform::web::web_view_loader web_views{QEL_WEB_VIEW_MODULE};
   platform::web::web_view* page = nullptr;
-  std::vector<std::string> saver_asked;
 };
 
 TEST_F(WindowStatesGui, FullScreenComesBackByFullAndByEscapeFromTheNormalAndTheCompactWindow) {
@@ -246,11 +217,7 @@ TEST_F(WindowStatesGui, TheMaximisedWindowFillsTheScreenOnEachPageAndComesBackEx
   CMainFrame frame(parts);
   ASSERT_TRUE(frame.create());
   wxWindow* native = wx_backend::native(frame.handle());
-  auto& user = const_cast<qel::user&>(frame.signed_in_user());
-  user.username = qel::utf8_to_wide(api.current_account().username);
-  user.password = qel::utf8_to_wide(api.current_account().password);
-  ASSERT_TRUE(user.login());
-  frame.OnSignedIn();
+  ASSERT_TRUE(qel_test::sign_in(frame, api));
   const control sys_max = named(frame, L"sys_max");
   const rect screen = platform::ui::work_area();
   const auto skin_shown_at = [&](int width) {
