@@ -14,10 +14,8 @@
 #include "platform/skin/toolkit.h"
 #include "platform/ui/wx/wx_backend.h"
 #include "tests/fakesite/web_api.h"
-#include "tests/ui/gui/frame_setup.h"
+#include "tests/ui/gui/frame_ui.h"
 #include "tests/ui/gui/gui_support.h"
-#include "tests/ui/gui/program_folder.h"
-#include "tests/ui/gui/skinned_ui.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <signal.h>
@@ -69,17 +67,15 @@ class counting_desktop : public platform::desktop::wx_desktop {
 // Whether a tray host holds the display's system tray.
 bool tray_host_runs() { return qel_test::selection_held("_NET_SYSTEM_TRAY_S0"); }
 
-class FrameLeavingGui : public qel_test::skinned_ui {
+class FrameLeavingGui : public qel_test::frame_ui {
  protected:
   void SetUp() override {
-    qel_test::skinned_ui::SetUp();
+    qel_test::frame_ui::SetUp();
     // Credentials the simulated keyboard types without shifted keys.
     api.set_account({"tester", "secret99", "token-gui", "123", "Tester"});
-    qel_test::enter_program_folder(api);
     desktop = new counting_desktop;
     platform::desktop::install(std::unique_ptr<platform::desktop::desktop>(desktop));
     ASSERT_TRUE(use_skin(fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml"));
-    parts.make_screen_saver = qel_test::saver_double(platform::desktop::saver_state::not_enabled, &saver_asked);
     parts.end_children = [this] { ++children_ended; };
   }
   void TearDown() override {
@@ -88,7 +84,7 @@ class FrameLeavingGui : public qel_test::skinned_ui {
       waitpid(tray_host, nullptr, 0);
     }
     platform::desktop::install(nullptr);
-    qel_test::skinned_ui::TearDown();
+    qel_test::frame_ui::TearDown();
   }
 
   wxWindow* native_of(CMainFrame& frame, const wchar_t* name) {
@@ -118,11 +114,8 @@ class FrameLeavingGui : public qel_test::skinned_ui {
     ASSERT_TRUE(tray_host_runs()) << "trayer did not take the tray";
   }
 
-  fakesite::web_api api;
   pid_t tray_host = 0;
   counting_desktop* desktop = nullptr;
-  qel::frame_parts parts;
-  std::vector<std::string> saver_asked;
   int children_ended = 0;
 };
 

@@ -13,9 +13,8 @@
 #include "platform/ui/wx/wx_backend.h"
 #include "tests/fakesite/web_api.h"
 #include "tests/ui/gui/frame_setup.h"
+#include "tests/ui/gui/frame_ui.h"
 #include "tests/ui/gui/gui_support.h"
-#include "tests/ui/gui/program_folder.h"
-#include "tests/ui/gui/skinned_ui.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/uiaction.h>
@@ -30,11 +29,10 @@ namespace fs = boost::filesystem;
 using platform::skin::control;
 using platform::ui::wx_backend;
 
-class RowListsGui : public qel_test::skinned_ui {
+class RowListsGui : public qel_test::frame_ui {
  protected:
   void SetUp() override {
-    qel_test::skinned_ui::SetUp();
-    qel_test::enter_program_folder(api);
+    qel_test::frame_ui::SetUp();
     std::vector<fakesite::video> videos;
     for (int i = 1; i <= 45; ++i) {
       fakesite::video v;
@@ -69,14 +67,9 @@ class RowListsGui : public qel_test::skinned_ui {
       frame.AddUploadedRow(row);
     }
   }
-
-  fakesite::web_api api;
 };
 
 TEST_F(RowListsGui, TheWheelAndTheThumbBringEveryRowOntoTheScreen) {
-  qel::frame_parts parts;
-  std::vector<std::string> saver_asked;
-  parts.make_screen_saver = qel_test::saver_double(platform::desktop::saver_state::not_enabled, &saver_asked);
   CMainFrame frame(parts);
   ASSERT_TRUE(frame.create());
   ASSERT_TRUE(qel_test::sign_in(frame, api));
