@@ -9,6 +9,7 @@
 #include "platform/ui/wx/wx_backend.h"
 #include "tests/fakesite/transfer_site.h"
 #include "tests/fakesite/web_api.h"
+#include "tests/ui/gui/frame_setup.h"
 #include "tests/ui/gui/gui_support.h"
 #include "tests/ui/gui/program_folder.h"
 #include "tests/ui/gui/skinned_ui.h"
@@ -58,13 +59,7 @@ class DownloadCentreGui : public qel_test::skinned_ui {
     record->title = title;
     record->state = state;
     frame.downloading_records().push_back(record);
-    qel::task_row row;
-    row.id = id;
-    row.title = title;
-    row.state = state;
-    row.size = L"120.00M";
-    row.speed = L"0kb/s";
-    row.file_name = L"/home/user/Videos";
+    qel::task_row row = qel_test::transfer_row(id, title, state);
     row.data = reinterpret_cast<std::uintptr_t>(record.get());
     frame.AddDownloadingRow(row);
   }

@@ -1,6 +1,6 @@
 // What the main frame's gui tests do alike: the screen saver double a
 // frame's parts make, the local site's account signed in on a made frame,
-// and a real drag of the frame by its caption.
+// a transfer list's row, and a real drag of the frame by its caption.
 //
 // Thread safety: UI thread (the test's main thread).
 #pragma once
@@ -8,6 +8,7 @@
 #include "client/controllers/user.h"
 #include "client/core/text.h"
 #include "client/ui/frame/main_frame.h"
+#include "client/ui/views/task_row.h"
 #include "platform/desktop/screen_saver.h"
 #include "tests/fakesite/web_api.h"
 
@@ -36,6 +37,19 @@ inline bool sign_in(CMainFrame& frame, const fakesite::web_api& site) {
   if (!user.login()) return false;
   frame.OnSignedIn();
   return true;
+}
+
+// A transfer list's row as the views add it: 120.00M, standing still, saved
+// in /home/user/Videos.
+inline qel::task_row transfer_row(const std::wstring& id, const std::wstring& title, int state) {
+  qel::task_row row;
+  row.id = id;
+  row.title = title;
+  row.state = state;
+  row.size = L"120.00M";
+  row.speed = L"0kb/s";
+  row.file_name = L"/home/user/Videos";
+  return row;
 }
 
 // A press in the caption's empty middle of the frame at `from`, a move by

@@ -33,13 +33,7 @@ class TransferListsGui : public qel_test::skinned_ui {
   }
 
   static qel::task_row row_of(const std::wstring& id, const std::wstring& title, int state) {
-    qel::task_row row;
-    row.id = id;
-    row.title = title;
-    row.state = state;
-    row.size = L"120.00M";
-    row.speed = L"0kb/s";
-    row.file_name = L"/home/user/Videos";
+    qel::task_row row = qel_test::transfer_row(id, title, state);
     row.quality = qel::ui_text[57];
     return row;
   }
