@@ -49,14 +49,17 @@ TEST_F(MyVideosGui, TheEditButtonOpensTheDialogAndTheVolumeButtonTheSlider) {
   auto slider_on_screen = [&] { return presenter->native(named(L"voice_slider"))->IsShownOnScreen(); };
   qel_test::gui_script script;
   script
-      // The published video's row, as the frame's renderer drew it.
+      // The published video's row on the screen: mapped, and laid out by
+      // GTK at the size the list gave it, so the picture shows the rows.
       .when([&] {
               control row;
               for (const control item : qel::list_items::items(named(L"yifabu_listboxex"))) {
                 if (item.name() == L"v1") row = item;
               }
+              wxWindow* row_native = row ? presenter->native(row) : nullptr;
               edit = row ? presenter->native(qel::list_items::find_prefixed(row, L"yifabu_bianji_")) : nullptr;
-              return native->IsShownOnScreen() && edit && edit->IsShownOnScreen();
+              return qel_test::on_screen(native) && qel_test::on_screen(row_native) && qel_test::allocated(row_native) &&
+                     qel_test::on_screen(edit) && qel_test::allocated(edit);
             },
             [&] {
               EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "my_videos_page"));
