@@ -299,7 +299,14 @@ void control::set_item_count(int count) const {
 
 void control::relayout() const {
   locked_node at(id_);
-  if (at.n) detail::place_items(*at.n);
+  if (!at.n) return;
+  // Only a list flows what it holds as items; a panel's controls (a list,
+  // its bar, a button) keep the places their anchors give them.
+  if (at.n->props.kind == L"wxScrolledWindow") {
+    detail::place_items(*at.n);
+  } else {
+    detail::lay_out(*at.n);
+  }
 }
 
 void control::show_image(const std::wstring& resource, int width, int height) const {

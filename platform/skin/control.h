@@ -150,10 +150,11 @@ class control {
   void set_scroll_range(int range) const;
   int item_count() const;
   void set_item_count(int count) const;
-  // Places the visible children left to right, wrapping at this control's
-  // width, from the top shifted up by the scroll position (children anchored
-  // left and right take the whole width); records their height as
-  // content_height.
+  // A list: places the visible children left to right, wrapping at this
+  // control's width, from the top shifted up by the scroll position
+  // (children anchored left and right take the whole width); records their
+  // height as content_height. Any other control: places its children by
+  // their anchors for its size now.
   void relayout() const;
 
   // Shows the skin's image resource of that name, scaled to the size (0 x 0:

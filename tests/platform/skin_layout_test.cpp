@@ -64,6 +64,24 @@ TEST_F(SkinLayout, RowsAreAsWideAsTheirListAndTheirInsideFollows) {
   EXPECT_EQ((rect{500, 10, 556, 40}), find(L"row_delete_2").props().bounds);
 }
 
+// A relayout of a panel (the frame asks one of the page holding an album's
+// list, its bar and its back button after each item) keeps its children
+// where their anchors put them: only a list flows what it holds as items.
+TEST_F(SkinLayout, ARelayoutOfAPanelLeavesItsControlsInPlace) {
+  const control rows = find(L"rows");
+  Plugin_SetVisible(Plugin_Clone(rows.first_child(), rows, L"row_", 1), 1);
+  fit_scrollbar(rows);
+  const auto before = places();
+  find(L"page").relayout();
+  EXPECT_EQ(before, places());
+  root.set_size(600, 400);
+  find(L"page").relayout();
+  EXPECT_EQ((rect{10, 50, 576, 370}), find(L"rows").get_rect());
+  EXPECT_EQ((rect{580, 50, 594, 370}), find(L"rows_bar").get_rect());
+  EXPECT_EQ((rect{250, 190, 350, 230}), find(L"middle").get_rect());
+  EXPECT_EQ((rect{0, 0, 566, 50}), find(L"row_1").props().bounds);
+}
+
 TEST_F(SkinLayout, APlaceTheProgramGivesIsKeptUntilTheSkinsPlaceIsAskedBack) {
   const control page = find(L"page");
   page.set_rect(rect{0, 0, 400, 300});  // over the whole window
