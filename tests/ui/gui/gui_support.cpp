@@ -90,6 +90,17 @@ bool allocated(wxWindow* w) {
   return given.width == w->GetSize().GetWidth() && given.height == w->GetSize().GetHeight();
 }
 
+bool placed(wxWindow* w) {
+  if (!allocated(w)) return false;
+  GtkWidget* widget = w->GetHandle();
+  int x = 0, y = 0;
+  if (!gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), 0, 0, &x, &y)) return false;
+  // wxWidgets' place of the window in its top window's client area.
+  wxPoint at;
+  for (wxWindow* part = w; part && !part->IsTopLevel(); part = part->GetParent()) at += part->GetPosition();
+  return at == wxPoint(x, y);
+}
+
 bool has_keyboard(wxWindow* w) {
   if (!w) return false;
   GtkWidget* widget = w->GetHandle();

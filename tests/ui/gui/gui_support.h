@@ -71,6 +71,11 @@ bool on_screen(wxWindow* w);
 // widgets out on its next turn, and only then does the screen show it.
 bool allocated(wxWindow* w);
 
+// Whether GTK has also put the window where wxWidgets placed it in its top
+// window: a window moved into another parent shows at its old place until
+// GTK lays the new parent out.
+bool placed(wxWindow* w);
+
 // Whether typed keys go to the window, or to a part of it, when its top
 // window has the keyboard: GTK's focus widget of that window. wxWidgets'
 // own idea (HasFocus, FindFocus) follows focus events, which an X server

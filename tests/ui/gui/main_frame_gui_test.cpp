@@ -3,10 +3,12 @@
 // moves it (the rectangle the window layer was asked for: a bare Xvfb has no
 // window manager and may leave the X window where it was), and a real click
 // on "sys_min" without a move reaches its row of the event table. A
-// screenshot of each skin goes to the screenshot folder.
+// screenshot of each skin, with the search box at its place, goes to the
+// screenshot folder.
 #include "client/core/ui_text.h"
 #include "client/ui/frame/main_frame.h"
 #include "platform/skin/toolkit.h"
+#include "platform/ui/rich_edit.h"
 #include "platform/ui/wx/wx_backend.h"
 #include "platform/web/wx/wx_web_view.h"
 #include "tests/fakesite/web_api.h"
@@ -48,12 +50,22 @@ class MainFrameGui : public qel_test::skinned_ui {
       wxWindow* native = wx_backend::native(frame.handle());
       wxWindow* minimise = presenter->native(platform::skin::GetPluginByName(frame.handle(), L"sys_min"));
       ASSERT_NE(nullptr, minimise);
+      ASSERT_NE(nullptr, frame.search_box());
+      wxWindow* search_box = wx_backend::native(frame.search_box()->handle());
+      wxWindow* search_place = presenter->native(platform::skin::GetPluginByName(frame.handle(), L"edit_search_obj"));
+      ASSERT_NE(nullptr, search_place);
 
       rect before, dragged;
       int row_before_click = -1;
       qel_test::gui_script script;
       script
-          .when([&] { return native->IsShownOnScreen() && minimise->IsShownOnScreen(); },
+          // The picture shows the search box once GTK has put it at its
+          // place from the skin, not at the frame's corner where it began.
+          .when([&] {
+                  return qel_test::on_screen(native) && qel_test::on_screen(minimise) &&
+                         qel_test::on_screen(search_box) && qel_test::placed(search_box) &&
+                         search_box->GetScreenRect() == search_place->GetScreenRect();
+                },
                 [&] {
                   EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "main_frame_" + skin_name));
                   before = frame.window_rect();
