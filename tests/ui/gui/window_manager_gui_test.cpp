@@ -1,7 +1,8 @@
 // The main frame's window states on a display of its own, with real clicks
 // and a real drag on the caption:
 // - under a window manager that honours size hints (openbox): "sys_max"
-//   maximises, the compact window is 360 x 202, the normal window is back at
+//   maximises, the compact window is 360 x 202 (its picture once it is
+//   mapped at that size and its page drawn), the normal window is back at
 //   801 x 539 and no longer maximised, and its caption drags again;
 // - without a window manager (a bare X server) a maximise is refused: the
 //   frame does not count itself maximised, "sys_max" says so, and the
@@ -16,6 +17,7 @@
 #include "tests/ui/gui/window_manager.h"
 
 #include <boost/filesystem/operations.hpp>
+#include <wx/event.h>
 #include <wx/window.h>
 
 #include <cstdlib>
@@ -59,6 +61,16 @@ TEST_F(WindowManagerGui, MaximisedThenCompactThenBackGivesTheSizesAndTheCaptionD
   wxWindow* native = wx_backend::native(frame.handle());
   const control sys_max = platform::skin::GetPluginByName(frame.handle(), L"sys_max");
   ASSERT_TRUE(sys_max);
+  wxWindow* page = presenter->native(platform::skin::GetPluginByName(frame.handle(), L"main_tabpage_layout"));
+  ASSERT_NE(nullptr, page);
+  // The page fills the compact window: once GTK has painted it at that size,
+  // the compact window is drawn.
+  const wxSize compact_size(360, 202);
+  bool page_drawn_compact = false;
+  page->Bind(wxEVT_PAINT, [&](wxPaintEvent& paint) {
+    if (page->GetSize() == compact_size && qel_test::placed(page)) page_drawn_compact = true;
+    paint.Skip();
+  });
   const rect screen = platform::ui::work_area();
   rect maximised, compact, normal, before_drag;
   std::wstring tip_maximised;
@@ -72,7 +84,11 @@ TEST_F(WindowManagerGui, MaximisedThenCompactThenBackGivesTheSizesAndTheCaptionD
               EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "window_manager_maximised"));
               movie->command("hideBorader");
             })
-      .when([&] { return frame.window_rect().width() == 360 && frame.window_rect().height() == 202; },
+      .when([&] {
+              return frame.window_rect().width() == 360 && frame.window_rect().height() == 202 &&
+                     qel_test::on_screen(native) && native->GetSize() == compact_size && qel_test::allocated(native) &&
+                     page_drawn_compact;
+            },
             [&] {
               compact = frame.window_rect();
               EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "window_manager_compact"));
