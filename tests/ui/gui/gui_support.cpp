@@ -101,6 +101,13 @@ bool placed(wxWindow* w) {
   return at == wxPoint(x, y);
 }
 
+bool at_its_place(wxWindow* top) {
+  if (!on_screen(top)) return false;
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(top->GetHandle()), &x, &y);
+  return top->GetScreenPosition() == wxPoint(x, y) && allocated(top);
+}
+
 bool has_keyboard(wxWindow* w) {
   if (!w) return false;
   GtkWidget* widget = w->GetHandle();

@@ -76,6 +76,10 @@ bool allocated(wxWindow* w);
 // GTK lays the new parent out.
 bool placed(wxWindow* w);
 
+// Whether the X server has the top window where wxWidgets last put it: a
+// window manager carries out a move or a new size a while after it was asked.
+bool at_its_place(wxWindow* top);
+
 // Whether typed keys go to the window, or to a part of it, when its top
 // window has the keyboard: GTK's focus widget of that window. wxWidgets'
 // own idea (HasFocus, FindFocus) follows focus events, which an X server

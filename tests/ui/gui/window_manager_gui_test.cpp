@@ -63,6 +63,8 @@ TEST_F(WindowManagerGui, MaximisedThenCompactThenBackGivesTheSizesAndTheCaptionD
   ASSERT_TRUE(sys_max);
   wxWindow* page = presenter->native(platform::skin::GetPluginByName(frame.handle(), L"main_tabpage_layout"));
   ASSERT_NE(nullptr, page);
+  wxWindow* caption = presenter->native(platform::skin::GetPluginByName(frame.handle(), L"main_caption"));
+  ASSERT_NE(nullptr, caption);
   // The page fills the compact window: once GTK has painted it at that size,
   // the compact window is drawn.
   const wxSize compact_size(360, 202);
@@ -86,15 +88,19 @@ TEST_F(WindowManagerGui, MaximisedThenCompactThenBackGivesTheSizesAndTheCaptionD
             })
       .when([&] {
               return frame.window_rect().width() == 360 && frame.window_rect().height() == 202 &&
-                     qel_test::on_screen(native) && native->GetSize() == compact_size && qel_test::allocated(native) &&
-                     page_drawn_compact;
+                     native->GetSize() == compact_size && qel_test::at_its_place(native) && page_drawn_compact;
             },
             [&] {
               compact = frame.window_rect();
               EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "window_manager_compact"));
               movie->command("showBorader");
             })
-      .when([&] { return frame.window_rect().width() == 801 && frame.window_rect().height() == 539; },
+      // The drag starts on the caption once the window manager has put the
+      // normal window at its place and the caption is back on it.
+      .when([&] {
+              return frame.window_rect().width() == 801 && frame.window_rect().height() == 539 &&
+                     qel_test::at_its_place(native) && qel_test::on_screen(caption) && qel_test::placed(caption);
+            },
             [&] {
               normal = frame.window_rect();
               EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "window_manager_normal"));
