@@ -31,17 +31,6 @@ void add_items(view_frame& frame, const std::vector<view::record>& records, plat
   }
 }
 
-// A list's next page after a page, by the frame's rule: the page just
-// handled gives its flag back once (page_answered), and the next one is asked
-// by taking it again (ask_page), so a scroll on the UI thread that takes it
-// first asks instead, never both. Giving it back a second time would free a
-// flag the scroll holds. A page without records asks for no next one here (a
-// scroll still may): an empty list would otherwise be asked page after page.
-template <class Ask>
-bool ask_once(std::atomic<int>& flag, Ask ask) {
-  return view_frame::ask_page(flag, ask);
-}
-
 void relayout(view_frame& frame, platform::skin::control container) {
   const platform::ui::rect where = container.get_rect();
   frame.RelayoutList(container, where.width(), where.height());
@@ -91,6 +80,12 @@ void report_page_failed(const frame_view& v, view_frame* frame, const exception_
 
 // ---- hot albums ----------------------------------------------------------
 
+// After a page, each list gives its flag back once (page_answered) and asks
+// its next page by taking it again (view_frame::ask_page), so a scroll on the
+// UI thread that takes it first asks instead, never both. A page without
+// records asks for no next one here (a scroll still may): an empty list would
+// otherwise be asked page after page.
+
 void hot_album_view::show_list(const std::vector<record>& records, int kind) {
   if (!frame_) return;
   if (kind == kind_hot_albums) {
@@ -100,7 +95,7 @@ void hot_album_view::show_list(const std::vector<record>& records, int kind) {
     view_frame::page_answered(frame_->hot_album_page);
     bool asked = false;
     if (!records.empty() && frame_->NeedsMoreItems(container) && frame_->hot_albums)
-      asked = ask_once(frame_->hot_album_page, [&] { return frame_->hot_albums->query_hot_albums(); });
+      asked = view_frame::ask_page(frame_->hot_album_page, [&] { return frame_->hot_albums->query_hot_albums(); });
     page_handled(*frame_, list::hot_albums, asked);
   } else if (kind == kind_videos) {
     std::lock_guard<std::recursive_mutex> hold(frame_->album_video_lock);
@@ -112,7 +107,7 @@ void hot_album_view::show_list(const std::vector<record>& records, int kind) {
     if (!records.empty() && frame_->NeedsMoreItems(container) && frame_->hot_albums) {
       album open;
       open.id = frame_->album_id;
-      asked = ask_once(frame_->album_video_page, [&] { return frame_->hot_albums->query_album_videos(open); });
+      asked = view_frame::ask_page(frame_->album_video_page, [&] { return frame_->hot_albums->query_album_videos(open); });
     }
     page_handled(*frame_, list::album_videos, asked);
   }
@@ -151,7 +146,7 @@ void newest_recommand_view::show_list(const std::vector<record>& records, int) {
   view_frame::page_answered(frame_->newest_page);
   bool asked = false;
   if (!records.empty() && frame_->NeedsMoreItems(container) && frame_->newest)
-    asked = ask_once(frame_->newest_page, [&] { return frame_->newest->query_newest(); });
+    asked = view_frame::ask_page(frame_->newest_page, [&] { return frame_->newest->query_newest(); });
   if (!records.empty()) frame_->newest_page_shown = 1;
   page_handled(*frame_, list::newest, asked);
 }
@@ -201,7 +196,7 @@ void search_view::show_list(const std::vector<record>& records, int kind) {
     view_frame::page_answered(frame_->video_result_page);
     bool asked = false;
     if (frame_->NeedsMoreItems(container) && frame_->search) {
-      asked = ask_once(frame_->video_result_page,
+      asked = view_frame::ask_page(frame_->video_result_page,
                        [&] { return frame_->search->search_videos(frame_->search_keyword); });
       if (asked) ++frame_->video_search_page;
     }
@@ -214,7 +209,7 @@ void search_view::show_list(const std::vector<record>& records, int kind) {
     view_frame::page_answered(frame_->album_result_page);
     bool asked = false;
     if (frame_->NeedsMoreItems(container) && frame_->search) {
-      asked = ask_once(frame_->album_result_page,
+      asked = view_frame::ask_page(frame_->album_result_page,
                        [&] { return frame_->search->search_albums(frame_->search_keyword); });
       if (asked) ++frame_->album_search_page;
     }
@@ -229,7 +224,7 @@ void search_view::show_list(const std::vector<record>& records, int kind) {
     if (!records.empty() && frame_->NeedsMoreItems(container) && frame_->found_albums) {
       album open;
       open.id = frame_->found_album_id;
-      asked = ask_once(frame_->found_album_page, [&] { return frame_->found_albums->query_album_videos(open); });
+      asked = view_frame::ask_page(frame_->found_album_page, [&] { return frame_->found_albums->query_album_videos(open); });
     }
     page_handled(*frame_, list::search_album_videos, asked);
   }
