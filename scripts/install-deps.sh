@@ -7,6 +7,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config lld
+  ccache  # scripts/test.sh compiles through it: a second build of the same sources reuses their objects
   libboost-log-dev libboost-thread-dev libboost-filesystem-dev libboost-regex-dev
   libboost-locale-dev libboost-date-time-dev libboost-system-dev
   libxerces-c-dev xsdcxx
