@@ -89,6 +89,6 @@ function(qel_add_gui_test)
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120 LABELS "gui;${T_LABELS}"
+    PROPERTIES TIMEOUT 300 LABELS "gui;${T_LABELS}"
                ENVIRONMENT "${environment}")
 endfunction()

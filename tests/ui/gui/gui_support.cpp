@@ -8,6 +8,8 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/eventfilter.h>
 #include <wx/filedlg.h>
 #include <wx/gdicmn.h>
@@ -17,7 +19,7 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
-#include <iostream>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace qel_test {
@@ -37,25 +39,38 @@ void wx_ui::TearDown() {
   app_.reset();
 }
 
-gui_script::gui_script() : timer_(std::make_unique<wxTimer>()) {
+gui_script::gui_script() : timer_(std::make_unique<wxTimer>()), stopper_(std::make_unique<wxTimer>()) {
   timer_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { next(); });
+  stopper_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { stop_loops(); });
 }
 
 gui_script::~gui_script() = default;
 
 gui_script& gui_script::then(int pause_ms, std::function<void()> step) {
-  steps_.push_back({pause_ms, nullptr, std::move(step)});
+  steps_.push_back({pause_ms, nullptr, std::move(step), {}});
   return *this;
 }
 
-gui_script& gui_script::when(std::function<bool()> ready, std::function<void()> step) {
-  steps_.push_back({50, std::move(ready), std::move(step)});
+gui_script& gui_script::when(std::function<bool()> ready, std::function<void()> step, const char* file, int line) {
+  const std::string where = boost::filesystem::path(file).filename().string() + ":" + std::to_string(line);
+  steps_.push_back({50, std::move(ready), std::move(step), where});
   return *this;
+}
+
+int gui_script::step_limit_ms() {
+  double scale = 1;
+  if (const char* text = std::getenv("QEL_TEST_TIME_SCALE")) {
+    char* end = nullptr;
+    const double read = std::strtod(text, &end);
+    if (end != text && *end == '\0' && read > 0 && read < 1000) scale = read;
+  }
+  return static_cast<int>(60000 * scale);
 }
 
 void gui_script::start() {
   at_ = 0;
   waited_ms_ = 0;
+  failed_ = false;
   if (!steps_.empty()) timer_->StartOnce(steps_[0].pause_ms);
 }
 
@@ -63,18 +78,52 @@ void gui_script::next() {
   step& now = steps_[at_];
   waited_ms_ += now.pause_ms;
   if (now.ready && !now.ready()) {
-    if (waited_ms_ < 30000) {
+    if (waited_ms_ < step_limit_ms()) {
       timer_->StartOnce(now.pause_ms);
       return;
     }
-    // Says which step a test that then fails or times out was waiting on.
-    std::cerr << "gui script: step " << at_ + 1 << " of " << steps_.size()
-              << " was not ready after 30 s; it runs anyway\n";
+    fail(at_);
+    return;
   }
   waited_ms_ = 0;
   ++at_;
   if (at_ < steps_.size()) timer_->StartOnce(steps_[at_].pause_ms);
   now.run();
+}
+
+void gui_script::fail(std::size_t at) {
+  failed_ = true;
+  std::string test = "gui_script";
+  if (const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info())
+    test = std::string(info->test_suite_name()) + "_" + info->name();
+  const std::string picture = "not_ready_" + test + "_step_" + std::to_string(at + 1);
+  const bool saved = save_screen(QEL_SCREENSHOT_DIR, picture);
+  ADD_FAILURE() << "gui script: step " << at + 1 << " of " << steps_.size() << " (" << steps_[at].where
+                << ") was not ready after " << step_limit_ms() / 1000 << " s"
+                << (saved ? "; the screen is in " QEL_SCREENSHOT_DIR "/" + picture + ".png" : std::string());
+  stop_loops();
+}
+
+// Ends what runs the script, a dialog's loop before the main loop's, again
+// each turn until none is left: the test goes on after its loop with the
+// step's failure told, instead of waiting for its time-out.
+void gui_script::stop_loops() {
+  bool ended_dialog = false;
+  for (wxWindow* top : wxTopLevelWindows) {
+    auto* dialog = dynamic_cast<wxDialog*>(top);
+    if (dialog && dialog->IsModal()) {
+      dialog->EndModal(wxID_CANCEL);
+      ended_dialog = true;
+    }
+  }
+  if (!ended_dialog) {
+    wxEventLoopBase* active = wxEventLoopBase::GetActive();
+    if (active && active != wxTheApp->GetMainLoop())
+      active->Exit();
+    else
+      wxTheApp->ExitMainLoop();
+  }
+  stopper_->StartOnce(100);
 }
 
 bool on_screen(wxWindow* w) {

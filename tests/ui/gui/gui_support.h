@@ -44,22 +44,38 @@ class gui_script {
   gui_script();
   ~gui_script();
   gui_script& then(int pause_ms, std::function<void()> step);
-  // The step runs once ready() holds, or after thirty seconds anyway: a
-  // loaded machine can take seconds to start a web page's video.
-  gui_script& when(std::function<bool()> ready, std::function<void()> step);
+  // The step runs once ready() holds. A step that is still not ready after
+  // step_limit_ms() fails the test there: it names the step (its number and
+  // the line that added it), saves a picture of the screen as
+  // not_ready_<test>_step_<n>.png in the screenshot folder, ends the dialogs
+  // and the event loop that run, and runs no further step. A loaded machine
+  // is no fault: the limit is generous, and scaled by QEL_TEST_TIME_SCALE.
+  gui_script& when(std::function<bool()> ready, std::function<void()> step, const char* file = __builtin_FILE(),
+                   int line = __builtin_LINE());
   void start();
+  // Whether a step was never ready.
+  bool failed() const { return failed_; }
+
+  // How long a `when` step may wait: a minute times QEL_TEST_TIME_SCALE
+  // (a positive number; 1 when unset or unreadable).
+  static int step_limit_ms();
 
  private:
   void next();
+  void fail(std::size_t at);
+  void stop_loops();
   struct step {
     int pause_ms;
     std::function<bool()> ready;
     std::function<void()> run;
+    std::string where;
   };
   std::vector<step> steps_;
   int waited_ms_ = 0;
   std::size_t at_ = 0;
+  bool failed_ = false;
   std::unique_ptr<wxTimer> timer_;
+  std::unique_ptr<wxTimer> stopper_;
 };
 
 // Whether the window is shown and the X server has mapped it (and its
