@@ -123,11 +123,12 @@ TEST_F(CommentPageGui, ThreeCommentsShowAsTextAndMoreEndsTheList) {
               ASSERT_EQ(2u, loaded.size());
               EXPECT_EQ(L"", loaded[1].a);
             })
-      .then(300, [&] {
-        EXPECT_EQ("none", script("document.getElementById('more').style.display"));
-        EXPECT_EQ("block", script("document.getElementById('end').style.display"));
-        EXPECT_EQ(1u, loads.size());  // never left the page
-      })
+      // The page's answer: "more" gives way to the end's mark.
+      .when([&] {
+              return script("document.getElementById('more').style.display") == "none" &&
+                     script("document.getElementById('end').style.display") == "block";
+            },
+            [&] { EXPECT_EQ(1u, loads.size()); })  // never left the page
       .then(700, [&] {  // WebKit paints on its own time
         EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(frame.handle()), QEL_SCREENSHOT_DIR,
                                               "comment_page_end"));
@@ -175,8 +176,7 @@ TEST_F(CommentPageGui, TheWheelScrollsTheCommentsToMoreAndItsSecondPageIsAppende
               native_page = wx_backend::native(page().handle());
               qel_test::point_at(native_page);
             })
-      .then(200, [&] { qel_test::turn_wheel(30); })
-      .when([&] { return more_shown(); },
+      .when(qel_test::wheeled_until([&] { return more_shown(); }, 30),
             [&] {
               scrolled = script("String(document.getElementById('page').scrollTop)");
               page_kept = script("String(document.scrollingElement.scrollTop)") == "0";

@@ -191,6 +191,19 @@ std::function<bool()> clicked_into(wxWindow* target) {
   return clicked_into([target] { return target; });
 }
 
+std::function<bool()> wheeled_until(std::function<bool()> done, int clicks) {
+  auto last_turn = std::make_shared<wxLongLong>(0);
+  return [done = std::move(done), clicks, last_turn] {
+    if (done()) return true;
+    const wxLongLong now = wxGetLocalTimeMillis();
+    if (now - *last_turn >= 500) {
+      turn_wheel(clicks);
+      *last_turn = now;
+    }
+    return false;
+  };
+}
+
 void point_at(wxWindow* w) {
   ASSERT_NE(nullptr, w);
   const wxRect r = w->GetScreenRect();

@@ -112,6 +112,12 @@ bool popup_shown(wxWindow* w);
 std::function<bool()> clicked_into(std::function<wxWindow*()> target);
 std::function<bool()> clicked_into(wxWindow* target);
 
+// A ready() for gui_script::when that turns the mouse wheel under the
+// pointer by `clicks` until done() holds: a turn can reach a list before it
+// takes the wheel on a loaded machine (not laid out yet, a page still being
+// added). It turns again after half a second without done().
+std::function<bool()> wheeled_until(std::function<bool()> done, int clicks);
+
 // Moves the pointer to the middle of the window (and clicks there).
 void point_at(wxWindow* w);
 void click_on(wxWindow* w);

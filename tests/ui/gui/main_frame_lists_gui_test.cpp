@@ -121,6 +121,7 @@ class MainFrameListsGui : public qel_test::wx_ui {
       const control albums = frame.container(qel::view_frame::list::hot_albums);
       const control results = frame.container(qel::view_frame::list::video_results);
       const control title = named(L"search_title");
+      const auto picks_bar = [&] { return named(picks.props().scrollbar.c_str()); };
       wxWindow* box = wx_backend::native(frame.search_box()->handle());
       ASSERT_NE(nullptr, box);
       bool scrolled_to_end = false;
@@ -138,14 +139,12 @@ class MainFrameListsGui : public qel_test::wx_ui {
             api.stall(fakesite::web_api::recommend_path);
             qel_test::point_at(shown(L"jinrituijian_layout"));
           })
-          .then(100, [&] { qel_test::turn_wheel(60); })
-          .then(300, [&] { qel_test::turn_wheel(60); })
-          .then(300, [&] { qel_test::turn_wheel(60); })
-          // While it is held: the hot albums and back to the picks by
-          // real clicks, and the wheel again, ask it no second time. (The
-          // albums wait behind the held page: one request at a time.)
-          .when([&] { return api.stalled(fakesite::web_api::recommend_path) == 1; },
+          .when(qel_test::wheeled_until([&] { return api.stalled(fakesite::web_api::recommend_path) == 1; }, 60),
                 [&] { qel_test::click_on(shown(L"remenzhuanji")); })
+          // While it is held: the hot albums and back to the picks by
+          // real clicks, and the wheel again, up and down to the end, ask it
+          // no second time. (The albums wait behind the held page: one
+          // request at a time.)
           .when([&] { return qel_test::on_screen(shown(L"remenzhuanji_layout")); }, [] {})
           .then(settle_ms, [&] {
             shot("hot_albums_waiting");
@@ -153,11 +152,14 @@ class MainFrameListsGui : public qel_test::wx_ui {
           })
           .when([&] { return qel_test::on_screen(shown(L"jinrituijian_layout")); },
                 [&] { qel_test::point_at(shown(L"jinrituijian_layout")); })
-          .then(100, [&] { qel_test::turn_wheel(60); })
-          .then(300, [&] {
-            EXPECT_EQ(second_pages_before + 1, second_pages());
-            api.stall(fakesite::web_api::recommend_path, false);
-          })
+          .when(qel_test::wheeled_until([&] { return picks_bar().scroll_pos() == 0; }, -60), [] {})
+          .when(qel_test::wheeled_until(
+                    [&] { return picks_bar().scroll_range() > 0 && picks_bar().scroll_pos() == picks_bar().scroll_range(); },
+                    60),
+                [&] {
+                  EXPECT_EQ(second_pages_before + 1, second_pages());
+                  api.stall(fakesite::web_api::recommend_path, false);
+                })
           .when([&] { return items_in(picks) == 30; }, [&] { scrolled_to_end = true; })
           .then(settle_ms, [&] {
             shot("picks_end");

@@ -226,12 +226,16 @@ TEST_F(PlayerFrameGui, TheLooksGoOnceThePointerHasLeftTheItemAfterAClickOnItsDow
             })
       .when([&] { return first_item().props().style != L"jinrituijian_over_all"; },
             [&] { look_after = first_item().props().style; })
-      .then(600, [&] {
-        // On the screen too: the item's background is again its neighbour's.
-        wxWindow* item = presenter->native(first_item());
-        wxWindow* neighbour = presenter->native(first_item().next_sibling());
-        ASSERT_TRUE(item && neighbour);
-        EXPECT_EQ(qel_test::screen_colour(neighbour, wxPoint(2, 2)), qel_test::screen_colour(item, wxPoint(2, 2)));
+      // On the screen too, once redrawn: the item's background is again its
+      // neighbour's.
+      .when([&] {
+              wxWindow* item = presenter->native(first_item());
+              wxWindow* neighbour = presenter->native(first_item().next_sibling());
+              return item && neighbour &&
+                     qel_test::screen_colour(neighbour, wxPoint(2, 2)) == qel_test::screen_colour(item, wxPoint(2, 2));
+            },
+            [] {})
+      .then(300, [&] {
         EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "item_hover_left"));
         app().quit(0);
       });

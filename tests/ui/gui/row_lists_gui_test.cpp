@@ -17,9 +17,11 @@
 #include "tests/ui/gui/gui_support.h"
 
 #include <boost/filesystem/operations.hpp>
+#include <wx/time.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,21 @@ TEST_F(RowListsGui, TheWheelAndTheThumbBringEveryRowOntoTheScreen) {
     for (int step = 1; step <= 10; ++step) user.MouseMove(x, from + (down ? 1 : -1) * step * (r.height + 40) / 10);
     user.MouseUp();
   };
+  // A ready() that drags the thumb to that end until the row there is on
+  // the screen: a drag can reach the bar before its page has been drawn. It
+  // drags again after a second.
+  auto dragged_to = [&](control list, bool down) {
+    auto last_drag = std::make_shared<wxLongLong>(0);
+    return [&, list, down, last_drag] {
+      if (on_screen(list, down)) return true;
+      const wxLongLong now = wxGetLocalTimeMillis();
+      if (now - *last_drag >= 1000) {
+        drag_thumb(list, down);
+        *last_drag = now;
+      }
+      return false;
+    };
+  };
   std::vector<bool> seen;
   int picks_turned = -1, crossed_bar_moved = -1;
   control crossed_bar;
@@ -120,17 +137,11 @@ TEST_F(RowListsGui, TheWheelAndTheThumbBringEveryRowOntoTheScreen) {
             [&] {
               seen.push_back(!on_screen(published, true));
               qel_test::point_at(presenter->native(published));
-              qel_test::turn_wheel(60);
             })
-      .when([&] { return count(published) == 40; }, [&] { qel_test::turn_wheel(60); })
-      .when([&] { return count(published) == 45; }, [&] { qel_test::turn_wheel(60); })
-      .when([&] { return on_screen(published, true); }, [&] { seen.push_back(true); })
-      .then(settle_ms,
-            [&] {
-              shot("published_end");
-              drag_thumb(published, false);
-            })
-      .when([&] { return on_screen(published, false); },
+      .when(qel_test::wheeled_until([&] { return count(published) == 45 && on_screen(published, true); }, 60),
+            [&] { seen.push_back(true); })
+      .then(settle_ms, [&] { shot("published_end"); })
+      .when(dragged_to(published, false),
             [&] {
               seen.push_back(on_screen(published, false));
               shot("published_top");
@@ -140,34 +151,28 @@ TEST_F(RowListsGui, TheWheelAndTheThumbBringEveryRowOntoTheScreen) {
       // The finished downloads, then the finished uploads: the thumb down,
       // the wheel up, the wheel down.
       .when([&] { return on_screen(downloaded, false); }, [&] { seen.push_back(!on_screen(downloaded, true)); })
-      // The bar takes a drag once its page has been drawn.
-      .then(settle_ms, [&] { drag_thumb(downloaded, true); })
-      .when([&] { return on_screen(downloaded, true); }, [&] { seen.push_back(true); })
+      .when(dragged_to(downloaded, true), [&] { seen.push_back(true); })
       .then(settle_ms,
             [&] {
               shot("downloaded_end");
               qel_test::point_at(presenter->native(downloaded));
-              qel_test::turn_wheel(-30);
             })
-      .when([&] { return on_screen(downloaded, false); }, [&] { qel_test::turn_wheel(30); })
-      .when([&] { return on_screen(downloaded, true); },
+      .when(qel_test::wheeled_until([&] { return on_screen(downloaded, false); }, -30), [] {})
+      .when(qel_test::wheeled_until([&] { return on_screen(downloaded, true); }, 30),
             [&] {
               seen.push_back(true);
               platform::skin::select_tab(named(L"tab_shangchuanzhongxin"));
               platform::skin::select_tab(named(L"tab_shangchuanzhongxin_yishangchuan_child"));
             })
       .when([&] { return on_screen(uploaded, false); }, [&] { seen.push_back(!on_screen(uploaded, true)); })
-      // The bar takes a drag once its page has been drawn.
-      .then(settle_ms, [&] { drag_thumb(uploaded, true); })
-      .when([&] { return on_screen(uploaded, true); }, [&] { seen.push_back(true); })
+      .when(dragged_to(uploaded, true), [&] { seen.push_back(true); })
       .then(settle_ms,
             [&] {
               shot("uploaded_end");
               qel_test::point_at(presenter->native(uploaded));
-              qel_test::turn_wheel(-30);
             })
-      .when([&] { return on_screen(uploaded, false); }, [&] { qel_test::turn_wheel(30); })
-      .when([&] { return on_screen(uploaded, true); },
+      .when(qel_test::wheeled_until([&] { return on_screen(uploaded, false); }, -30), [] {})
+      .when(qel_test::wheeled_until([&] { return on_screen(uploaded, true); }, 30),
             [&] {
               seen.push_back(true);
               // The pointer crosses the list (its bar takes the focus) on
@@ -178,8 +183,7 @@ TEST_F(RowListsGui, TheWheelAndTheThumbBringEveryRowOntoTheScreen) {
             })
       .when([&] { return platform::skin::Plugin_IsVisible(picks) != 0; },
             [&] { qel_test::point_at(presenter->native(picks)); })
-      .then(200, [&] { qel_test::turn_wheel(3); })
-      .when([&] { return picks.scroll_pos() > 0; },
+      .when(qel_test::wheeled_until([&] { return picks.scroll_pos() > 0; }, 3),
             [&] {
               picks_turned = picks.scroll_pos();
               crossed_bar_moved = crossed_bar.scroll_pos() - crossed_bar_was;

@@ -77,8 +77,11 @@ TEST_F(WindowManagerGui, MaximisedThenCompactThenBackGivesTheSizesAndTheCaptionD
   rect maximised, compact, normal, before_drag;
   std::wstring tip_maximised;
   qel_test::gui_script script;
-  script.when([&] { return window_manager_runs() && native->IsShownOnScreen(); }, [] {})
-      .then(300, [&] { qel_test::click_on(presenter->native(sys_max)); })
+  script.when([&] {
+                return window_manager_runs() && qel_test::at_its_place(native) &&
+                       qel_test::placed(presenter->native(sys_max));
+              },
+              [&] { qel_test::click_on(presenter->native(sys_max)); })
       .when([&] { return frame.state() == window_state::maximised && frame.window_rect().width() == screen.width(); },
             [&] {
               maximised = frame.window_rect();
@@ -136,7 +139,10 @@ TEST_F(WindowManagerGui, WithoutAWindowManagerAMaximiseIsRefusedAndTheCaptionDra
   qel_test::gui_script script;
   script.when([&] { return native->IsShownOnScreen(); }, [&] { qel_test::click_on(presenter->native(sys_max)); })
       .when([&] { return frame.last_event_row() == 2; }, [] {})
-      .then(300,
+      // A maximise, were it carried out, would show by now; the caption's
+      // drag needs the frame where the X server has it.
+      .then(300, [] {})
+      .when([&] { return qel_test::at_its_place(native); },
             [&] {
               EXPECT_EQ(window_state::normal, frame.state());
               EXPECT_EQ(0, sys_max.check());

@@ -169,7 +169,13 @@ TEST_F(WindowStatesGui, FullScreenComesBackByFullAndByEscapeFromTheNormalAndTheC
   qel::player_controler& controller = *frame.player_controller();
   rect normal;
   qel_test::gui_script script;
-  script.when([&] { return qel_test::window_manager_runs() && qel_test::on_screen(native) && controller.is_playing(); },
+  // The start page's picks have come too: the places compared after each
+  // full screen are those of a frame that no longer changes by itself.
+  script.when([&] {
+                return qel_test::window_manager_runs() && qel_test::on_screen(native) && controller.is_playing() &&
+                       qel::list_items::items(named(frame, L"jinrituijian_layout")).size() == 1 &&
+                       !named(frame, L"hot_album_tip").props().visible;
+              },
               [&] { normal = frame.window_rect(); });
   const auto click_full = [this] { qel_test::click_page_control(*page, "fullscreen"); };
   full_screen_and_back(script, frame, click_full, "window_states_full_screen");
