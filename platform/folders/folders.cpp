@@ -3,6 +3,7 @@
 #include "platform/codepage/codepage.h"
 
 #include <boost/filesystem/operations.hpp>
+#include <glib.h>
 #include <boost/system/error_code.hpp>
 #include <cerrno>
 #include <cstdlib>
@@ -38,6 +39,12 @@ fs::path program_folder() { return program_file().parent_path(); }
 fs::path documents_folder() {
   if (const char* docs = env_value("XDG_DOCUMENTS_DIR")) return fs::path(docs);
   return home_folder() / "Documents";
+}
+
+fs::path videos_folder() {
+  if (const char* videos = env_value("XDG_VIDEOS_DIR")) return fs::path(videos);
+  if (const char* videos = g_get_user_special_dir(G_USER_DIRECTORY_VIDEOS)) return fs::path(videos);
+  return home_folder() / "Videos";
 }
 
 fs::path to_path(const std::wstring& text) { return fs::path(wide_to_ansi(text)); }

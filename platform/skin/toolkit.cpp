@@ -49,6 +49,20 @@ node* find_by_name(node& n, const std::wstring& name) {
   return nullptr;
 }
 
+// A window's caption: the first text of its title bar (a child named
+// "..._titlebar"), or "" when it has none.
+std::wstring caption_of(const node& root) {
+  static const std::wstring bar = L"titlebar";
+  for (const auto& child : root.children) {
+    const std::wstring& name = child->props.name;
+    if (name.size() < bar.size() || name.compare(name.size() - bar.size(), bar.size(), bar) != 0) continue;
+    for (const auto& part : child->children) {
+      if (part->props.kind == L"wxStaticText" && !part->props.text.empty()) return part->props.text;
+    }
+  }
+  return L"";
+}
+
 bool effectively_visible(const node& n) {
   for (const node* at = &n; at; at = at->parent) {
     if (!at->props.visible) return false;
@@ -102,10 +116,12 @@ int WindowManager_Attach(skin_handle skin, HWND window, const wchar_t* window_na
   }
   detach(window);
   std::shared_ptr<node> root;
+  std::wstring caption;
   {
     std::lock_guard<std::recursive_mutex> lock(s->core->mutex);
     root = detail::instantiate(*it->second, s->core, L"", 0);
     root->window = window;
+    caption = caption_of(*root);
   }
   detail::set_window_root(window, root);
   listen_for_destroyed_windows();
@@ -114,6 +130,8 @@ int WindowManager_Attach(skin_handle skin, HWND window, const wchar_t* window_na
     detach(window);
     return 0;
   }
+  // The window manager and the task list name the window as its caption does.
+  if (!caption.empty()) ui::set_title(window, caption);
   return 1;
 }
 

@@ -69,7 +69,9 @@ void ReleaseStyle(skin_handle skin);
 
 // Draws the window as the skin window of that name: 1 on success; 0 (and a
 // log line) for an unknown skin, window or name. Attaching again replaces
-// the window's controls; destroying the window detaches it.
+// the window's controls; destroying the window detaches it. A skin window
+// with a title bar (a child named "..._titlebar") gives the window the
+// bar's first text as its title.
 int WindowManager_Attach(skin_handle skin, HWND window, const wchar_t* window_name);
 
 // The live windows attached to the skin window of that name, the most

@@ -31,6 +31,8 @@ class backend {
   virtual void destroy_native(window& w) = 0;
   virtual void show(window& w, bool visible) = 0;
   virtual void set_topmost(window& w, bool on) = 0;
+  // The title the window manager and the task list show.
+  virtual void set_title(window& w, const std::wstring& title) = 0;
 
   // Geometry and states of a window; the window keeps what it was asked.
   virtual rect window_rect(const window& w) = 0;

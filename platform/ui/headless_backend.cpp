@@ -74,6 +74,7 @@ void headless_backend::destroy_native(window& w) {
 void headless_backend::show(window&, bool) {}
 
 void headless_backend::set_topmost(window&, bool) {}
+void headless_backend::set_title(window&, const std::wstring&) {}
 
 rect headless_backend::window_rect(const window& w) {
   auto it = geometry_.find(w.handle());

@@ -75,7 +75,7 @@ struct rect {
 };
 
 // What the pointer did, as a window's pre-translation sees it.
-enum class pointer_action { left_down, move, left_up, right_up };
+enum class pointer_action { left_down, move, left_up, right_up, left_double };
 
 struct pointer_event {
   pointer_action action = pointer_action::move;

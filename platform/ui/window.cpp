@@ -103,6 +103,15 @@ void window::show_normal() {
   raise();
 }
 
+void window::set_title(const std::wstring& title) {
+  title_ = title;
+  if (backend* native = native_of(*this); native && kind() != window_kind::child) native->set_title(*this, title);
+}
+
+void set_title(HWND target, const std::wstring& title) {
+  if (window* w = window_registry::find(target)) w->set_title(title);
+}
+
 void window::set_topmost(bool on) {
   backend* native = native_of(*this);
   if (!native) return;

@@ -54,6 +54,9 @@ class window {
   window_kind kind() const { return kind_; }
   window* parent() const { return parent_; }
   const std::wstring& title() const { return title_; }
+  // A top-level window's new title (the window manager's and the task
+  // list's name of it).
+  void set_title(const std::wstring& title);
 
   // A top-level frame window, created hidden; a borderless one has no caption
   // or border of the system (its skin draws them). False when the creation
@@ -182,6 +185,10 @@ bool post(HWND target, UINT id, WPARAM wparam, std::unique_ptr<T> record) {
 // thread, otherwise through the UI thread's queue while the caller waits.
 // 0 when there is no such window or it went away first.
 LRESULT send(HWND target, UINT id, WPARAM wparam, LPARAM lparam);
+
+// Gives the window with this handle a new title; nothing when there is none.
+// UI thread.
+void set_title(HWND target, const std::wstring& title);
 
 // True while a window has this handle. Any thread.
 bool is_window(HWND handle);

@@ -56,6 +56,7 @@ class drag_frame : public platform::ui::window {
         return consume;
       }
       case pointer_action::right_up:
+      case pointer_action::left_double:
         return false;
     }
     return false;

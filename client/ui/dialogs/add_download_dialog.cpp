@@ -68,7 +68,18 @@ int CAddBroadcastAdr::on_create() {
         << "CAddBroadcastAdr::OnCreate--->xiazaizhong_tianjia_window1窗口绑定失败";
   }
   address_edit = platform::skin::GetPluginByName(handle(), L"xiazaizhong_tianjia_dizhi");
+  // The user types the address at once.
+  if (address_edit) platform::skin::SetFocusPlugin(handle(), address_edit);
   return 0;
+}
+
+// Enter takes the address as the start button does, wherever the focus is;
+// it never reaches the native default, which would end the dialog without
+// a result.
+bool CAddBroadcastAdr::on_key_down(unsigned key) {
+  if (key != platform::ui::VK_RETURN) return dialog::on_key_down(key);
+  take_address();
+  return true;
 }
 
 platform::ui::LRESULT CAddBroadcastAdr::on_message(platform::ui::message& m) {

@@ -12,7 +12,8 @@
 //     prompt refuses it; its Cancel cancels this dialog, OK keeps it open
 //     for another try;
 //   - any other address: the frame's AddDownloadByAddress, and OK.
-// "xiazaizhong_tianjia_close" and Escape cancel.
+// The address field has the keyboard when the dialog opens; Enter acts as
+// "tianjia_start_load". "xiazaizhong_tianjia_close" and Escape cancel.
 //
 // Thread safety: UI thread only.
 #pragma once
@@ -41,6 +42,7 @@ class CAddBroadcastAdr : public platform::ui::dialog {
 
  protected:
   int on_create() override;
+  bool on_key_down(unsigned key) override;
   platform::ui::LRESULT on_message(platform::ui::message& m) override;
 
  private:

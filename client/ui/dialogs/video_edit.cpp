@@ -12,6 +12,7 @@
 #include "platform/folders/folders.h"
 #include "platform/ui/application.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <boost/regex.hpp>
 
 #include <cwctype>
@@ -104,14 +105,34 @@ int VideoEdit::DealSensitiveWords(Info& info, int show) {
   return 1;
 }
 
+// The folder the chooser opens in: the one the user last chose from, else
+// the user's videos folder, else the documents folder (empty when none
+// exists: the chooser's own choice).
+boost::filesystem::path VideoEdit::start_folder() const {
+  namespace fs = boost::filesystem;
+  boost::system::error_code ec;
+  if (!last_folder.empty() && fs::is_directory(last_folder, ec)) return last_folder;
+  for (auto folder : {&platform::videos_folder, &platform::documents_folder}) {
+    try {
+      const fs::path at = folder();
+      if (fs::is_directory(at, ec)) return at;
+    } catch (const fs::filesystem_error&) {
+      // No home folder: the next one, or the chooser's own choice.
+    }
+  }
+  return {};
+}
+
 void VideoEdit::choose_files() {
   entries.clear();
   platform::desktop::file_request request;
   request.filter = file_filter;
   request.multiple = true;
+  request.start_folder = start_folder();
   const platform::desktop::chosen_files chosen =
       platform::desktop::current().choose_files(frame ? frame->frame_handle() : 0, request);
   if (chosen.cancelled) return;
+  if (!chosen.paths.empty()) last_folder = chosen.paths.front().parent_path();
   for (const auto& path : chosen.paths) take_file(platform::from_path(path));
   if (!entries.empty()) result = do_modal();
 }

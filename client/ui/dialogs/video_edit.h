@@ -16,6 +16,9 @@
 // DealSensitiveWords is also the my-video edit dialog's check; it needs only
 // the web-API client, so a dialog that is never shown serves.
 //
+// The chooser opens in the folder of the files last chosen (while the
+// program runs), else in the user's videos folder, else in his documents.
+//
 // Web errors (the category and activity queries, the word check inside the
 // dialog) go to the frame's tray balloon titled "error" with the error
 // code's text and never close the dialog. In choose_files an error of the
@@ -31,6 +34,8 @@
 #include "platform/skin/toolkit.h"
 #include "platform/ui/rich_edit.h"
 #include "platform/ui/window.h"
+
+#include <boost/filesystem/path.hpp>
 
 #include <map>
 #include <string>
@@ -107,6 +112,7 @@ class VideoEdit : public platform::ui::dialog {
   int on_activity_choice(platform::skin::control, std::intptr_t, std::intptr_t);
   int on_item_switch(platform::skin::control, std::intptr_t, std::intptr_t);
 
+  boost::filesystem::path start_folder() const;
   // A chosen file screened and, when accepted, added to entries; false when refused.
   bool take_file(const std::wstring& chosen);
   void create_edits();
@@ -130,6 +136,7 @@ class VideoEdit : public platform::ui::dialog {
 
   qel::server* server = nullptr;
   qel::balloon_frame* frame = nullptr;
+  boost::filesystem::path last_folder;  // of the files last chosen
   std::vector<qel::scategory> categories;
   std::vector<qel::up_acivity> activities;
   platform::skin::control current_item;

@@ -149,8 +149,43 @@ bool CMainFrame::on_pointer(const platform::ui::pointer_event& e) {
     }
     case pointer_action::right_up:
       return OnCaptionRightClick(e);
+    case pointer_action::left_double:
+      return OnCaptionDoubleClick(e);
   }
   return false;
+}
+
+namespace {
+
+// Whether a shown control that takes clicks (a button, a box, a text field)
+// lies under the point of the window.
+bool clickable_at(platform::skin::control c, const platform::ui::point& at) {
+  for (; c; c = c.next_sibling()) {
+    if (!c.props().visible) continue;
+    const platform::ui::rect r = c.get_rect();
+    if (!r.contains(at)) continue;
+    const std::wstring kind = c.props().kind;
+    if (kind != L"wxPanel" && kind != L"wxStaticText" && kind != L"wxStaticBitmap") return true;
+    if (clickable_at(c.first_child(), at)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// A double click on the caption's free area acts as "sys_max" does: the
+// maximised window is restored, the normal one maximised. The compact and
+// the full-screen window keep their size.
+bool CMainFrame::OnCaptionDoubleClick(const platform::ui::pointer_event& e) {
+  if (border_hidden_ || full_screen() || !ctl.sys_max || !ctl.main_tabpage_layout) return false;
+  const platform::ui::rect frame = window_rect();
+  const platform::ui::point at{e.screen.x - frame.left, e.screen.y - frame.top};
+  if (!frame.contains(e.screen) || at.y >= ctl.main_tabpage_layout.get_rect().top) return false;
+  if (clickable_at(ctl.MainFrame_Window.first_child(), at)) return false;
+  const bool maximised = state() == platform::ui::window_state::maximised;
+  ctl.sys_max.set_check(maximised ? 0 : 1);
+  Onsys_max_Check(ctl.sys_max, 0, 0);
+  return true;
 }
 
 LRESULT CMainFrame::on_message(platform::ui::message& m) {

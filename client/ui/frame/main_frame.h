@@ -558,6 +558,8 @@ class CMainFrame : public qel::view_frame,
   bool OnTrayMessage(platform::ui::message& m, platform::ui::LRESULT& result);
   // A right release over the caption: the tray menu where no icon is shown.
   bool OnCaptionRightClick(const platform::ui::pointer_event& e);
+  // A double click on the caption: "sys_max"'s action; true consumes.
+  bool OnCaptionDoubleClick(const platform::ui::pointer_event& e);
   // The compact window's drag (borderless flag set): true consumes.
   bool PreTranslateMessage(const platform::ui::pointer_event& e);
   // The balloon or, without an icon, a notification; texts already cut.

@@ -162,6 +162,7 @@ bool CMainFrame::PreTranslateMessage(const platform::ui::pointer_event& e) {
       return consume;
     }
     case pointer_action::right_up:
+    case pointer_action::left_double:
       return false;
   }
   return false;

@@ -25,6 +25,7 @@
 
 #include <gtk/gtk.h>
 
+#include <clocale>
 #include <stdexcept>
 #include <vector>
 
@@ -136,6 +137,8 @@ class pointer_filter : public wxEventFilter {
       return consumed ? Event_Processed : Event_Skip;
     } else if (type == wxEVT_RIGHT_UP) {
       action = pointer_action::right_up;
+    } else if (type == wxEVT_LEFT_DCLICK) {
+      action = pointer_action::left_double;
     } else {
       return Event_Skip;
     }
@@ -187,6 +190,10 @@ wx_backend::wx_backend() {
   if (!wxEntryStart(count, args)) {
     throw std::runtime_error("wx_backend: wxWidgets could not start (no display?)");
   }
+  // The program's texts are UTF-8. Under a locale of another character set
+  // (the bare "C" one) GTK cannot give the X server a window title outside
+  // Latin-1 (WM_NAME stays unset), so characters follow UTF-8 then.
+  if (!g_get_charset(nullptr)) std::setlocale(LC_CTYPE, "C.UTF-8");
   delete wxLog::SetActiveTarget(new log_to_client);
   // A failed wx assertion is logged; its default dialog would stop the program.
   wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
@@ -417,6 +424,10 @@ void wx_backend::set_topmost(window& w, bool on) {
   if (!n || !n->IsTopLevel()) return;
   const long style = n->GetWindowStyleFlag();
   n->SetWindowStyleFlag(on ? style | wxSTAY_ON_TOP : style & ~wxSTAY_ON_TOP);
+}
+
+void wx_backend::set_title(window& w, const std::wstring& title) {
+  if (auto* top = dynamic_cast<wxTopLevelWindow*>(native(w.handle()))) top->SetTitle(wxString(title));
 }
 
 rect wx_backend::window_rect(const window& w) {

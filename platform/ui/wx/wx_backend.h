@@ -49,6 +49,7 @@ class wx_backend : public backend {
   void destroy_native(window& w) override;
   void show(window& w, bool visible) override;
   void set_topmost(window& w, bool on) override;
+  void set_title(window& w, const std::wstring& title) override;
   rect window_rect(const window& w) override;
   void move(window& w, const rect& where) override;
   void set_state(window& w, window_state state) override;

@@ -5,6 +5,7 @@
 #include "client/core/ui_text.h"
 #include "client/ui/dialogs/add_download_dialog.h"
 #include "client/ui/dialogs/login_dialog.h"
+#include "client/ui/prompt_dialog.h"
 #include "client/webapi/server.h"
 #include "platform/skin/toolkit.h"
 #include "platform/ui/application.h"
@@ -13,7 +14,9 @@
 #include "tests/ui/gui/gui_support.h"
 #include "tests/ui/gui/program_folder.h"
 #include "tests/ui/gui/skinned_ui.h"
+#include "tests/ui/gui/x_server.h"
 
+#include <wx/dialog.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -22,6 +25,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -243,6 +247,96 @@ TEST_F(DialogsGui, AnAddressTypedIntoTheAddDownloadDialog) {
     EXPECT_EQ(platform::ui::IDOK, adder.do_modal()) << name;
     EXPECT_EQ(std::vector<std::wstring>{L"0123abcd-89ab-cdef-0123-456789abcdef"}, frame.ids) << name;
     EXPECT_TRUE(frame.addresses.empty()) << name;
+    drop_skin();
+  }
+}
+
+// The add-download dialog from the keyboard alone: the address field has
+// the keyboard when the dialog opens; Enter on the empty field asks for an
+// address and, the prompt confirmed, the dialog stays; a typed address and
+// Enter add the download and end the dialog with OK.
+TEST_F(DialogsGui, TheAddDownloadDialogFromTheKeyboard) {
+  use_skin("VelmoraSkin");
+  add_frame_double frame;
+  CAddBroadcastAdr adder;
+  adder.set_main_frame(&frame);
+  const std::string address = "http://" + api.site_host() + "/v-0123abcd-89ab-cdef-0123-456789abcdef.html";
+  auto field = [&] { return presenter->native(GetPluginByName(adder.handle(), L"xiazaizhong_tianjia_dizhi")); };
+  // The prompt: another dialog of the program on the screen.
+  auto prompt = [&]() -> platform::ui::HWND {
+    for (wxWindow* top : wxTopLevelWindows) {
+      if (dynamic_cast<wxDialog*>(top) && top != wx_backend::native(adder.handle()) && qel_test::on_screen(top)) {
+        return wx_backend::top_handle(top);
+      }
+    }
+    return 0;
+  };
+  auto prompt_ok = [&]() -> wxWindow* {
+    const platform::ui::HWND at = prompt();
+    return at ? presenter->native(GetPluginByName(at, L"promptdialog_button_queding")) : nullptr;
+  };
+  qel_test::gui_script script;
+  script.when([&] { return shown(adder, L"xiazaizhong_tianjia_dizhi") && qel_test::has_keyboard(field()); },
+              [] { wxUIActionSimulator().Char(WXK_RETURN); })
+      .when([&] { return prompt() && qel_test::allocated(prompt_ok()) && qel_test::on_screen(prompt_ok()); },
+            [&] { EXPECT_FALSE(adder.ended()); })
+      .then(300,
+            [&] {
+              EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "add_download_dialog_empty_enter"));
+              qel_test::click_on(prompt_ok());
+            })
+      .when([&] { return !prompt() && qel_test::has_keyboard(field()); },
+            [&] {
+              EXPECT_FALSE(adder.ended());
+              wxUIActionSimulator().Text(address.c_str());
+            })
+      .when([&] { return GetPluginByName(adder.handle(), L"xiazaizhong_tianjia_dizhi").text() == wide(address); },
+            [] { wxUIActionSimulator().Char(WXK_RETURN); })
+      .then(5000, [&] { give_up(adder); });
+  script.start();
+  EXPECT_EQ(platform::ui::IDOK, adder.do_modal());
+  EXPECT_EQ(std::vector<std::wstring>{L"0123abcd-89ab-cdef-0123-456789abcdef"}, frame.ids);
+  EXPECT_TRUE(frame.addresses.empty());
+  drop_skin();
+}
+
+// Each dialog's window is named as its caption reads, in the skin's
+// language, for the window manager and the task list (WM_NAME and
+// _NET_WM_NAME on the X server).
+TEST_F(DialogsGui, EachDialogIsNamedByItsCaption) {
+  struct dialog_case {
+    const char* skin;
+    std::function<std::unique_ptr<platform::ui::dialog>()> make;
+    std::wstring title;
+  };
+  auto login = [] { return std::make_unique<CLogin>(); };
+  auto adder = [] { return std::make_unique<CAddBroadcastAdr>(); };
+  auto prompt = [] {
+    auto d = std::make_unique<CPromptDialog>();
+    d->set_text(L"?");
+    return d;
+  };
+  const dialog_case cases[] = {
+      {"VelmoraSkin", login, L"用户登录"},   {"VelmoraSkin", adder, L"添加下载"},
+      {"VelmoraSkin", prompt, L"提示"},      {"Skin_EN", login, L"Sign in"},
+      {"Skin_EN", adder, L"Add a download"}, {"Skin_EN", prompt, L"Prompt"},
+  };
+  for (const dialog_case& c : cases) {
+    use_skin(c.skin);
+    std::unique_ptr<platform::ui::dialog> d = c.make();
+    qel_test::x_window_title seen;
+    qel_test::gui_script script;
+    script.when([&] { return qel_test::on_screen(wx_backend::native(d->handle())); },
+                [&] {
+                  seen = qel_test::x_title(wx_backend::native(d->handle()));
+                  d->end_dialog(platform::ui::IDCANCEL);
+                })
+        .then(5000, [&] { give_up(*d); });
+    script.start();
+    d->do_modal();
+    const std::string expected = wxString(c.title).utf8_string();
+    EXPECT_EQ(expected, seen.wm_name) << c.skin;
+    EXPECT_EQ(expected, seen.net_wm_name) << c.skin;
     drop_skin();
   }
 }

@@ -130,4 +130,56 @@ TEST_F(UploadCentreGui, TheChooseFilesButtonOpensTheEditorAndOkAddsTheUploadRow)
   drop_skin();
 }
 
+// The chooser opens in the user's videos folder at first and, once a file
+// was chosen from another folder (the editor then cancelled), in that
+// folder: two real clicks on the choose-files button.
+TEST_F(UploadCentreGui, TheChooserStartsInTheVideosFolderThenInTheLastFolderChosenFrom) {
+  ASSERT_TRUE(use_skin(fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml"));
+  const fs::path videos = qel_test::fresh_dir("MyVideos");
+  ASSERT_EQ(0, setenv("XDG_VIDEOS_DIR", videos.string().c_str(), 1));
+  const fs::path elsewhere = qel_test::fresh_dir("Elsewhere");
+  qel_test::write_file(elsewhere / "Holiday.MP4", "x");
+  {
+    platform::desktop::chosen_files answer;
+    answer.cancelled = false;
+    answer.paths.push_back(elsewhere / "Holiday.MP4");
+    desktop->answer_files(answer);
+    desktop->answer_files(platform::desktop::chosen_files{});  // cancelled
+
+    CMainFrame frame;
+    ASSERT_TRUE(frame.create());
+    ASSERT_TRUE(qel_test::sign_in(frame, api));
+    wxWindow* native = wx_backend::native(frame.handle());
+    auto named = [&](const wchar_t* name) { return platform::skin::GetPluginByName(frame.handle(), name); };
+    wxWindow* upload_tab = presenter->native(named(L"checkbox_shangchuanzhongxin"));
+    wxWindow* choose = presenter->native(named(L"shangchuanzhongxin_xuanzebendiwenjian"));
+    ASSERT_TRUE(upload_tab && choose);
+    VideoEdit& editor = frame.upload_editor();
+    auto editor_shown = [&] {
+      wxWindow* w = editor.handle() ? wx_backend::native(editor.handle()) : nullptr;
+      return w && qel_test::on_screen(w);
+    };
+
+    qel_test::gui_script script;
+    script.when([&] { return qel_test::on_screen(native) && qel_test::on_screen(upload_tab); },
+                [&] { qel_test::click_on(upload_tab); })
+        .when([&] { return qel_test::on_screen(choose); }, [&] { qel_test::click_on(choose); })
+        .when(editor_shown,
+              [&] {
+                qel_test::click_on(presenter->native(platform::skin::GetPluginByName(editor.handle(), L"bianji_cancel")));
+              })
+        .when([&] { return !editor.handle() && qel_test::on_screen(choose); }, [&] { qel_test::click_on(choose); })
+        .when([&] { return desktop->file_choosers().size() == 2; }, [&] { app().quit(0); });
+    script.start();
+    app().run();
+
+    ASSERT_EQ(2u, desktop->file_choosers().size());
+    EXPECT_EQ(videos, desktop->file_choosers()[0].request.start_folder);
+    EXPECT_EQ(elsewhere, desktop->file_choosers()[1].request.start_folder);
+    frame.destroy();
+  }
+  unsetenv("XDG_VIDEOS_DIR");
+  drop_skin();
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 //   its right edge, the play bar at the bottom), on the start page, my videos
 //   and the player; "sys_max" again gives every control its place back.
 // Screenshots of each state.
+#include "client/core/ui_text.h"
 #include "client/transfer/player_controler.h"
 #include "client/ui/frame/list_items.h"
 #include "client/ui/frame/main_frame.h"
@@ -24,6 +25,7 @@
 #include "tests/ui/gui/player_window.h"
 #include "tests/ui/gui/program_folder.h"
 #include "tests/ui/gui/window_manager.h"
+#include "tests/ui/gui/x_server.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/uiaction.h>
@@ -314,6 +316,54 @@ TEST_F(WindowStatesGui, TheMaximisedWindowFillsTheScreenOnEachPageAndComesBackEx
   script.start();
   app().run();
   EXPECT_TRUE(restored());
+  frame.destroy();
+}
+
+// The main window is named for the window manager (WM_NAME and
+// _NET_WM_NAME); a double click on the caption's free area maximises it as
+// "sys_max" does, and a second one restores it to its place.
+TEST_F(WindowStatesGui, ADoubleClickOnTheCaptionMaximisesAndRestores) {
+  CMainFrame frame(parts);
+  ASSERT_TRUE(frame.create());
+  wxWindow* native = wx_backend::native(frame.handle());
+  const rect screen = platform::ui::work_area();
+  rect normal;
+  // Between the logo and the sign-in button: no control takes the click.
+  // The second double click is a few pixels off the first, as GTK would take
+  // clicks at one place so soon after it for a triple click.
+  const auto double_click_caption = [&](int x) {
+    const rect at = frame.window_rect();
+    EXPECT_TRUE(qel_test::double_click_at(at.left + x, at.top + 18));
+  };
+  const auto skin_at = [&](int width) {
+    return named(frame, L"MainFrame_Window").width() == width && skin_shown(frame) && qel_test::at_its_place(native);
+  };
+  qel_test::gui_script script;
+  script
+      .when([&] { return qel_test::window_manager_runs() && qel_test::on_screen(native) && skin_at(801); },
+            [&] {
+              normal = frame.window_rect();
+              const qel_test::x_window_title seen = qel_test::x_title(native);
+              const std::string expected = wxString(qel::ui_text[4]).utf8_string();
+              EXPECT_EQ(expected, seen.wm_name);
+              EXPECT_EQ(expected, seen.net_wm_name);
+              double_click_caption(380);
+            })
+      .when([&] { return frame.state() == window_state::maximised && skin_at(screen.width()); },
+            [&] {
+              EXPECT_EQ(1, named(frame, L"sys_max").check());
+              EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "window_states_caption_double_click"));
+              double_click_caption(420);
+            })
+      .when([&] { return frame.state() == window_state::normal && skin_at(801) && frame.window_rect() == normal; },
+            [&] {
+              EXPECT_EQ(0, named(frame, L"sys_max").check());
+              app().quit(0);
+            });
+  script.start();
+  app().run();
+  EXPECT_EQ(normal, frame.window_rect());
+  EXPECT_EQ(window_state::normal, frame.state());
   frame.destroy();
 }
 

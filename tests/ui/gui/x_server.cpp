@@ -1,0 +1,66 @@
+#include "tests/ui/gui/x_server.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <wx/window.h>
+
+namespace qel_test {
+
+x_window_title x_title(wxWindow* top) {
+  x_window_title out;
+  GdkWindow* gdk = top ? gtk_widget_get_window(top->GetHandle()) : nullptr;
+  if (!gdk || !GDK_IS_X11_WINDOW(gdk)) return out;
+  const Window xid = gdk_x11_window_get_xid(gdk);
+  // A connection of its own: GDK's may hold requests not yet sent.
+  gdk_display_sync(gdk_window_get_display(gdk));
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return out;
+
+  XTextProperty name{};
+  if (XGetWMName(display, xid, &name) && name.value) {
+    char** list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList(display, &name, &list, &count) >= Success && count > 0 && list) {
+      out.wm_name = list[0];
+    }
+    if (list) XFreeStringList(list);
+    XFree(name.value);
+  }
+
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, xid, XInternAtom(display, "_NET_WM_NAME", False), 0, 4096, False,
+                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &items, &left,
+                         &data) == Success &&
+      data) {
+    out.net_wm_name.assign(reinterpret_cast<const char*>(data), items);
+    XFree(data);
+  }
+  XCloseDisplay(display);
+  return out;
+}
+
+bool double_click_at(int x, int y) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  const bool has_xtest = XTestQueryExtension(display, &event_base, &error_base, &major, &minor);
+  if (has_xtest) {
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    for (int i = 0; i < 2; ++i) {
+      XTestFakeButtonEvent(display, 1, True, CurrentTime);
+      XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    }
+    XSync(display, False);
+  }
+  XCloseDisplay(display);
+  return has_xtest;
+}
+
+}  // namespace qel_test
