@@ -23,9 +23,12 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-#include <clocale>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -190,10 +193,6 @@ wx_backend::wx_backend() {
   if (!wxEntryStart(count, args)) {
     throw std::runtime_error("wx_backend: wxWidgets could not start (no display?)");
   }
-  // The program's texts are UTF-8. Under a locale of another character set
-  // (the bare "C" one) GTK cannot give the X server a window title outside
-  // Latin-1 (WM_NAME stays unset), so characters follow UTF-8 then.
-  if (!g_get_charset(nullptr)) std::setlocale(LC_CTYPE, "C.UTF-8");
   delete wxLog::SetActiveTarget(new log_to_client);
   // A failed wx assertion is logged; its default dialog would stop the program.
   wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
@@ -250,6 +249,23 @@ void allow_resizing(wxWindow* top) {
     gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_RESIZE | GDK_FUNC_MINIMIZE |
                                                              GDK_FUNC_MAXIMIZE));
   }
+}
+
+// GTK gives the X server a window's title as WM_NAME in the locale's
+// character set, and leaves WM_NAME unset when the locale (the bare "C"
+// one) cannot hold it; the title then goes there as UTF-8 text, which
+// window managers and task lists read as well.
+void name_for_x_server(GtkWidget* widget) {
+  if (g_get_charset(nullptr) || !GTK_IS_WINDOW(widget)) return;
+  const char* title = gtk_window_get_title(GTK_WINDOW(widget));
+  GdkWindow* gdk = gtk_widget_get_window(widget);
+  if (!title || !gdk || !GDK_IS_X11_WINDOW(gdk)) return;
+  bool ascii = true;
+  for (const char* c = title; *c; ++c) ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
+  if (ascii) return;
+  Display* display = GDK_WINDOW_XDISPLAY(gdk);
+  XChangeProperty(display, GDK_WINDOW_XID(gdk), XA_WM_NAME, XInternAtom(display, "UTF8_STRING", False), 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(title), static_cast<int>(std::strlen(title)));
 }
 
 // Gives a window a new place and size. A top-level window's also goes to the
@@ -322,6 +338,7 @@ bool wx_backend::create_native(window& w) {
         event.Skip();
       }
     });
+    g_signal_connect_after(made->GetHandle(), "realize", G_CALLBACK(name_for_x_server), nullptr);
     // Every key reaches the window first; what it leaves goes on to the
     // focused control and wx's own handling.
     made->Bind(wxEVT_CHAR_HOOK, [handle](wxKeyEvent& event) {
@@ -427,7 +444,10 @@ void wx_backend::set_topmost(window& w, bool on) {
 }
 
 void wx_backend::set_title(window& w, const std::wstring& title) {
-  if (auto* top = dynamic_cast<wxTopLevelWindow*>(native(w.handle()))) top->SetTitle(wxString(title));
+  auto* top = dynamic_cast<wxTopLevelWindow*>(native(w.handle()));
+  if (!top) return;
+  top->SetTitle(wxString(title));
+  if (gtk_widget_get_realized(top->GetHandle())) name_for_x_server(top->GetHandle());
 }
 
 rect wx_backend::window_rect(const window& w) {

@@ -22,12 +22,26 @@ x_window_title x_title(wxWindow* top) {
 
   XTextProperty name{};
   if (XGetWMName(display, xid, &name) && name.value) {
-    char** list = nullptr;
-    int count = 0;
-    if (Xutf8TextPropertyToTextList(display, &name, &list, &count) >= Success && count > 0 && list) {
-      out.wm_name = list[0];
+    const std::string bytes(reinterpret_cast<const char*>(name.value), name.nitems);
+    if (name.encoding == XInternAtom(display, "UTF8_STRING", False)) {
+      out.wm_name = bytes;
+    } else if (name.encoding == XA_STRING) {  // Latin-1
+      for (unsigned char c : bytes) {
+        if (c < 0x80) {
+          out.wm_name += static_cast<char>(c);
+        } else {
+          out.wm_name += static_cast<char>(0xC0 | (c >> 6));
+          out.wm_name += static_cast<char>(0x80 | (c & 0x3F));
+        }
+      }
+    } else {  // compound text, in the locale's way
+      char** list = nullptr;
+      int count = 0;
+      if (Xutf8TextPropertyToTextList(display, &name, &list, &count) >= Success && count > 0 && list) {
+        out.wm_name = list[0];
+      }
+      if (list) XFreeStringList(list);
     }
-    if (list) XFreeStringList(list);
     XFree(name.value);
   }
 
