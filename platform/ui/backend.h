@@ -31,6 +31,9 @@ class backend {
   virtual void destroy_native(window& w) = 0;
   virtual void show(window& w, bool visible) = 0;
   virtual void set_topmost(window& w, bool on) = 0;
+  // Keeps a top-level window at its size (it tells the window manager it
+  // can be neither resized nor maximised), or frees it again.
+  virtual void set_fixed_size(window& w, bool fixed) = 0;
   // The title the window manager and the task list show.
   virtual void set_title(window& w, const std::wstring& title) = 0;
 

@@ -75,6 +75,7 @@ void headless_backend::show(window&, bool) {}
 
 void headless_backend::set_topmost(window&, bool) {}
 void headless_backend::set_title(window&, const std::wstring&) {}
+void headless_backend::set_fixed_size(window&, bool) {}
 
 rect headless_backend::window_rect(const window& w) {
   auto it = geometry_.find(w.handle());

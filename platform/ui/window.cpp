@@ -40,6 +40,7 @@ bool window::create_as(window_kind kind, window* parent, const std::wstring& tit
   title_ = title;
   visible_ = false;
   topmost_ = false;
+  fixed_size_ = false;
   full_screen_ = false;
   state_ = window_state::normal;
   if (kind != window_kind::frame) borderless_ = false;
@@ -110,6 +111,13 @@ void window::set_title(const std::wstring& title) {
 
 void set_title(HWND target, const std::wstring& title) {
   if (window* w = window_registry::find(target)) w->set_title(title);
+}
+
+void window::set_fixed_size(bool fixed) {
+  backend* native = native_of(*this);
+  if (!native || kind() == window_kind::child) return;
+  fixed_size_ = fixed;
+  native->set_fixed_size(*this, fixed);
 }
 
 void window::set_topmost(bool on) {

@@ -79,6 +79,11 @@ class window {
   void set_topmost(bool on = true);
   bool topmost() const { return topmost_; }
   bool borderless() const { return borderless_; }
+  // A top-level window kept at its present size: the window manager is told
+  // it can be neither resized nor maximised (size hints and allowed
+  // actions); false frees it. Free it before giving it another size.
+  void set_fixed_size(bool fixed);
+  bool fixed_size() const { return fixed_size_; }
 
   rect window_rect() const;
   void move(const rect& where);
@@ -136,6 +141,7 @@ class window {
   bool visible_ = false;
   bool topmost_ = false;
   bool borderless_ = false;
+  bool fixed_size_ = false;
   bool full_screen_ = false;
   window_state state_ = window_state::normal;
   std::set<std::uintptr_t> timers_;

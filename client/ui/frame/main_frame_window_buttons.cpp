@@ -34,7 +34,15 @@ int CMainFrame::Onsys_max_Check(control button, std::intptr_t, std::intptr_t) {
   return 0;
 }
 
-void CMainFrame::on_state(platform::ui::window_state) { ShowMaximisedState(); }
+// The compact window keeps its size: a maximise that a window manager
+// carries out all the same is undone.
+void CMainFrame::on_state(platform::ui::window_state state) {
+  if (state == platform::ui::window_state::maximised && border_hidden_ && !full_screen_) {
+    BOOST_LOG_SEV(qel::log::instance(), qel::log::debug) << "CMainFrame::on_state--->the compact window stays as it is";
+    restore();
+  }
+  ShowMaximisedState();
+}
 
 // Checked with the tip "还原" while the window is maximised; else unchecked
 // with "最大化".
@@ -163,6 +171,7 @@ void CMainFrame::SetPlayerFullScreen(bool on) {
   full_screen_ = on;
   const control skin = ctl.MainFrame_Window;
   if (on) {
+    set_fixed_size(false);  // the compact window's size, too, gives way
     full_screen_from_ = window_rect();
     ShowPlayerPage(1);
     // The skin takes the screen's size with the frame's size event.
@@ -184,6 +193,7 @@ void CMainFrame::SetPlayerFullScreen(bool on) {
     auto& self = static_cast<CMainFrame&>(frame);
     self.skin_ahead_ = false;
     self.set_full_screen(false);
+    if (self.border_hidden_) self.set_fixed_size(true);
   });
 }
 
@@ -232,10 +242,17 @@ void CMainFrame::ShowCompactWindow() {
   // The page layout (and the player on it) fills the compact window.
   FillWithPage(compact_width, compact_height);
   platform::skin::Plugin_Redraw(skin, 1);
-  if (was_compact) return;
-  const platform::ui::rect on_screen = moved_to(page_at, frame.left + page_at.left, frame.top + page_at.top);
-  MoveAfterSkin(platform::ui::rect{on_screen.left, on_screen.top, on_screen.left + compact_width,
-                                   on_screen.top + compact_height});
+  if (!was_compact) {
+    const platform::ui::rect on_screen = moved_to(page_at, frame.left + page_at.left, frame.top + page_at.top);
+    MoveAfterSkin(platform::ui::rect{on_screen.left, on_screen.top, on_screen.left + compact_width,
+                                     on_screen.top + compact_height});
+  }
+  // The window manager may neither resize nor maximise the compact window
+  // (its skin stays 360 x 202 whatever the frame's size).
+  post_call([](qel::view_frame& frame) {
+    auto& self = static_cast<CMainFrame&>(frame);
+    if (self.border_hidden_ && !self.full_screen_) self.set_fixed_size(true);
+  });
 }
 
 // The skin's windows take their new sizes on the UI thread's next turn, and
@@ -251,6 +268,7 @@ void CMainFrame::MoveAfterSkin(const platform::ui::rect& where) {
 }
 
 void CMainFrame::ShowNormalWindow() {
+  set_fixed_size(false);
   if (search_box_) search_box_->show(true);
   const control skin = ctl.MainFrame_Window;
   const control page = ctl.main_tabpage_layout;

@@ -244,10 +244,12 @@ namespace {
 // manager (only move, minimise and maximise), and a window manager then
 // refuses to maximise it as well. Given once wx has given its own (the
 // native window exists from the first showing on).
-void allow_resizing(wxWindow* top) {
+// A window kept at its size is offered moving and minimising only.
+void allow_resizing(wxWindow* top, bool resizable = true) {
   if (GdkWindow* gdk = gtk_widget_get_window(top->GetHandle())) {
-    gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_RESIZE | GDK_FUNC_MINIMIZE |
-                                                             GDK_FUNC_MAXIMIZE));
+    const int functions = resizable ? GDK_FUNC_MOVE | GDK_FUNC_RESIZE | GDK_FUNC_MINIMIZE | GDK_FUNC_MAXIMIZE
+                                    : GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE;
+    gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(functions));
   }
 }
 
@@ -433,7 +435,7 @@ void wx_backend::show(window& w, bool visible) {
   if (!n) return;
   if (visible) wxTheApp->ProcessPendingEvents();  // what waits for the window's controls, first
   n->Show(visible);
-  if (visible && w.kind() == window_kind::frame && w.borderless()) allow_resizing(n);
+  if (visible && w.kind() == window_kind::frame && w.borderless()) allow_resizing(n, !w.fixed_size());
 }
 
 void wx_backend::set_topmost(window& w, bool on) {
@@ -441,6 +443,16 @@ void wx_backend::set_topmost(window& w, bool on) {
   if (!n || !n->IsTopLevel()) return;
   const long style = n->GetWindowStyleFlag();
   n->SetWindowStyleFlag(on ? style | wxSTAY_ON_TOP : style & ~wxSTAY_ON_TOP);
+}
+
+// The size hints make the least and the most size the present one; a
+// window manager then neither resizes nor maximises the window.
+void wx_backend::set_fixed_size(window& w, bool fixed) {
+  auto* top = dynamic_cast<wxTopLevelWindow*>(native(w.handle()));
+  if (!top) return;
+  const wxSize size = fixed ? top->GetSize() : wxDefaultSize;
+  top->SetSizeHints(size, size);
+  if (w.kind() == window_kind::frame && w.borderless()) allow_resizing(top, !fixed);
 }
 
 void wx_backend::set_title(window& w, const std::wstring& title) {

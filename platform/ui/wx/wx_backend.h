@@ -50,6 +50,7 @@ class wx_backend : public backend {
   void show(window& w, bool visible) override;
   void set_topmost(window& w, bool on) override;
   void set_title(window& w, const std::wstring& title) override;
+  void set_fixed_size(window& w, bool fixed) override;
   rect window_rect(const window& w) override;
   void move(window& w, const rect& where) override;
   void set_state(window& w, window_state state) override;

@@ -367,4 +367,61 @@ TEST_F(WindowStatesGui, ADoubleClickOnTheCaptionMaximisesAndRestores) {
   frame.destroy();
 }
 
+// The compact window under a window manager's maximise (as its key or
+// wmctrl asks it): it keeps its 360 x 202, and the page's compact button
+// again gives the normal window whole, every control where it was.
+TEST_F(WindowStatesGui, TheCompactWindowStaysCompactWhenTheWindowManagerMaximisesIt) {
+  CMainFrame frame(parts);
+  ASSERT_TRUE(frame.create());
+  wxWindow* native = wx_backend::native(frame.handle());
+  play(frame);
+  ASSERT_NE(nullptr, page);
+  qel::player_controler& controller = *frame.player_controller();
+  rect normal;
+  layout normal_layout;
+  const auto compact = [&] {
+    return frame.window_rect().width() == 360 && frame.window_rect().height() == 202 && qel_test::at_its_place(native);
+  };
+  qel_test::gui_script script;
+  script
+      .when([&] {
+              return qel_test::window_manager_runs() && qel_test::on_screen(native) && controller.is_playing() &&
+                     qel::list_items::items(named(frame, L"jinrituijian_layout")).size() == 1 &&
+                     !named(frame, L"hot_album_tip").props().visible && page_free();
+            },
+            [&] {
+              normal = frame.window_rect();
+              normal_layout = layout_of(frame);
+              qel_test::click_page_control(*page, "compact");
+            })
+      .when(compact,
+            [&] {
+              EXPECT_TRUE(qel_test::ask_window_state(native, true, "_NET_WM_STATE_MAXIMIZED_VERT",
+                                                     "_NET_WM_STATE_MAXIMIZED_HORZ"));
+              // Asked after it: once the window manager has it, it has seen the maximise too.
+              EXPECT_TRUE(qel_test::ask_window_state(native, true, "_NET_WM_STATE_BELOW"));
+            })
+      // A maximise carried out all the same is undone.
+      .when([&] {
+              return qel_test::has_window_state(native, "_NET_WM_STATE_BELOW") &&
+                     !qel_test::has_window_state(native, "_NET_WM_STATE_MAXIMIZED_VERT") && compact() && page_free();
+            },
+            [&] {
+              EXPECT_NE(window_state::maximised, frame.state());
+              EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "window_states_compact_asked_to_maximise"));
+              EXPECT_TRUE(qel_test::ask_window_state(native, false, "_NET_WM_STATE_BELOW"));
+              qel_test::click_page_control(*page, "compact");
+            })
+      .when([&] { return frame.window_rect() == normal && layout_of(frame) == normal_layout && skin_shown(frame); },
+            [&] {
+              EXPECT_EQ("", differences(normal_layout, layout_of(frame)));
+              EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "window_states_normal_after_compact_maximise"));
+              app().quit(0);
+            });
+  script.start();
+  app().run();
+  EXPECT_EQ(normal, frame.window_rect());
+  frame.destroy();
+}
+
 }  // namespace

@@ -10,6 +10,59 @@
 
 namespace qel_test {
 
+namespace {
+
+Window xid_of(wxWindow* top) {
+  GdkWindow* gdk = top ? gtk_widget_get_window(top->GetHandle()) : nullptr;
+  if (!gdk || !GDK_IS_X11_WINDOW(gdk)) return None;
+  gdk_display_sync(gdk_window_get_display(gdk));
+  return gdk_x11_window_get_xid(gdk);
+}
+
+}  // namespace
+
+bool ask_window_state(wxWindow* top, bool add, const char* first, const char* second) {
+  const Window xid = xid_of(top);
+  if (xid == None) return false;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = xid;
+  event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = add ? 1 : 0;
+  event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, first, False));
+  event.xclient.data.l[2] = second ? static_cast<long>(XInternAtom(display, second, False)) : 0;
+  event.xclient.data.l[3] = 2;  // a pager's request
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return true;
+}
+
+bool has_window_state(wxWindow* top, const char* state) {
+  const Window xid = xid_of(top);
+  if (xid == None) return false;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, left = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(display, xid, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                         &format, &items, &left, &data) == Success &&
+      data) {
+    const Atom wanted = XInternAtom(display, state, False);
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < items; ++i) found = found || atoms[i] == wanted;
+    XFree(data);
+  }
+  XCloseDisplay(display);
+  return found;
+}
+
 x_window_title x_title(wxWindow* top) {
   x_window_title out;
   GdkWindow* gdk = top ? gtk_widget_get_window(top->GetHandle()) : nullptr;

@@ -1,6 +1,7 @@
 // The X server itself, for what wxWidgets does not show: a top window's
 // names as the server holds them for the window manager and the task list
-// (WM_NAME and _NET_WM_NAME), and a double click sent in one go.
+// (WM_NAME and _NET_WM_NAME), requests to the window manager, and a double
+// click sent in one go.
 //
 // Thread safety: the test's main thread.
 #pragma once
@@ -18,6 +19,13 @@ struct x_window_title {
 
 // Both empty when the window has no X window yet.
 x_window_title x_title(wxWindow* top);
+
+// Asks the window manager, as a pager or wmctrl does, to add (or remove)
+// states of the top window: "_NET_WM_STATE_MAXIMIZED_VERT" and the like.
+// False without an X window.
+bool ask_window_state(wxWindow* top, bool add, const char* first, const char* second = nullptr);
+// Whether the window manager lists the state for the top window.
+bool has_window_state(wxWindow* top, const char* state);
 
 // Moves the pointer to the screen point and clicks twice there at once
 // through XTest (wxUIActionSimulator waits for each click to be handled,
