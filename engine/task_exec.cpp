@@ -434,6 +434,10 @@ void TaskExec::OnPartEnd(const char* id, void* payload) {
     partBytes_[i] = part.length;
     SumAckSize();  // so that the end tells every byte moved, even between progress reports
     retries_ = Setting::Instance().Retries;  // the budget counts failures since the last good part
+    // A part's end is a progress sample too: the channel reports only every
+    // 2 s of a part's streaming, so a part that ends sooner would not be
+    // heard of at all.
+    NotifyWatchers(EventTransProg, id, &task_);
     NotifyWatchers(EventPartEnd, id, payload);
     const int started = StartNextPart();
     if (started == NoneLeft) {

@@ -10,6 +10,8 @@
 // Setting::ParallelParts moving at once), retries failed parts within the
 // retry budget, sums the progress, decides the final Status and end text, and
 // reports every step to its watchers as the numbered events of task_watch.h.
+// Progress (event 8) is sent while a part streams and when a part has ended
+// well, just before its event 10, so every part that moves is heard of.
 // A task whose digest (upload) or part list (download) is stored resumes: the
 // parts marked done in Prog are not moved again (a download part whose file
 // is missing or empty is).

@@ -1,6 +1,7 @@
 #include "engine/tcp_data_channel.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/io_thread.h"
 #include "engine/tcp_monitor.h"
@@ -12,6 +13,9 @@ namespace tarvex {
 namespace net = platform::net;
 
 namespace {
+
+// The longest pause between two looks at what the peer has acknowledged.
+constexpr int kAcknowledgePollMs = 100;
 
 int ClampTimeout(int ms) {
   return ms < 0 || ms > TcpDataChannel::MaxTimeout ? TcpDataChannel::MaxTimeout : ms;
@@ -132,7 +136,9 @@ int TcpDataChannel::Connect(const std::string& host, int port) {
   return ChannelOk;
 }
 
-int TcpDataChannel::SendAll(int length, const char* bytes) {
+int TcpDataChannel::SendAll(int length, const char* bytes) { return SendCounted(length, bytes, nullptr); }
+
+int TcpDataChannel::SendCounted(int length, const char* bytes, std::atomic<std::int64_t>* counted) {
   if (length <= 0) return ChannelOk;
   if (abort_.is_set() || !socket_.valid()) return ChannelAborted;
   int done = 0;
@@ -140,6 +146,7 @@ int TcpDataChannel::SendAll(int length, const char* bytes) {
     const auto sent = socket_.send(bytes + done, static_cast<std::size_t>(length - done));
     if (sent.status == net::io_status::failed) return ChannelAborted;
     done += static_cast<int>(sent.count);
+    if (counted) *counted += static_cast<std::int64_t>(sent.count);
     if (done >= length) return ChannelOk;
     net::network_events events;
     const int waited =
@@ -186,8 +193,21 @@ void TcpDataChannel::SetMonitor(bool enabled, int periodMs, ChannelMonitorCallba
 ThreadTcpMonitor* TcpDataChannel::StartMonitor() {
   transferRunning_ = true;
   if (!monitorEnabled_) return nullptr;
-  return ThreadTcpMonitor::Launch(monitorPeriod_, monitorCallback_, monitorUserData_, transferred_,
-                                  transferRunning_);
+  return ThreadTcpMonitor::Launch(monitorPeriod_, monitorCallback_, monitorUserData_,
+                                  [this] { return MovedBytes(); }, transferRunning_);
+}
+
+std::int64_t TcpDataChannel::MovedBytes() {
+  const std::int64_t taken = transferred_;
+  if (!sending_) return taken;
+  // Read after the count of bytes taken, the bytes still unacknowledged can
+  // only make the estimate fall short, never run ahead of the peer; the
+  // head sent before the file counts among them until it is acknowledged.
+  const long long unacknowledged = socket_.unacknowledged();
+  if (unacknowledged < 0) return taken;  // the system cannot tell
+  const std::int64_t seen = std::clamp<std::int64_t>(taken - unacknowledged, 0, taken);
+  if (seen > acknowledged_) acknowledged_ = seen;
+  return acknowledged_;
 }
 
 void TcpDataChannel::StopMonitor(ThreadTcpMonitor* monitor) {
@@ -224,6 +244,8 @@ bool TcpDataChannel::WaitForDiskSide(CIOThread* io) {
 int TcpDataChannel::SendFile(const platform::file& file, std::int64_t offset, std::int64_t length) {
   if (length == 0) return ChannelOk;
   transferred_ = 0;
+  acknowledged_ = 0;
+  sending_ = true;
   CIOThread* io = StartIO(file, offset, length, CIOThread::ReadFile);
   if (!io) return ChannelSendFailed;
   ThreadTcpMonitor* monitor = StartMonitor();
@@ -243,15 +265,47 @@ int TcpDataChannel::SendFile(const platform::file& file, std::int64_t offset, st
       result = filled == 0 && length < 0 ? ChannelOk : ChannelSendFailed;
       break;
     }
-    result = SendAll(filled, block);
+    result = SendCounted(filled, block, &transferred_);
     if (result != ChannelOk) break;
-    transferred_ += filled;
     if (transferred_ == length) break;
   }
+  if (result == ChannelOk) result = AwaitAcknowledged();
 
   StopMonitor(monitor);
+  sending_ = false;
   EndIO(io);
   return result;
+}
+
+int TcpDataChannel::AwaitAcknowledged() {
+  using Clock = std::chrono::steady_clock;
+  long long left = socket_.unacknowledged();
+  Clock::time_point moved = Clock::now();
+  int pause = 1;
+  while (left > 0) {
+    net::network_events events;
+    switch (net::wait_for_socket(socket_, net::want_read, abort_, pause, events)) {
+      case net::wait_outcome::aborted:
+        return ChannelAborted;
+      case net::wait_outcome::failed:
+        return ChannelSendFailed;
+      case net::wait_outcome::network:
+        return ChannelOk;  // the peer answered or closed: what comes next tells
+      case net::wait_outcome::timed_out:
+        break;
+    }
+    const long long now = socket_.unacknowledged();
+    if (now < left) {
+      left = now;
+      moved = Clock::now();
+    } else if (Clock::now() - moved >= std::chrono::milliseconds(sendTimeout_)) {
+      // A peer that stalls is not a failure here: the bytes are on their
+      // way, and the wait for its reply (ten times longer) covers the rest.
+      return ChannelOk;
+    }
+    pause = std::min(pause * 2, kAcknowledgePollMs);
+  }
+  return ChannelOk;
 }
 
 int TcpDataChannel::RecvFile(const platform::file& file, std::int64_t offset, std::int64_t length) {

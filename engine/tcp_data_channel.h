@@ -10,6 +10,12 @@
 // until the next Connect or Attach, so every later wait on the aborted
 // connection ends with ChannelAborted too.
 //
+// A file sent counts as moved as far as the peer has acknowledged it, and
+// SendFile returns once the peer has acknowledged all of it, has answered or
+// closed, or has taken nothing more for the send time-out: the socket's
+// buffer takes up to a MiB at once, which a slow peer may need minutes to
+// take, and the monitor reports all that time.
+//
 // Thread safety: Abort and IsConnected from any thread; everything else on the
 // owning thread. A monitor callback runs on the monitor's thread.
 #pragma once
@@ -56,6 +62,8 @@ class TcpDataChannel : public DataChannel {
   // (0: the receive time-out); the count received in *count.
   int Recv(int timeoutMs, char* buffer, int capacity, int* count);
 
+  // Streams the stretch; returns once the peer has acknowledged it (see
+  // above).
   int SendFile(const platform::file& file, std::int64_t offset, std::int64_t length) override;
   int RecvFile(const platform::file& file, std::int64_t offset, std::int64_t length) override;
   void SetMonitor(bool enabled, int periodMs, ChannelMonitorCallback callback, int reserved,
@@ -77,6 +85,14 @@ class TcpDataChannel : public DataChannel {
   bool WaitForDiskSide(CIOThread* io);
   ThreadTcpMonitor* StartMonitor();
   void StopMonitor(ThreadTcpMonitor* monitor);
+  // What the monitor reports: the file bytes received, or those of a send
+  // that the peer has acknowledged. Monitor thread only.
+  std::int64_t MovedBytes();
+  // SendAll, adding each piece to counted as soon as the socket took it.
+  int SendCounted(int length, const char* bytes, std::atomic<std::int64_t>* counted);
+  // Waits until the peer has acknowledged every byte sent, has answered, has
+  // closed or has taken nothing for the send time-out.
+  int AwaitAcknowledged();
   void CloseSocket();
 
   platform::net::stream_socket socket_;
@@ -93,7 +109,9 @@ class TcpDataChannel : public DataChannel {
   void* monitorUserData_ = nullptr;
 
   std::atomic<bool> transferRunning_{false};
-  std::atomic<std::int64_t> transferred_{0};
+  std::atomic<bool> sending_{false};            // the running transfer is a SendFile
+  std::atomic<std::int64_t> transferred_{0};    // file bytes the socket took or gave
+  std::atomic<std::int64_t> acknowledged_{0};   // of a send: the most the peer was seen to have
 
   std::mutex ioLock_;  // guards io_ against Abort from other threads
   CIOThread* io_ = nullptr;

@@ -3,19 +3,18 @@
 namespace tarvex {
 
 ThreadTcpMonitor::ThreadTcpMonitor(int periodMs, ChannelMonitorCallback callback, void* userData,
-                                   const std::atomic<std::int64_t>& total,
-                                   const std::atomic<bool>& running)
+                                   Count count, const std::atomic<bool>& running)
     : wxThread(false),
       periodMs_(periodMs > 0 ? periodMs : 1),
       callback_(callback),
       userData_(userData),
-      total_(total),
+      count_(std::move(count)),
       running_(running) {}
 
 ThreadTcpMonitor* ThreadTcpMonitor::Launch(int periodMs, ChannelMonitorCallback callback,
-                                           void* userData, const std::atomic<std::int64_t>& total,
+                                           void* userData, Count count,
                                            const std::atomic<bool>& running) {
-  auto* monitor = new ThreadTcpMonitor(periodMs, callback, userData, total, running);
+  auto* monitor = new ThreadTcpMonitor(periodMs, callback, userData, std::move(count), running);
   if (monitor->Create() != 0) {
     delete monitor;
     return nullptr;
@@ -34,8 +33,8 @@ int ThreadTcpMonitor::Entry() {
   wake_.wait(static_cast<unsigned>(periodMs_));
   std::unique_lock<std::mutex> guard(lock_);
   while (!stop_) {
-    if (callback_ && running_) {
-      const std::int64_t bytes = total_;
+    if (callback_ && count_ && running_) {
+      const std::int64_t bytes = count_();
       callback_(userData_, &bytes);
     }
     guard.unlock();

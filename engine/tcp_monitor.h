@@ -1,5 +1,6 @@
 // ThreadTcpMonitor: reports the file bytes a channel has moved, every period,
-// while one file transfer runs.
+// while one file transfer runs. What counts as moved is the channel's to say:
+// the monitor asks its count function each period.
 //
 // A detached thread: the channel starts one per file transfer and stops it at
 // the end with RequestStop; the thread then ends at once and deletes itself.
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "engine/sock_channel.h"
@@ -21,14 +23,15 @@ namespace tarvex {
 
 class ThreadTcpMonitor : public wxThread {
  public:
-  // Reads total while running is true; both belong to the channel.
-  ThreadTcpMonitor(int periodMs, ChannelMonitorCallback callback, void* userData,
-                   const std::atomic<std::int64_t>& total, const std::atomic<bool>& running);
+  // Asks count (under the monitor's lock, so never after RequestStop has
+  // returned) while running is true; running belongs to the channel.
+  using Count = std::function<std::int64_t()>;
+  ThreadTcpMonitor(int periodMs, ChannelMonitorCallback callback, void* userData, Count count,
+                   const std::atomic<bool>& running);
 
   // Makes and runs the thread; null when it could not be made.
   static ThreadTcpMonitor* Launch(int periodMs, ChannelMonitorCallback callback, void* userData,
-                                  const std::atomic<std::int64_t>& total,
-                                  const std::atomic<bool>& running);
+                                  Count count, const std::atomic<bool>& running);
 
   // Sets the stop flag under the monitor's lock and wakes its sleep.
   void RequestStop();
@@ -40,7 +43,7 @@ class ThreadTcpMonitor : public wxThread {
   const int periodMs_;
   const ChannelMonitorCallback callback_;
   void* const userData_;
-  const std::atomic<std::int64_t>& total_;
+  const Count count_;
   const std::atomic<bool>& running_;
   std::mutex lock_;
   bool stop_ = false;

@@ -4,8 +4,9 @@
 // A part worker keeps its own copy of the task and of the part's PartInfo,
 // fills in the outcome (result, error, length, progress) and reports to its
 // executor with the part events: 9 when the part starts, 11 with the bytes
-// moved so far (every 2000 ms while the file streams), 10 when it has ended,
-// good or not. Its HTTP client uses the engine's whole time-out and reports
+// moved so far (every 2000 ms while the file streams; an upload's bytes as
+// far as the server has acknowledged them), 10 when it has ended, good or
+// not. Its HTTP client uses the engine's whole time-out and reports
 // the transfer back to the worker (IHttpWatch).
 //
 // Thread safety: a detached TaskWorker (see task_worker.h). The executor may

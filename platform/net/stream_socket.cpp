@@ -1,7 +1,9 @@
 #include "platform/net/stream_socket.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -60,6 +62,12 @@ int stream_socket::pending_error() const {
   socklen_t size = sizeof error;
   if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return errno;
   return error;
+}
+
+long long stream_socket::unacknowledged() const {
+  int queued = 0;
+  if (fd_ < 0 || ioctl(fd_, SIOCOUTQ, &queued) != 0) return -1;
+  return queued;
 }
 
 io_result stream_socket::send(const char* bytes, std::size_t length) {

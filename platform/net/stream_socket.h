@@ -47,6 +47,10 @@ class stream_socket {
   connect_start begin_connect(const in_addr& address, unsigned short port);
   // The pending error of a connect that has finished (SO_ERROR), 0 when connected.
   int pending_error() const;
+  // The bytes sent that the peer has not acknowledged yet (those still to go
+  // out included); -1 when the system cannot tell. A read of the count only,
+  // so another thread may ask while the owner sends.
+  long long unacknowledged() const;
 
   io_result send(const char* bytes, std::size_t length);
   io_result receive(char* buffer, std::size_t capacity);

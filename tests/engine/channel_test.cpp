@@ -300,6 +300,37 @@ TEST(Channel, MonitorReportsEveryPeriodWhileATransferRuns) {
   EXPECT_EQ(log.size(), reported);
 }
 
+// A file sent to a peer that takes part of it and then reads no more: the
+// socket's buffer took all of it, but the monitor counts only what the peer
+// acknowledged, and the send ends without failure once nothing has moved
+// for the send time-out (the wait for the peer's reply decides then).
+TEST(Channel, SendFileCountsWhatThePeerTookAndEndsWhenItStops) {
+  const auto path = qel_test::test_dir() / "upload.bin";
+  const std::string content = fs::pattern(400000);
+  qel_test::write_file(path, content);
+  platform::file file;
+  ASSERT_TRUE(file.open_for_reading(path.string()));
+
+  fs::raw_server server;
+  server.set_receive_buffer(16384);
+  server.add_script({fs::read_bytes(1000), fs::pause_ms(60000)});  // until the server goes
+  progress_log log;
+  TcpDataChannel channel(params(600));
+  channel.SetMonitor(true, 100, &progress_log::record, 0, &log);
+  ASSERT_EQ(channel.Connect("127.0.0.1", server.port()), 8200);
+  EXPECT_EQ(channel.SendFile(file, 0, static_cast<std::int64_t>(content.size())), 8200);
+  file.close();
+
+  std::lock_guard<std::mutex> guard(log.lock);
+  ASSERT_FALSE(log.counts.empty()) << "reported while the peer held the rest";
+  for (std::size_t i = 0; i < log.counts.size(); ++i) {
+    EXPECT_LT(log.counts[i], static_cast<std::int64_t>(content.size())) << "never more than the peer took";
+    if (i > 0) {
+      EXPECT_GE(log.counts[i], log.counts[i - 1]);
+    }
+  }
+}
+
 TEST(Channel, AttachTakesOverAConnectedSocket) {
   fs::raw_server server;
   server.add_script({fs::read_bytes(2), fs::send("ok"), fs::close()});

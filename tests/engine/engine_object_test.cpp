@@ -318,6 +318,37 @@ TEST_F(EngineTest, DownloadsThreeSegmentsWithThrottledProgress) {
   }
 }
 
+// One part that the site takes a few KB a second for about five seconds: the
+// socket's buffer takes all of it at once, yet the client hears of the part
+// while the site reads it, with its speed, and not only at its end.
+TEST_F(EngineTest, AnUploadPartTakenSlowlyIsReportedWhileItStreams) {
+  ITS::VekTaskConfig config = Config();
+  config.PartSize = 1000000;  // one part
+  engine_->SetConfig(config);
+  site_.http().pace_reading(2048, std::chrono::milliseconds(250));  // 8 KB/s
+  const std::string bytes = fakesite::pattern(40000);
+  const ITS::VekTask task = Upload("slow", bytes);
+  engine_->AddUploadTask(task);
+  engine_->StartTask(task);
+  ASSERT_TRUE(callback_.WaitForEnds(1, std::chrono::seconds(40)));
+  ASSERT_EQ(0, callback_.Ends()[0].Result);
+  EXPECT_EQ(bytes, site_.assembled("slow"));
+
+  const auto progress = callback_.Of('p');
+  std::size_t streaming = 0;
+  for (std::size_t i = 0; i < progress.size(); ++i) {
+    const ITS::VekTaskProg& p = progress[i].progress;
+    EXPECT_EQ(L"slow", p.ID);
+    EXPECT_EQ(static_cast<std::int64_t>(bytes.size()), p.FileSize);
+    EXPECT_LE(p.AckSize, p.FileSize);
+    if (p.AckSize < p.FileSize && p.Speed > 0) ++streaming;
+    if (i > 0) {
+      EXPECT_GE(p.Percent, progress[i - 1].progress.Percent);
+    }
+  }
+  EXPECT_GE(streaming, 1u) << "reports with a speed while the part streams";
+}
+
 TEST_F(EngineTest, StopInTheMiddleThenStartResumesOnlyTheMissingParts) {
   AddVideo("v1", 4000000);  // never done while slow
   const ITS::VekTask task = Download("down1", "v1");

@@ -152,7 +152,8 @@ class server {
   void record_bodies_up_to(std::size_t limit);
   // Later connections are read at most `bytes` at a time with `pause` after
   // each read, through a small receive buffer, so that a client's sending
-  // trickles; zero bytes reads at full speed again.
+  // trickles; zero bytes reads at full speed again (through the small
+  // buffer, once one was set).
   void pace_reading(std::size_t bytes, std::chrono::milliseconds pause);
   // Later replies (raw ones excepted) name their head lines in lower case
   // ("content-length", "location"), as HTTP allows and some servers do.

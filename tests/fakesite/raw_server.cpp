@@ -79,6 +79,10 @@ std::string raw_server::url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+void raw_server::set_receive_buffer(int bytes) {
+  ::setsockopt(listen_fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+}
+
 void raw_server::add_script(raw_script script) {
   std::lock_guard<std::mutex> hold_lock(lock_);
   scripts_.push_back(std::move(script));

@@ -69,6 +69,9 @@ class raw_server {
   std::string url(const std::string& path) const;
 
   void add_script(raw_script script);
+  // Later connections open with a receive window of about `bytes`, so that a
+  // peer's sending stops once that much is waiting unread.
+  void set_receive_buffer(int bytes);
 
   // Connections accepted so far.
   int connections() const;

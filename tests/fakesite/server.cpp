@@ -313,6 +313,14 @@ void server::pace_reading(std::size_t bytes, std::chrono::milliseconds pause) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->pace_bytes = bytes;
   impl_->pace_pause = pause;
+  // The window a connection opens with comes from the listener's buffer: a
+  // small one there keeps a slow reader's window small from the start, so
+  // the sender's bytes flow at the reading pace instead of stalling behind a
+  // window that first took far more than the reader asks for.
+  if (bytes > 0) {
+    const int small = static_cast<int>(std::max<std::size_t>(bytes, 4096));
+    ::setsockopt(impl_->listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  }
 }
 
 void server::lower_case_head_names(bool lower) {

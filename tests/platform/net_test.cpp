@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace net = platform::net;
 
@@ -164,6 +166,44 @@ TEST(NetSocket, SendReceiveAndPeerClose) {
             net::wait_outcome::network);
   EXPECT_TRUE(events.closed);
   EXPECT_EQ(client.receive(buffer, sizeof buffer).status, net::io_status::closed);
+}
+
+// The bytes a peer has not taken yet: they stay counted while it does not
+// read (its buffer full), and leave the count once it has read them.
+TEST(NetSocket, UnacknowledgedCountsWhatThePeerHasNotTaken) {
+  net::stream_socket closed;
+  EXPECT_EQ(closed.unacknowledged(), -1);
+
+  listener server;
+  net::stream_socket client;
+  const int peer = connect_pair(server, client);
+  ASSERT_GE(peer, 0);
+  EXPECT_EQ(client.unacknowledged(), 0);
+
+  // Sent until both sides' buffers are full.
+  const std::string bytes(1 << 20, 'x');
+  std::size_t sent = 0;
+  for (;;) {
+    const auto result = client.send(bytes.data(), bytes.size());
+    if (result.status != net::io_status::done) break;
+    sent += result.count;
+  }
+  ASSERT_GT(sent, 0u);
+  EXPECT_GT(client.unacknowledged(), 0) << "the peer has read nothing";
+  EXPECT_LE(client.unacknowledged(), static_cast<long long>(sent));
+
+  std::size_t read_total = 0;
+  std::vector<char> buffer(1 << 20);
+  while (read_total < sent) {
+    const ssize_t got = read(peer, buffer.data(), buffer.size());
+    ASSERT_GT(got, 0);
+    read_total += static_cast<std::size_t>(got);
+  }
+  const auto since = std::chrono::steady_clock::now();
+  while (client.unacknowledged() != 0 && elapsed_ms(since) < 2000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(client.unacknowledged(), 0);
+  close(peer);
 }
 
 TEST(NetSocket, SendToResetPeerFailsWithoutSignal) {

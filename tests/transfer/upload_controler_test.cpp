@@ -415,10 +415,12 @@ TEST_F(UploadControler, ProgressBelowOneKibPerSecondIsNotShown) {
   }
 }
 
+// One part that streams for about three seconds: the view hears of it while
+// it streams (the engine's 2 s report) and again later (at its end, unless a
+// report came less than 500 ms before), the percentage rising, with a speed
+// each time.
 TEST_F(UploadControler, ProgressOfASlowUploadReachesTheView) {
   open();
-  // The engine writes into a send buffer of about 1 MiB; the rest trickles
-  // for more than the engine's 2 s progress period.
   site.http().pace_reading(64 * 1024, std::chrono::milliseconds(25));  // at most 2.5 MiB/s
   const std::size_t size = 8 * 1024 * 1024;
   qel::upload_controler::metas records{record("up-1", "big.mp4", size)};
@@ -427,8 +429,9 @@ TEST_F(UploadControler, ProgressOfASlowUploadReachesTheView) {
   std::vector<view_call> reports;
   for (const view_call& c : view.calls())
     if (c.what == view_call::progress) reports.push_back(c);
-  ASSERT_FALSE(reports.empty());
-  for (const view_call& c : reports) {
+  ASSERT_GE(reports.size(), 2u);
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    const view_call& c = reports[i];
     EXPECT_EQ(c.kind, 7);
     EXPECT_EQ(c.progress_record.id, L"up-1");
     EXPECT_EQ(c.progress_record.status, 2);
@@ -436,7 +439,12 @@ TEST_F(UploadControler, ProgressOfASlowUploadReachesTheView) {
     EXPECT_GT(c.progress_record.speed, 0);
     EXPECT_GE(c.progress_record.percent, 0);
     EXPECT_LE(c.progress_record.percent, 100);
+    if (i > 0) {
+      EXPECT_GE(c.progress_record.percent, reports[i - 1].progress_record.percent);
+    }
   }
+  EXPECT_LT(reports.front().progress_record.percent, reports.back().progress_record.percent)
+      << "heard of while it streams, and again later";
 }
 
 // Waits until the site has taken `count` part uploads.

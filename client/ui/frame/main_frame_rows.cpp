@@ -206,13 +206,15 @@ void CMainFrame::RenderUploadRow(const qel::task_row& row) {
   post(qel::UM_SHOW_LIST_ITEM, static_cast<platform::ui::WPARAM>(list.word()), std::make_unique<std::wstring>(row.id));
 }
 
-// A transfer quiet for the quiet period shows 0kb/s in its row and, as the
-// last row rendered, in the status line; its next report shows its speed
-// again. A row that has gone is forgotten.
+// A transfer quiet for the quiet period shows 0kb/s and no time left in its
+// row and, as the last row rendered, 0kb/s in the status line; its next
+// report shows its speed and time left again. A row that has gone is
+// forgotten.
 void CMainFrame::ShowQuietTransfers() {
   const auto now = qel::quiet_transfers::clock::now();
   qel::task_row row;
   row.speed = qel::row_speed_text(0);
+  row.remaining = qel::row_no_time_left;
   {
     std::lock_guard<std::recursive_mutex> hold(download_list_lock);
     for (const std::wstring& id : quiet_downloads_.quiet(now)) {

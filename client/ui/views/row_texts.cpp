@@ -29,8 +29,10 @@ std::wstring row_speed_text(std::int64_t kib_per_second) {
          L"kb/s";
 }
 
+const wchar_t row_no_time_left[] = L"--:--:--";
+
 std::wstring row_remaining_text(std::int64_t total_bytes, int percent, std::int64_t kib_per_second) {
-  if (kib_per_second == 0) return std::wstring();
+  if (kib_per_second == 0) return row_no_time_left;
   const double speed = std::fabs(static_cast<double>(kib_per_second));
   const double left = (100 - std::clamp(percent, 0, 100)) / 100.0;
   const float seconds = static_cast<float>(static_cast<double>(std::max<std::int64_t>(total_bytes, 0)) * left /

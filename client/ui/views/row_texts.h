@@ -16,9 +16,12 @@ std::wstring row_size_text(std::int64_t bytes);
 std::wstring row_mib_text(double mib);
 // |speed| as "<n>kb/s".
 std::wstring row_speed_text(std::int64_t kib_per_second);
+// The remaining time of a transfer that does not move: none can be told. A
+// text, not an empty one, so that a row that showed a time shows none now.
+extern const wchar_t row_no_time_left[];
 // "hh:mm:ss" of what is left of total_bytes at percent (whole percent,
-// 0 to 100) and the speed; empty when the speed is 0 (nothing can be told).
-// Capped at 99:59:59.
+// 0 to 100) and the speed; row_no_time_left when the speed is 0. Capped at
+// 99:59:59.
 std::wstring row_remaining_text(std::int64_t total_bytes, int percent, std::int64_t kib_per_second);
 // The quality as the window shows it: the stored labels "标清", "高清",
 // "超清" and "未知" (download.xml keeps them so) become the UI texts 56 to 58

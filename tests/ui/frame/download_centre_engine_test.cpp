@@ -189,8 +189,9 @@ TEST_F(DownloadCentreEngine, PauseRightAfterStartPauses) {
 }
 
 // The server of a part stops answering: no progress comes, and within five
-// seconds of the last report the row and the status line read 0kb/s; once
-// the server answers, the download goes on to its end.
+// seconds of the last report the row and the status line read 0kb/s (the row
+// with no time left); once the server answers, the download goes on to its
+// end.
 TEST_F(DownloadCentreEngine, AServerThatStopsAnsweringShowsZeroUntilItAnswers) {
   sign_in();
   fakesite::video_streams streams;
@@ -250,6 +251,8 @@ TEST_F(DownloadCentreEngine, AServerThatStopsAnsweringShowsZeroUntilItAnswers) {
   })) << "the row kept " << qel::wide_to_utf8(speed());
   const auto quiet_for = std::chrono::steady_clock::now() - last_moving;
   EXPECT_LT(quiet_for, std::chrono::seconds(8)) << "5 s and the timer's second, with room for a loaded machine";
+  EXPECT_EQ(L"--:--:--", texts_of(CMainFrame::FindRow(ctl().xiazaizhong_listboxex, L"vq")).at(4))
+      << "no time left at 0kb/s";
   EXPECT_NE(std::wstring::npos, ctl().static_downloadnum.text().find(L"下载速率：0kb/s"))
       << qel::wide_to_utf8(ctl().static_downloadnum.text());
   EXPECT_EQ(L"state_upload", look_of(L"vq")) << "still running";

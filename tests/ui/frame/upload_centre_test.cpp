@@ -23,6 +23,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -184,6 +185,61 @@ TEST_F(UploadCentre, AddedFilesShowTheirRowsAtOnceThenAllUpload) {
   EXPECT_EQ("tag", field("tags"));
   EXPECT_EQ("7", field("category_id"));
   EXPECT_EQ("0", field("is_original"));  // reposted
+}
+
+// An upload under way: its one part streams for a few seconds into a site
+// that reads slowly, then the site holds its answer. While it streams, the
+// row shows the upload's speed and time left and the status line the row's
+// speed; once no report has come for five seconds, the row shows 0kb/s and
+// no time left, and the status line 0kb/s.
+TEST_F(UploadCentre, AnUploadUnderWayShowsItsSpeedAndTimeLeftThenZeroWhenQuiet) {
+  sign_in();
+  open_upload_centre();
+  site.http().pace_reading(4096, std::chrono::milliseconds(250));  // 16 KB/s
+  site.fault_part(1, fakesite::transfer_fault::stall);             // until the test ends
+  const std::wstring file = video("slow.mp4", 56000);
+  VideoEdit::entry_map entries;
+  entries.emplace(file, entry(file, L"slow"));
+  frame->AddUploads(entries);
+  const std::wstring id = upload_ids().at(0);
+
+  // The frame's timers follow the clock as the program's do.
+  const auto pump_in_time_until = [&](const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < limit) {
+      backend->pump();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      backend->advance(50);
+    }
+    return false;
+  };
+  // The row's speed and time left (children 3 and 4).
+  const auto shown = [&] {
+    const std::vector<std::wstring> texts = texts_of(frame->FindRow(ctl().leak_listboxex, id));
+    return texts.size() > 4 ? std::pair{texts[3], texts[4]} : std::pair{std::wstring(), std::wstring()};
+  };
+  const auto status_line = [&] { return ctl().static_downloadnum.text(); };
+  const auto has = [](const std::wstring& text, const std::wstring& part) {
+    return text.find(part) != std::wstring::npos;
+  };
+
+  std::wstring speed, left;
+  ASSERT_TRUE(pump_in_time_until([&] {
+    std::tie(speed, left) = shown();
+    return speed != L"0KB/s" && speed != L"0kb/s" && has(speed, L"kb/s");
+  })) << "the row kept " << qel::wide_to_utf8(shown().first);
+  EXPECT_EQ(8u, left.size()) << qel::wide_to_utf8(left);
+  EXPECT_NE(L"--:--:--", left);
+  EXPECT_TRUE(has(status_line(), L"上传速率：" + speed)) << qel::wide_to_utf8(status_line());
+  EXPECT_EQ(L"state_upload", frame->FindRow(ctl().leak_listboxex, id).first_child().props().style);
+
+  ASSERT_TRUE(pump_in_time_until([&] { return shown().first == L"0kb/s"; }))
+      << "the row kept " << qel::wide_to_utf8(shown().first);
+  EXPECT_EQ(L"--:--:--", shown().second) << "no time left at 0kb/s";
+  EXPECT_TRUE(has(status_line(), L"上传速率：0kb/s")) << qel::wide_to_utf8(status_line());
+  EXPECT_EQ(L"state_upload", frame->FindRow(ctl().leak_listboxex, id).first_child().props().style)
+      << "still running";
 }
 
 // An upload whose part the site refuses fails: its row turns red with

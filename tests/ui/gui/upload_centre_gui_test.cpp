@@ -4,6 +4,9 @@
 // the frame's own upload controller sends to the local transfer site (held
 // at its first part so the row stays on screen); a click on the row's box
 // turns pause and delete on. A screenshot of the editor and of the page.
+// An upload under way into a site that reads slowly shows its speed and time
+// left in its row and its speed in the status line: a screenshot of that.
+#include "client/core/text.h"
 #include "client/ui/frame/main_frame.h"
 #include "client/ui/frame/transfer_selection.h"
 #include "platform/desktop/desktop_double.h"
@@ -21,6 +24,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <wx/window.h>
 
+#include <cwctype>
 #include <string>
 
 namespace {
@@ -179,6 +183,90 @@ TEST_F(UploadCentreGui, TheChooserStartsInTheVideosFolderThenInTheLastFolderChos
     frame.destroy();
   }
   unsetenv("XDG_VIDEOS_DIR");
+  drop_skin();
+}
+
+// The n-th child of a row (0: its state mark).
+control child(control row, int n) {
+  control c = row.first_child();
+  for (int i = 0; i < n && c; ++i) c = c.next_sibling();
+  return c;
+}
+
+// "hh:mm:ss".
+bool is_time(const std::wstring& text) {
+  if (text.size() != 8 || text[2] != L':' || text[5] != L':') return false;
+  for (const std::size_t i : {0, 1, 3, 4, 6, 7})
+    if (!std::iswdigit(text[i])) return false;
+  return true;
+}
+
+TEST_F(UploadCentreGui, AnUploadUnderWayShowsItsSpeedAndTimeLeft) {
+  ASSERT_TRUE(use_skin(fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml"));
+  // The part streams for about five seconds; its answer is then held.
+  site.http().pace_reading(4096, std::chrono::milliseconds(250));  // 16 KB/s
+  {
+    const fs::path file = qel_test::fresh_dir("Videos") / "Slow.mp4";
+    qel_test::write_file(file, fakesite::pattern(80000));
+    platform::desktop::chosen_files answer;
+    answer.cancelled = false;
+    answer.paths.push_back(file);
+    desktop->answer_files(answer);
+
+    CMainFrame frame;
+    ASSERT_TRUE(frame.create());
+    ASSERT_TRUE(qel_test::sign_in(frame, api));
+
+    wxWindow* native = wx_backend::native(frame.handle());
+    auto named = [&](const wchar_t* name) { return platform::skin::GetPluginByName(frame.handle(), name); };
+    wxWindow* upload_tab = presenter->native(named(L"checkbox_shangchuanzhongxin"));
+    wxWindow* choose = presenter->native(named(L"shangchuanzhongxin_xuanzebendiwenjian"));
+    ASSERT_TRUE(upload_tab && choose);
+    VideoEdit& editor = frame.upload_editor();
+    auto editor_shown = [&] {
+      wxWindow* w = editor.handle() ? wx_backend::native(editor.handle()) : nullptr;
+      return w && qel_test::on_screen(w);
+    };
+    const control running = frame.controls().leak_listboxex;
+    auto row = [&] { return running.first_child().next_sibling(); };
+    // What the screen shows: the row's speed and time left, the status line.
+    auto label = [&](control c) {
+      wxWindow* w = c ? presenter->native(c) : nullptr;
+      return w ? w->GetLabel().ToStdWstring() : std::wstring();
+    };
+    auto speed = [&] { return label(child(row(), 3)); };
+    auto left = [&] { return label(child(row(), 4)); };
+    auto status_line = [&] { return label(frame.controls().static_downloadnum); };
+    auto moving = [&] {
+      const std::wstring s = speed();
+      return s != L"0KB/s" && s != L"0kb/s" && s.size() > 4 && s.compare(s.size() - 4, 4, L"kb/s") == 0 &&
+             is_time(left()) && status_line().find(L"上传速率：" + s) != std::wstring::npos;
+    };
+
+    qel_test::gui_script script;
+    script.when([&] { return qel_test::on_screen(native) && qel_test::on_screen(upload_tab); },
+                [&] { qel_test::click_on(upload_tab); })
+        .when([&] { return qel_test::on_screen(choose); }, [&] { qel_test::click_on(choose); })
+        .when(editor_shown, [] {})
+        .then(300,
+              [&] {
+                qel_test::click_on(presenter->native(platform::skin::GetPluginByName(editor.handle(), L"bianji_ok")));
+              })
+        .when([&] { return row() && platform::skin::Plugin_IsVisible(row()) != 0; }, [] {})
+        .when(moving, [] {})
+        .then(300,
+              [&] {
+                EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "upload_centre_progress"));
+                app().quit(0);
+              });
+    script.start();
+    app().run();
+
+    EXPECT_TRUE(moving()) << "speed " << qel::wide_to_utf8(speed()) << ", left " << qel::wide_to_utf8(left())
+                          << ", status line " << qel::wide_to_utf8(status_line());
+    EXPECT_EQ(L"state_upload", row().first_child().props().style);
+    frame.destroy();
+  }
   drop_skin();
 }
 
