@@ -126,6 +126,9 @@ void TaskCallback::Notify(int event, const char* id, void* payload) {
         held.PartNum = task.PartNum;
         held.PartSize = task.PartSize;
         held.Prog = task.Prog;
+        // What the parts done before (a resumed task) count: progress is
+        // measured from there, not from nothing.
+        held.AckSize = task.AckSize;
         if (held.Type == ITS::TaskUpload) {
           held.Url = task.Url;
           held.VideoID = task.VideoID;

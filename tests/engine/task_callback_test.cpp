@@ -199,6 +199,24 @@ TEST_F(RelayTest, ProgressIsThrottledAndMeasuredFromTheLastSample) {
   EXPECT_EQ(calls, Progresses().size());
 }
 
+// A resumed task's request end counts the parts it already holds: its
+// first report's speed is that of the bytes moved since, not of those too.
+TEST_F(RelayTest, AResumedTaskIsMeasuredFromWhatItHeldAtItsRequestEnd) {
+  Send(tarvex::EventTaskStart, upload_);
+  TaskInfo task = upload_;
+  task.FileSize = 10000000;
+  Send(tarvex::EventFileSize, "up", &task.FileSize);
+  task.AckSize = 6000000;  // three of five parts held
+  Send(tarvex::EventRequestEnd, task);
+  statuses_ = 3;
+  recorder_.WaitFor(statuses_, 's');
+  Progress(task, 2000, 6500000);
+  const auto progresses = Progresses();
+  ASSERT_EQ(1u, progresses.size());
+  EXPECT_EQ(500000, progresses[0].Speed);
+  EXPECT_EQ(6500, progresses[0].Percent);
+}
+
 TEST_F(RelayTest, EndReportsCarryResultAndTextAndSkipDeletedTasks) {
   TaskInfo other = upload_;
   other.ID = "deleted";
