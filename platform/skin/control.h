@@ -60,6 +60,14 @@ struct properties {
   int scroll_range = 0;
   int item_count = 0;
   int content_height = 0;  // height of the children after the last relayout
+  // The item at a list's top where the user scrolled to (its handle word;
+  // 0 at the list's start) and how far the list's top lies into it: a list
+  // laid out for a new size shows it there again. The size its bar was last
+  // fitted for.
+  std::uintptr_t top_item = 0;
+  int top_item_offset = 0;
+  int fitted_width = 0;
+  int fitted_height = 0;
   HWND hosted = 0;
   std::wstring image;  // image resource shown, at image_width x image_height
   int image_width = 0;

@@ -368,11 +368,38 @@ void follow_bar(node& list, const node& bar) {
   control::from_word(list.id).relayout();
 }
 
-// Every list under n that names the bar as its <scrollbar> follows it.
-// Skin lock held.
+// The list's first item in sight, as the user left it. Skin lock held.
+void note_top_item(node& list) {
+  list.props.top_item = 0;
+  list.props.top_item_offset = 0;
+  if (list.props.scroll_pos <= 0) return;
+  for (const auto& child : list.children) {
+    if (!child->alive || !child->props.visible || child->props.bounds.bottom <= 0) continue;
+    list.props.top_item = child->id;
+    list.props.top_item_offset = -child->props.bounds.top;
+    return;
+  }
+}
+
+// Every list under n that names the bar as its <scrollbar> follows it (the
+// user moved the bar). Skin lock held.
 void lists_follow(node& n, const node& bar) {
-  if (&n != &bar && n.props.scrollbar == bar.props.name) follow_bar(n, bar);
+  if (&n != &bar && n.props.scrollbar == bar.props.name) {
+    follow_bar(n, bar);
+    note_top_item(n);
+  }
   for (auto& child : n.children) lists_follow(*child, bar);
+}
+
+// Where the bar puts the list's top item as the user left it, laid out as
+// the list is now; -1 without such an item. Skin lock held.
+int top_item_pos(const node& list) {
+  for (const auto& child : list.children) {
+    if (child->id != list.props.top_item) continue;
+    if (!child->alive || !child->props.visible) return -1;
+    return child->props.bounds.top + list.props.scroll_pos + list.props.top_item_offset;
+  }
+  return -1;
 }
 
 node* root_of(node& n) {
@@ -392,7 +419,15 @@ bool fit_scrollbar(control list) {
   if (!bar) return false;
   properties& b = bar->props;
   b.scroll_range = std::max(0, at.n->props.content_height - at.n->props.bounds.height());
-  b.scroll_pos = std::min(b.scroll_pos, b.scroll_range);
+  // A new size (maximised, restored, full screen) keeps the first item in
+  // sight where the user left it, as far as the new range allows; new or
+  // fewer items keep the place on the screen.
+  properties& l = at.n->props;
+  const bool resized = l.bounds.width() != l.fitted_width || l.bounds.height() != l.fitted_height;
+  l.fitted_width = l.bounds.width();
+  l.fitted_height = l.bounds.height();
+  const int kept = resized ? top_item_pos(*at.n) : -1;
+  b.scroll_pos = std::clamp(kept >= 0 ? kept : b.scroll_pos, 0, b.scroll_range);
   detail::notify(*bar);
   follow_bar(*at.n, *bar);
   return true;

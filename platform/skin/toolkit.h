@@ -163,8 +163,10 @@ enum scroll_action : int {
 //
 // After a list's content changed (rows added, removed, emptied):
 // fit_scrollbar lays the list out, fits its bar's range to what the content
-// overflows the list by (the position kept within it) and lets the list
-// follow the bar. False when the list names no bar or its window has none
+// overflows the list by and lets the list follow the bar. Laid out for a
+// new size, the list shows the item that was first in sight when the user
+// last scrolled where it was (as far as the new range allows); otherwise
+// the position is kept within the range. False when the list names no bar or its window has none
 // (the list is then only laid out).
 bool fit_scrollbar(control list);
 

@@ -170,6 +170,20 @@ TEST_F(SkinParity, AListFollowsItsBarAndItsContent) {
   scroll(bar, to_end);
   EXPECT_TRUE(on_screen(items.back()));
 
+  // Laid out for a new size (taller: nothing to scroll; then back) the list
+  // shows the rows it showed when the user left it: the end.
+  const rect place = list.get_rect();
+  const rect parent_place = list.props().bounds;
+  list.set_size(parent_place.width(), 400);
+  fit_scrollbar(list);
+  EXPECT_EQ(0, bar.scroll_range());
+  list.set_size(parent_place.width(), parent_place.height());
+  fit_scrollbar(list);
+  EXPECT_EQ(190, bar.scroll_pos());
+  EXPECT_EQ(190, list.scroll_pos());
+  EXPECT_TRUE(on_screen(items.back()));
+  EXPECT_EQ(place, list.get_rect());
+
   // Shrinking at the end: the bar's range and the list's place shrink with
   // it, and the last row stays shown.
   for (int i = 0; i < 3; ++i) {

@@ -424,4 +424,68 @@ TEST_F(WindowStatesGui, TheCompactWindowStaysCompactWhenTheWindowManagerMaximise
   frame.destroy();
 }
 
+// A list scrolled to its end by the wheel keeps its place through the
+// maximised window and back: the same first item in sight and the bar at
+// its end again (the site holds the next page back meanwhile).
+TEST_F(WindowStatesGui, AListScrolledToItsEndStaysThereThroughMaximiseAndRestore) {
+  std::vector<fakesite::video> videos;
+  for (int i = 0; i < 20; ++i) {
+    fakesite::video v;
+    v.uuid = "pick" + std::to_string(i);
+    v.title = "video " + v.uuid;
+    v.username = "alice";
+    videos.push_back(v);
+  }
+  api.set_videos(videos);
+  CMainFrame frame(parts);
+  ASSERT_TRUE(frame.create());
+  wxWindow* native = wx_backend::native(frame.handle());
+  const control picks = named(frame, L"jinrituijian_layout");
+  const control bar = named(frame, L"jinrituijian_v_scrollbar");
+  const rect screen = platform::ui::work_area();
+  // The first item whose bottom lies in the list's sight.
+  const auto first_in_sight = [&] {
+    for (const control item : qel::list_items::items(picks)) {
+      if (item.get_rect().bottom > picks.get_rect().top) return item;
+    }
+    return control();
+  };
+  const auto at_end = [&] { return bar.scroll_range() > 0 && bar.scroll_pos() == bar.scroll_range(); };
+  const auto skin_at = [&](int width) {
+    return named(frame, L"MainFrame_Window").width() == width && skin_shown(frame) && qel_test::at_its_place(native);
+  };
+  control top;
+  int range = 0;
+  qel_test::gui_script script;
+  script
+      .when([&] {
+              return qel_test::window_manager_runs() && qel_test::on_screen(native) &&
+                     qel::list_items::items(picks).size() == 20 && bar.scroll_range() > 0 && skin_at(801);
+            },
+            [&] {
+              api.stall(fakesite::web_api::recommend_path);
+              qel_test::point_at(presenter->native(picks));
+            })
+      .when(qel_test::wheeled_until(at_end, 60),
+            [&] {
+              top = first_in_sight();
+              range = bar.scroll_range();
+              EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "window_states_list_at_end"));
+              qel_test::click_on(presenter->native(named(frame, L"sys_max")));
+            })
+      .when([&] { return frame.state() == window_state::maximised && skin_at(screen.width()); },
+            [&] { qel_test::click_on(presenter->native(named(frame, L"sys_max"))); })
+      .when([&] { return frame.state() == window_state::normal && skin_at(801) && bar.scroll_range() == range; },
+            [&] {
+              EXPECT_TRUE(at_end()) << bar.scroll_pos() << " of " << bar.scroll_range();
+              EXPECT_TRUE(top == first_in_sight());
+              EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "window_states_list_at_end_restored"));
+              api.stall(fakesite::web_api::recommend_path, false);
+              app().quit(0);
+            });
+  script.start();
+  app().run();
+  frame.destroy();
+}
+
 }  // namespace
