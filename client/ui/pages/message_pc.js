@@ -46,3 +46,39 @@ function loadData(text) {
   document.getElementById("none").style.display = "none";
   return added;
 }
+
+// A new size of the page (the window maximised, restored, full screen)
+// shows the comment that was first in sight where the user left it, as far
+// as the region can scroll, rather than the same distance from the top,
+// which the new width and height make a different place.
+(function () {
+  var region = document.getElementById("page");
+  var place = null;  // {comment, offset}: the first comment in sight, how far the region's top lies into it
+  var size = innerWidth + "x" + innerHeight;
+  var restored = -1;  // the scroll position the last new size gave
+
+  function firstInSight() {
+    var top = region.getBoundingClientRect().top;
+    var list = document.getElementById("comments").children;
+    for (var i = 0; i < list.length; ++i) {
+      var r = list[i].getBoundingClientRect();
+      if (r.bottom > top) return { comment: list[i], offset: top - r.top };
+    }
+    return null;
+  }
+
+  region.addEventListener("scroll", function () {
+    // The region clamped to a new size, or put back by it, is no scroll of the user's.
+    if (innerWidth + "x" + innerHeight !== size || region.scrollTop === restored) return;
+    restored = -1;
+    place = region.scrollTop > 0 ? firstInSight() : null;
+  });
+
+  addEventListener("resize", function () {
+    size = innerWidth + "x" + innerHeight;
+    if (!place || !place.comment.isConnected) return;
+    var at = place.comment.getBoundingClientRect().top - region.getBoundingClientRect().top + region.scrollTop;
+    region.scrollTop = at + place.offset;
+    restored = region.scrollTop;  // as far as the region can scroll
+  });
+})();

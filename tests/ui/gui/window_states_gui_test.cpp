@@ -15,7 +15,9 @@
 #include "client/transfer/player_controler.h"
 #include "client/ui/frame/list_items.h"
 #include "client/ui/frame/main_frame.h"
+#include "platform/desktop/desktop_double.h"
 #include "platform/skin/toolkit.h"
+#include "platform/ui/wx/screen_grab.h"
 #include "platform/ui/wx/wx_backend.h"
 #include "platform/web/web_view_loader.h"
 #include "tests/fakesite/web_api.h"
@@ -28,9 +30,12 @@
 #include "tests/ui/gui/x_server.h"
 
 #include <boost/filesystem/operations.hpp>
+#include <wx/dialog.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -481,6 +486,216 @@ TEST_F(WindowStatesGui, AListScrolledToItsEndStaysThereThroughMaximiseAndRestore
               EXPECT_TRUE(top == first_in_sight());
               EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "window_states_list_at_end_restored"));
               api.stall(fakesite::web_api::recommend_path, false);
+              app().quit(0);
+            });
+  script.start();
+  app().run();
+  frame.destroy();
+}
+
+// The messages page with the user's comments, then the settings dialog
+// opened over it from the settings menu by a real click and closed by its
+// close button: the first comment is drawn again where the dialog lay.
+TEST_F(WindowStatesGui, TheCommentsAreDrawnAgainAfterTheSettingsDialogCloses) {
+  // In English, as the program runs with the English skin.
+  drop_skin();
+  qel::use_english_texts();
+  ASSERT_TRUE(use_skin(fs::path(QEL_PROGRAM_SKINS) / "Skin_EN" / "config.xml"));
+  std::vector<fakesite::comment> comments;
+  for (int i = 0; i < 6; ++i) {
+    comments.push_back({"t1", "Comment number " + std::to_string(i) + " about the clip, long enough to be seen well",
+                        "2014-01-0" + std::to_string(i + 1) + " 10:00", "alice", "7"});
+  }
+  api.set_comments(comments, {{"t1", "The clip", "v1", "http://example.com/v1"}});
+  // The comment pages beside the program.
+  for (const char* name : {"message_pc_cn.html", "message_pc_en.html", "message_pc.js"}) {
+    fs::copy_file(fs::path(QEL_COMMENT_PAGES) / name, fs::current_path() / name, fs::copy_options::overwrite_existing);
+  }
+  std::vector<platform::web::web_view*> views;
+  parts.make_web_view = [this, &views] {
+    auto view = web_views.make();
+    views.push_back(view.get());
+    return view;
+  };
+  auto desktop_owned = std::make_unique<platform::desktop::desktop_double>();
+  platform::desktop::desktop_double& desktop = *desktop_owned;
+  platform::desktop::install(std::move(desktop_owned));
+  desktop.answer_menu(153);  // the menu's "settings"
+
+  CMainFrame frame(parts);
+  ASSERT_TRUE(frame.create());
+  ASSERT_TRUE(qel_test::sign_in(frame, api));
+  wxWindow* native = wx_backend::native(frame.handle());
+  const auto shown = [&](const wchar_t* name) { return presenter->native(named(frame, name)); };
+  // The comment page's view, once made.
+  const auto comment_page = [&]() -> platform::web::web_view* {
+    for (platform::web::web_view* v : views) {
+      if (v->run_script("String(!!document.getElementById('comments'))").value_or("") == "true") return v;
+    }
+    return nullptr;
+  };
+  // The first comment's rectangle on the screen.
+  const auto first_comment = [&]() -> wxRect {
+    platform::web::web_view* v = comment_page();
+    if (!v) return wxRect();
+    const std::string at = v->run_script(
+        "(function(){var c=document.querySelector('.comment');if(!c)return '';var r=c.getBoundingClientRect();"
+        "return [Math.round(r.left),Math.round(r.top),Math.round(r.width),Math.round(r.height)].join(' ');})()")
+                               .value_or("");
+    int x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(at.c_str(), "%d %d %d %d", &x, &y, &w, &h) != 4 || w <= 0 || h <= 0) return wxRect();
+    const wxRect view = wx_backend::native(v->handle())->GetScreenRect();
+    return wxRect(view.GetLeft() + x, view.GetTop() + y, w, std::min(h, view.GetHeight() - y));
+  };
+  // Some of the first comment's text is on the screen: dark pixels in its rectangle.
+  const auto first_comment_drawn = [&] {
+    const wxRect r = first_comment();
+    if (r.IsEmpty()) return false;
+    const wxImage seen = platform::ui::grab_screen(r);
+    int dark = 0;
+    for (int y = 0; seen.IsOk() && y < seen.GetHeight(); ++y) {
+      for (int x = 0; x < seen.GetWidth(); ++x) dark += seen.GetRed(x, y) + seen.GetGreen(x, y) + seen.GetBlue(x, y) < 384;
+    }
+    return dark > 20;
+  };
+  const auto settings_dialog = [&]() -> wxWindow* {
+    for (wxWindow* top : wxTopLevelWindows) {
+      if (dynamic_cast<wxDialog*>(top) && qel_test::on_screen(top)) return top;
+    }
+    return nullptr;
+  };
+  qel_test::gui_script script;
+  script
+      .when([&] { return qel_test::window_manager_runs() && qel_test::on_screen(shown(L"checkbox_shipingguanli")); },
+            [&] { qel_test::click_on(shown(L"checkbox_shipingguanli")); })
+      .when([&] { return qel_test::on_screen(shown(L"tab_wodexiaoxi")); },
+            [&] { qel_test::click_on(shown(L"tab_wodexiaoxi")); })
+      .when(first_comment_drawn, [&] { qel_test::click_on(shown(L"btn_shezhi")); })
+      .when([&] {
+              wxWindow* d = settings_dialog();
+              return d && qel_test::at_its_place(d) &&
+                     qel_test::on_screen(presenter->native(platform::skin::GetPluginByName(
+                         wx_backend::top_handle(d), L"xitongshezhi_close")));
+            },
+            [&] {
+              EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "window_states_settings_over_comments"));
+              qel_test::click_on(presenter->native(
+                  platform::skin::GetPluginByName(wx_backend::top_handle(settings_dialog()), L"xitongshezhi_close")));
+            })
+      .when([&] { return !settings_dialog() && first_comment_drawn(); },
+            [&] {
+              EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "window_states_comments_after_settings"));
+              app().quit(0);
+            });
+  script.start();
+  app().run();
+  frame.destroy();
+  platform::desktop::install(nullptr);
+}
+
+// After the caption's maximise button, one real click on the page's
+// compact button gives the compact window, as before maximising.
+TEST_F(WindowStatesGui, OneClickAfterAMaximiseReachesThePlayersBar) {
+  CMainFrame frame(parts);
+  ASSERT_TRUE(frame.create());
+  wxWindow* native = wx_backend::native(frame.handle());
+  play(frame);
+  ASSERT_NE(nullptr, page);
+  const rect screen = platform::ui::work_area();
+  qel_test::gui_script script;
+  script
+      .when([&] {
+              return qel_test::window_manager_runs() && qel_test::on_screen(native) &&
+                     frame.player_controller()->is_playing() && page_free() && qel_test::at_its_place(native);
+            },
+            [&] { qel_test::click_on(presenter->native(named(frame, L"sys_max"))); })
+      .when([&] {
+              return frame.state() == window_state::maximised && frame.window_rect().width() == screen.width() &&
+                     page_covers(named(frame, L"player_obj").get_rect()) && qel_test::at_its_place(native);
+            },
+            [&] {
+              EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "window_states_maximised_before_click"));
+              qel_test::click_page_control(*page, "compact");
+            })
+      .when([&] { return frame.window_rect().width() == 360 && frame.window_rect().height() == 202; },
+            [&] {
+              EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "window_states_compact_after_maximise"));
+              qel_test::click_page_control(*page, "compact");
+            })
+      .when([&] { return frame.window_rect().width() == 801 && skin_shown(frame); }, [&] { app().quit(0); });
+  script.start();
+  app().run();
+  frame.destroy();
+}
+
+// The comments scrolled to their end by the wheel keep their place through
+// the maximised window and back: the same first comment in sight and the
+// region at its end again.
+TEST_F(WindowStatesGui, TheCommentsKeepTheirPlaceThroughMaximiseAndRestore) {
+  std::vector<fakesite::comment> comments;
+  for (int i = 0; i < 10; ++i) {
+    comments.push_back({"t1", "Comment number " + std::to_string(i), "2014-01-01 10:00", "alice", "7"});
+  }
+  api.set_comments(comments, {{"t1", "The clip", "v1", "http://example.com/v1"}});
+  for (const char* name : {"message_pc_cn.html", "message_pc_en.html", "message_pc.js"}) {
+    fs::copy_file(fs::path(QEL_COMMENT_PAGES) / name, fs::current_path() / name, fs::copy_options::overwrite_existing);
+  }
+  std::vector<platform::web::web_view*> views;
+  parts.make_web_view = [this, &views] {
+    auto view = web_views.make();
+    views.push_back(view.get());
+    return view;
+  };
+  CMainFrame frame(parts);
+  ASSERT_TRUE(frame.create());
+  ASSERT_TRUE(qel_test::sign_in(frame, api));
+  wxWindow* native = wx_backend::native(frame.handle());
+  const rect screen = platform::ui::work_area();
+  const auto shown = [&](const wchar_t* name) { return presenter->native(named(frame, name)); };
+  platform::web::web_view* comment_page = nullptr;
+  const auto find_comment_page = [&] {
+    for (platform::web::web_view* v : views) {
+      if (v->run_script("String(document.querySelectorAll('.comment').length)").value_or("") == "10") comment_page = v;
+    }
+    return comment_page != nullptr;
+  };
+  const auto script_text = [&](const std::string& text) { return comment_page->run_script(text).value_or(""); };
+  // The index of the first comment in sight, and whether the region is at its end.
+  const auto first_in_sight = [&] {
+    return script_text("(function(){var top=document.getElementById('page').getBoundingClientRect().top;"
+                       "var c=document.querySelectorAll('.comment');for(var i=0;i<c.length;++i)"
+                       "if(c[i].getBoundingClientRect().bottom>top)return String(i);return '';})()");
+  };
+  const auto at_end = [&] {
+    return script_text("(function(){var p=document.getElementById('page');"
+                       "return String(p.scrollTop>0&&p.scrollTop+p.clientHeight>=p.scrollHeight);})()") == "true";
+  };
+  const auto page_height = [&] { return script_text("String(innerHeight)"); };
+  std::string first, height;
+  qel_test::gui_script script;
+  script
+      .when([&] { return qel_test::window_manager_runs() && qel_test::on_screen(shown(L"checkbox_shipingguanli")); },
+            [&] { qel_test::click_on(shown(L"checkbox_shipingguanli")); })
+      .when([&] { return qel_test::on_screen(shown(L"tab_wodexiaoxi")); },
+            [&] { qel_test::click_on(shown(L"tab_wodexiaoxi")); })
+      .when([&] { return find_comment_page() && qel_test::on_screen(wx_backend::native(comment_page->handle())); },
+            [&] { qel_test::point_at(wx_backend::native(comment_page->handle())); })
+      .when(qel_test::wheeled_until(at_end, 5),
+            [&] {
+              first = first_in_sight();
+              height = page_height();
+              qel_test::click_on(shown(L"sys_max"));
+            })
+      .when([&] {
+              return frame.state() == window_state::maximised && frame.window_rect().width() == screen.width() &&
+                     page_height() != height;
+            },
+            [&] { qel_test::click_on(shown(L"sys_max")); })
+      .when([&] { return frame.state() == window_state::normal && page_height() == height; },
+            [&] {
+              EXPECT_EQ(first, first_in_sight());
+              EXPECT_TRUE(at_end());
+              EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "window_states_comments_restored"));
               app().quit(0);
             });
   script.start();
