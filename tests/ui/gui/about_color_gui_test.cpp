@@ -31,6 +31,13 @@ class AboutColourGui : public qel_test::skinned_ui {
   wxWindow* native(platform::ui::window& w, const wchar_t* name) {
     return presenter->native(GetPluginByName(w.handle(), name));
   }
+  // The window is mapped and the control on the screen where wxWidgets put
+  // it: a click there hits it.
+  bool clickable(platform::ui::window& w, const wchar_t* name) {
+    wxWindow* target = native(w, name);
+    return qel_test::on_screen(platform::ui::wx_backend::native(w.handle())) && qel_test::on_screen(target) &&
+           qel_test::placed(target);
+  }
 };
 
 TEST_F(AboutColourGui, TheAboutBoxShowsAndItsOkHidesIt) {
@@ -42,7 +49,7 @@ TEST_F(AboutColourGui, TheAboutBoxShowsAndItsOkHidesIt) {
     about.show(true);
     qel_test::gui_script script;
     script
-        .when([&] { return platform::ui::wx_backend::native(about.handle())->IsShownOnScreen(); },
+        .when([&] { return clickable(about, L"about_queding"); },
               [&] {
                 EXPECT_TRUE(qel_test::save_screenshot(platform::ui::wx_backend::native(about.handle()),
                                                       QEL_SCREENSHOT_DIR, std::string("about_") + skin_name));
@@ -80,15 +87,18 @@ TEST_F(AboutColourGui, RealChoicesRecolourAndRepaintTheMainWindow) {
     const std::string suffix = std::string("_") + skin_name;
     qel_test::gui_script script;
     script
-        .when([&] { return platform::ui::wx_backend::native(colours.handle())->IsShownOnScreen(); },
+        .when([&] { return clickable(colours, L"color_image_4"); },
               [&] {
                 EXPECT_TRUE(qel_test::save_screenshot(platform::ui::wx_backend::native(colours.handle()),
                                                       QEL_SCREENSHOT_DIR, "colour_pictures" + suffix));
                 qel_test::click_on(native(colours, L"color_image_4"));
               })
-        .when([&] { return image_file(skin, L"MainFrame_Window_Image") == image_file(skin, L"main_window_image4"); },
+        .when([&] {
+                return image_file(skin, L"MainFrame_Window_Image") == image_file(skin, L"main_window_image4") &&
+                       clickable(colours, L"color_tab_color");
+              },
               [&] { qel_test::click_on(native(colours, L"color_tab_color")); })
-        .when([&] { return native(colours, L"color_radio_40")->IsShownOnScreen(); },
+        .when([&] { return clickable(colours, L"color_radio_40"); },
               [&] {
                 EXPECT_TRUE(qel_test::save_screenshot(platform::ui::wx_backend::native(colours.handle()),
                                                       QEL_SCREENSHOT_DIR, "colour_colours" + suffix));

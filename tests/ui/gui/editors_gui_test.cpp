@@ -62,6 +62,14 @@ class EditorsGui : public qel_test::wx_ui {
   wxWindow* native(platform::ui::dialog& d, const wchar_t* name) {
     return presenter->native(GetPluginByName(d.handle(), name));
   }
+  // The control is on the screen where wxWidgets put it: a click there hits it.
+  bool clickable(platform::ui::dialog& d, const wchar_t* name) {
+    wxWindow* target = native(d, name);
+    return qel_test::on_screen(target) && qel_test::placed(target);
+  }
+  // How long the click that ends a dialog may take before the script ends it
+  // itself: as long as any step may wait, so a slow machine is no fault.
+  static int give_up_ms() { return qel_test::gui_script::step_limit_ms(); }
   // The wx assertions logged since the log held `before` characters.
   static std::string assertions_since(std::size_t before) {
     const std::string log = qel_test::client_log();
@@ -104,20 +112,27 @@ class EditorsGui : public qel_test::wx_ui {
         .when(qel_test::clicked_into([&] { return wx_backend::native(title.handle()); }),
               [&] { wxUIActionSimulator().Text(typed.c_str()); })
         .when([&] { return title.text().size() >= 50; }, [] {})
-        .then(200, [&] { qel_test::click_on(native(editor, L"combo_fenlei")); })
+        .when([&] { return clickable(editor, L"combo_fenlei"); },
+              [&] { qel_test::click_on(native(editor, L"combo_fenlei")); })
         .when([&] { return qel_test::popup_shown(native(editor, L"combo_fenlei")); },
               [] {
                 wxUIActionSimulator user;
                 user.Char(WXK_DOWN);
                 user.Char(WXK_RETURN);
               })
-        .when([&] { return GetPluginByName(editor.handle(), L"combo_fenlei").chosen_item() == 1; }, [] {})
+        // Chosen, and the list closed: a click while it is up would only close it.
+        .when([&] {
+                return GetPluginByName(editor.handle(), L"combo_fenlei").chosen_item() == 1 &&
+                       !qel_test::popup_shown(native(editor, L"combo_fenlei"));
+              },
+              [] {})
         .then(300, [&] {
           EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(editor.handle()), QEL_SCREENSHOT_DIR,
                                                 std::string("video_edit_") + skin_name));
         })
-        .then(100, [&] { qel_test::click_on(native(editor, L"bianji_ok")); })
-        .then(5000, [&] { editor.end_dialog(99); });  // never reached when OK works
+        .when([&] { return clickable(editor, L"bianji_ok"); },
+              [&] { qel_test::click_on(native(editor, L"bianji_ok")); })
+        .then(give_up_ms(), [&] { editor.end_dialog(99); });  // never reached when OK works
     script.start();
     editor.choose_files();
 
@@ -166,10 +181,12 @@ class EditorsGui : public qel_test::wx_ui {
           EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(edit.handle()), QEL_SCREENSHOT_DIR,
                                                 std::string("my_video_edit_") + skin_name));
         })
-        .then(100, [&] { qel_test::click_on(native(edit, L"wodeshiping_button_gengduoxiugai")); })
+        .when([&] { return clickable(edit, L"wodeshiping_button_gengduoxiugai"); },
+              [&] { qel_test::click_on(native(edit, L"wodeshiping_button_gengduoxiugai")); })
         .when([&] { return desktop->opened().size() > opened; }, [] {})
-        .then(100, [&] { qel_test::click_on(native(edit, L"wodeshiping_button_quxiao")); })
-        .then(5000, [&] { edit.end_dialog(99); });
+        .when([&] { return clickable(edit, L"wodeshiping_button_quxiao"); },
+              [&] { qel_test::click_on(native(edit, L"wodeshiping_button_quxiao")); })
+        .then(give_up_ms(), [&] { edit.end_dialog(99); });  // never reached when the click works
     script.start();
     EXPECT_EQ(2, edit.do_modal());
     EXPECT_EQ(opened + 1, desktop->opened().size());

@@ -187,7 +187,10 @@ class MainFrameSkin : public qel_test::wx_ui {
     }
     for (const wchar_t* tab : tabs) {
       script
-          .when([&, tab] { return presenter->native(find(tab)) && presenter->native(find(tab))->IsShownOnScreen(); },
+          // Clicked once on the screen where wxWidgets put it (a page just
+          // shown is laid out by GTK on its next turn).
+          .when([&, tab] { return qel_test::on_screen(presenter->native(find(tab))) &&
+                                  qel_test::placed(presenter->native(find(tab))); },
                 [&, tab] { qel_test::click_on(presenter->native(find(tab))); })
           .when([&, tab] { return find(tab).state() == 8; }, [] {})
           .then(300, [&, tab] {

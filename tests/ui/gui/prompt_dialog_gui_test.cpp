@@ -17,8 +17,10 @@ using namespace platform::skin;
 
 class PromptDialogGui : public qel_test::wx_ui {
  protected:
-  void show(const char* skin_name, const char* picture, std::function<void(CPromptDialog&)> answer,
-            int expected) {
+  // `ready` tells when the answer can be given: what it clicks is on the
+  // screen where it belongs, or the keys reach the prompt.
+  void show(const char* skin_name, const char* picture, std::function<bool(CPromptDialog&)> ready,
+            std::function<void(CPromptDialog&)> answer, int expected) {
     const auto config = boost::filesystem::path(QEL_PROGRAM_SKINS) / skin_name / "config.xml";
     const skin_handle skin = LoadStyleW(config.wstring().c_str());
     ASSERT_NE(0u, skin);
@@ -32,7 +34,7 @@ class PromptDialogGui : public qel_test::wx_ui {
     auto place = [&] { return presenter->native(GetPluginByName(prompt.handle(), L"promptdialog_static_text")); };
     qel_test::gui_script script;
     script
-        .when([&] { return box() && platform::ui::wx_backend::native(prompt.handle())->IsShown(); },
+        .when([&] { return box() && qel_test::on_screen(platform::ui::wx_backend::native(prompt.handle())); },
               [&] {
                 ASSERT_NE(nullptr, box());
                 EXPECT_FALSE(static_cast<wxTextCtrl*>(box())->IsEditable());
@@ -43,33 +45,48 @@ class PromptDialogGui : public qel_test::wx_ui {
                 EXPECT_TRUE(qel_test::save_screenshot(platform::ui::wx_backend::native(prompt.handle()), QEL_SCREENSHOT_DIR, picture));
                 looked = true;
               })
-        .then(100, [&] { answer(prompt); })
-        .then(5000, [&] { prompt.end_dialog(99); });  // never reached when the answer works
+        .when([&] { return ready(prompt); }, [&] { answer(prompt); })
+        // Never reached when the answer works; a slow machine gets as long as
+        // any step may wait.
+        .then(qel_test::gui_script::step_limit_ms(), [&] { prompt.end_dialog(99); });
     script.start();
     EXPECT_EQ(expected, prompt.do_modal());
     EXPECT_TRUE(looked);
     qel::set_app_skin(0);
     ReleaseStyle(skin);
   }
+  wxWindow* button(CPromptDialog& prompt, const wchar_t* name) {
+    return presenter->native(GetPluginByName(prompt.handle(), name));
+  }
+  // A ready() for a click on that button.
+  std::function<bool(CPromptDialog&)> clickable(const wchar_t* name) {
+    return [this, name](CPromptDialog& prompt) {
+      return qel_test::on_screen(button(prompt, name)) && qel_test::placed(button(prompt, name));
+    };
+  }
 };
 
 TEST_F(PromptDialogGui, ARealClickOnOkGivesOne) {
-  show("VelmoraSkin", "prompt_dialog", [this](CPromptDialog& prompt) {
-    qel_test::click_on(presenter->native(GetPluginByName(prompt.handle(), L"promptdialog_button_queding")));
+  show("VelmoraSkin", "prompt_dialog", clickable(L"promptdialog_button_queding"), [this](CPromptDialog& prompt) {
+    qel_test::click_on(button(prompt, L"promptdialog_button_queding"));
   }, 1);
 }
 
 TEST_F(PromptDialogGui, TheCloseButtonGivesTwo) {
-  show("Skin_EN", "prompt_dialog_en", [this](CPromptDialog& prompt) {
-    qel_test::click_on(presenter->native(GetPluginByName(prompt.handle(), L"promptdialog_close")));
+  show("Skin_EN", "prompt_dialog_en", clickable(L"promptdialog_close"), [this](CPromptDialog& prompt) {
+    qel_test::click_on(button(prompt, L"promptdialog_close"));
   }, 2);
 }
 
 TEST_F(PromptDialogGui, TheEscapeKeyGivesTwo) {
-  show("VelmoraSkin", "prompt_dialog_escape", [](CPromptDialog& prompt) {
-    platform::ui::wx_backend::native(prompt.handle())->SetFocus();
-    wxUIActionSimulator().Char(WXK_ESCAPE);
-  }, 2);
+  // Escape once the prompt has the keyboard.
+  show("VelmoraSkin", "prompt_dialog_escape",
+       [](CPromptDialog& prompt) {
+         wxWindow* top = platform::ui::wx_backend::native(prompt.handle());
+         if (!qel_test::has_keyboard(top)) top->SetFocus();
+         return qel_test::has_keyboard(top);
+       },
+       [](CPromptDialog&) { wxUIActionSimulator().Char(WXK_ESCAPE); }, 2);
 }
 
 }  // namespace

@@ -65,7 +65,16 @@ class SettingsDialogsGui : public qel_test::skinned_ui {
     user.MouseMove(r.x + std::min(10, r.width / 2), r.y + r.height / 2);
     user.MouseClick();
   }
-  bool shown(platform::ui::window& w) { return top(w) && top(w)->IsShown(); }
+  // The dialog is mapped, so real input reaches it.
+  bool shown(platform::ui::window& w) { return qel_test::on_screen(top(w)); }
+  // The control is on the screen where wxWidgets put it: a click there hits it.
+  bool clickable(platform::ui::window& w, const wchar_t* name) {
+    wxWindow* target = native(w, name);
+    return qel_test::on_screen(target) && qel_test::placed(target);
+  }
+  // How long a click that closes the dialog may take before the script gives
+  // up on it: as long as any step may wait, so a slow machine is no fault.
+  static int give_up_ms() { return qel_test::gui_script::step_limit_ms(); }
 
   qel_test::fake_countdown countdown;
   std::vector<std::uint64_t>& armed = countdown.armed;
@@ -88,21 +97,26 @@ TEST_F(SettingsDialogsGui, ARealClickOnOkSavesTheSettings) {
   qel_test::gui_script script;
   script.when([&] { return shown(dialog); }, [&] {})
       .then(200, [&] { photograph(dialog, "settings_basic"); })
-      .then(100, [&] { qel_test::click_on(native(dialog, L"xitongshezhi_tab_guanji")); })
-      // Each click once what it clicks is on the screen, and each picture
-      // once the click took (clicks reach the dialog late on a loaded machine).
-      .when([&] { return qel_test::on_screen(native(dialog, L"dingshiguanji_radio_quxiaoguanjishijian")); },
+      // Each click once what it clicks is on the screen where it belongs, and
+      // each picture once the click took (clicks reach the dialog late on a
+      // loaded machine).
+      .when([&] { return clickable(dialog, L"xitongshezhi_tab_guanji"); },
+            [&] { qel_test::click_on(native(dialog, L"xitongshezhi_tab_guanji")); })
+      .when([&] { return clickable(dialog, L"dingshiguanji_radio_quxiaoguanjishijian"); },
             [&] { photograph(dialog, "settings_shutdown_off"); })
       .then(100, [&] { click_mark(dialog, L"dingshiguanji_radio_quxiaoguanjishijian"); })
       .when([&] { return GetPluginByName(dialog.handle(), L"dingshiguanji_radio_quxiaoguanjishijian").check() != 0; },
             [&] { photograph(dialog, "settings_shutdown_on"); })
-      .then(100, [&] { click_mark(dialog, L"dingshiguanji_radio_zhidingguanji"); })
+      .when([&] { return clickable(dialog, L"dingshiguanji_radio_zhidingguanji"); },
+            [&] { click_mark(dialog, L"dingshiguanji_radio_zhidingguanji"); })
       .when([&] { return GetPluginByName(dialog.handle(), L"guanjishezhi_combo_time").enabled(); }, [] {})
       .then(300, [&] { photograph(dialog, "settings_shutdown_timed"); })
-      .then(100, [&] { qel_test::click_on(native(dialog, L"xitongshezhi_tab_shengji")); })
+      .when([&] { return clickable(dialog, L"xitongshezhi_tab_shengji"); },
+            [&] { qel_test::click_on(native(dialog, L"xitongshezhi_tab_shengji")); })
       .then(300, [&] { photograph(dialog, "settings_update"); })
-      .then(100, [&] { qel_test::click_on(native(dialog, L"xitongshezhi_queding")); })
-      .then(5000, [&] { dialog.end_dialog(99); });  // never reached when the click works
+      .when([&] { return clickable(dialog, L"xitongshezhi_queding"); },
+            [&] { qel_test::click_on(native(dialog, L"xitongshezhi_queding")); })
+      .then(give_up_ms(), [&] { dialog.end_dialog(99); });  // never reached when the click works
   script.start();
   EXPECT_EQ(platform::ui::IDOK, dialog.do_modal());
   qel::config_controler again;
@@ -121,12 +135,16 @@ TEST_F(SettingsDialogsGui, TheEnglishSettingsPages) {
   qel_test::gui_script script;
   script.when([&] { return shown(dialog); }, [&] {})
       .then(200, [&] { photograph(dialog, "settings_basic_en"); })
-      .then(100, [&] { qel_test::click_on(native(dialog, L"xitongshezhi_tab_guanji")); })
+      .when([&] { return clickable(dialog, L"xitongshezhi_tab_guanji"); },
+            [&] { qel_test::click_on(native(dialog, L"xitongshezhi_tab_guanji")); })
+      .when([&] { return clickable(dialog, L"dingshiguanji_radio_quxiaoguanjishijian"); }, [] {})
       .then(300, [&] { photograph(dialog, "settings_shutdown_en"); })
-      .then(100, [&] { qel_test::click_on(native(dialog, L"xitongshezhi_tab_shengji")); })
+      .when([&] { return clickable(dialog, L"xitongshezhi_tab_shengji"); },
+            [&] { qel_test::click_on(native(dialog, L"xitongshezhi_tab_shengji")); })
       .then(300, [&] { photograph(dialog, "settings_update_en"); })
-      .then(100, [&] { qel_test::click_on(native(dialog, L"xitongshezhi_quxiao")); })
-      .then(5000, [&] { dialog.end_dialog(99); });
+      .when([&] { return clickable(dialog, L"xitongshezhi_quxiao"); },
+            [&] { qel_test::click_on(native(dialog, L"xitongshezhi_quxiao")); })
+      .then(give_up_ms(), [&] { dialog.end_dialog(99); });
   script.start();
   EXPECT_EQ(platform::ui::IDCANCEL, dialog.do_modal());
 }
@@ -146,8 +164,9 @@ TEST_F(SettingsDialogsGui, ARealChoiceInTheShutdownTimeList) {
         photograph(dialog, "shutdown");
         EXPECT_FALSE(native(dialog, L"dingshiguanji_time")->IsEnabled());
       })
-      .then(100, [&] { click_mark(dialog, L"dingshiguanji_radio_shijian"); })
-      .when([&] { return native(dialog, L"dingshiguanji_time")->IsEnabled(); },
+      .when([&] { return clickable(dialog, L"dingshiguanji_radio_shijian"); },
+            [&] { click_mark(dialog, L"dingshiguanji_radio_shijian"); })
+      .when([&] { return native(dialog, L"dingshiguanji_time")->IsEnabled() && clickable(dialog, L"dingshiguanji_time"); },
             [&] { qel_test::click_on(native(dialog, L"dingshiguanji_time")); })
       .when([&] { return qel_test::popup_shown(native(dialog, L"dingshiguanji_time")); },
             [] {
@@ -158,9 +177,12 @@ TEST_F(SettingsDialogsGui, ARealChoiceInTheShutdownTimeList) {
       // A real choice: the list pops up, one item down, taken.
       .when([&] { return dialog.chosen_minutes() != 45; },
             [&] { EXPECT_EQ(qel::ui_text[40], list().chosen_text()); })
+      // The list has closed: a click while it is up would only close it.
+      .when([&] { return !qel_test::popup_shown(native(dialog, L"dingshiguanji_time")); }, [] {})
       .then(300, [&] { photograph(dialog, "shutdown_chosen"); })
-      .then(100, [&] { qel_test::click_on(native(dialog, L"dingshiguanji_queding")); })
-      .then(5000, [&] { dialog.end_dialog(99); });
+      .when([&] { return clickable(dialog, L"dingshiguanji_queding"); },
+            [&] { qel_test::click_on(native(dialog, L"dingshiguanji_queding")); })
+      .then(give_up_ms(), [&] { dialog.end_dialog(99); });
   script.start();
   EXPECT_EQ(platform::ui::IDOK, dialog.do_modal());
   EXPECT_EQ(60, dialog.chosen_minutes());
@@ -179,13 +201,13 @@ TEST_F(SettingsDialogsGui, TheEnglishShutdownDialogClosesOnEscape) {
   qel_test::gui_script script;
   script.when([&] { return shown(dialog); }, [&] {})
       .then(200, [&] { photograph(dialog, "shutdown_en_off"); })
-      .then(100, [&] { click_mark(dialog, L"dingshiguanji_check_qidong"); })
+      .when([&] { return clickable(dialog, L"dingshiguanji_check_qidong"); },
+            [&] { click_mark(dialog, L"dingshiguanji_check_qidong"); })
+      .when([&] { return GetPluginByName(dialog.handle(), L"dingshiguanji_check_qidong").check() != 0; }, [] {})
       .then(300, [&] { photograph(dialog, "shutdown_en_on"); })
-      .then(100, [&] {
-        top(dialog)->SetFocus();
-        wxUIActionSimulator().Char(WXK_ESCAPE);
-      })
-      .then(5000, [&] { dialog.end_dialog(99); });
+      .then(100, [&] { top(dialog)->SetFocus(); })
+      .when([&] { return qel_test::has_keyboard(top(dialog)); }, [] { wxUIActionSimulator().Char(WXK_ESCAPE); })
+      .then(give_up_ms(), [&] { dialog.end_dialog(99); });
   script.start();
   EXPECT_EQ(platform::ui::IDCANCEL, dialog.do_modal());
   qel::config_controler again;

@@ -63,12 +63,19 @@ class DialogsGui : public qel_test::skinned_ui {
   wxWindow* native(platform::ui::dialog& d, const wchar_t* name) {
     return presenter->native(GetPluginByName(d.handle(), name));
   }
-  // The dialog is on the screen with its controls (a pause after it lets the
-  // window settle before real input).
+  // The dialog is mapped with its controls, so real input reaches it.
   bool shown(platform::ui::dialog& d, const wchar_t* control = L"button_denglu") {
-    wxWindow* w = wx_backend::native(d.handle());
-    return w && w->IsShownOnScreen() && native(d, control) != nullptr;
+    return qel_test::on_screen(wx_backend::native(d.handle())) && native(d, control) != nullptr;
   }
+  bool has_keyboard(platform::ui::dialog& d, const wchar_t* control) {
+    return qel_test::has_keyboard(native(d, control));
+  }
+  std::wstring text(platform::ui::dialog& d, const wchar_t* control) {
+    return GetPluginByName(d.handle(), control).text();
+  }
+  // How long the click that ends a dialog may take before give_up: as long
+  // as any step may wait, so a slow machine is no fault.
+  static int give_up_ms() { return qel_test::gui_script::step_limit_ms(); }
   // The last step of a script that went wrong: Escape closes a prompt the
   // dialog may have opened, then the dialog ends with 99, so no test hangs.
   static void give_up(platform::ui::dialog& d) {
@@ -93,22 +100,19 @@ TEST_F(DialogsGui, ARealSignInTypedAndClicked) {
 
   qel_test::gui_script script;
   script
-      .when([&] { return shown(login); }, [] {})
-      .then(300,
+      // The dialog opens with the keyboard in the name box.
+      .when([&] { return shown(login) && native(login, L"edit_name") == wxWindow::FindFocus(); },
             [&] {
               auto* password = dynamic_cast<wxTextCtrl*>(native(login, L"edit_password"));
               ASSERT_NE(nullptr, password);
               EXPECT_TRUE(password->HasFlag(wxTE_PASSWORD));
-              EXPECT_EQ(native(login, L"edit_name"), wxWindow::FindFocus());
               wxUIActionSimulator().Text("tester");
             })
-      .then(200, [] { wxUIActionSimulator().Char(WXK_TAB); })
+      .when([&] { return text(login, L"edit_name") == L"tester"; }, [] { wxUIActionSimulator().Char(WXK_TAB); })
       .when([&] { return native(login, L"edit_password") == wxWindow::FindFocus(); },
-            [&] {
-              EXPECT_EQ(native(login, L"edit_password"), wxWindow::FindFocus());
-              wxUIActionSimulator().Text("secret99x");
-            })
-      .then(300, [&] { qel_test::click_on(native(login, L"button_denglu")); })
+            [&] { wxUIActionSimulator().Text("secret99x"); })
+      .when([&] { return text(login, L"edit_password") == L"secret99x"; },
+            [&] { qel_test::click_on(native(login, L"button_denglu")); })
       .when([&] { return !GetPluginByName(login.handle(), L"static_loginfo").text().empty(); },
             [&] {
               EXPECT_EQ(L"登录失败，请检查用户名和密码", GetPluginByName(login.handle(), L"static_loginfo").text());
@@ -126,7 +130,7 @@ TEST_F(DialogsGui, ARealSignInTypedAndClicked) {
       .when([&] { return GetPluginByName(login.handle(), L"edit_password").text() == L"secret99"; }, [] {})
       .then(300, [&] { photograph(login, "login_dialog_typed"); })
       .then(100, [&] { qel_test::click_on(native(login, L"button_denglu")); })
-      .then(8000, [&] { give_up(login); });  // never reached when the sign-in works
+      .then(give_up_ms(), [&] { give_up(login); });  // never reached when the sign-in works
   script.start();
   EXPECT_EQ(platform::ui::IDOK, login.show());
   EXPECT_EQ(1, frame.signed_in_calls);
@@ -179,7 +183,7 @@ TEST_F(DialogsGui, ASignInOnAStalledSiteGivesTheDialogBack) {
             [] { wxUIActionSimulator().Text("x"); })
       .when([&] { return GetPluginByName(login.handle(), L"edit_name").text() == L"testerx"; }, [] {})
       .then(300, [&] { qel_test::click_on(native(login, L"login_button_quxiao")); })
-      .then(5000, [&] { give_up(login); });
+      .then(give_up_ms(), [&] { give_up(login); });
   script.start();
   EXPECT_EQ(platform::ui::IDCANCEL, login.show());
   EXPECT_EQ(0, frame.signed_in_calls);
@@ -197,25 +201,25 @@ TEST_F(DialogsGui, TheEnglishSignInDialogAndItsKeys) {
   login.set_user(&user);
 
   qel_test::gui_script script;
-  script.when([&] { return shown(login); }, [] {})
-      .then(300,
-            [&] {
-              EXPECT_EQ(L"remembered", static_cast<wxTextCtrl*>(native(login, L"edit_name"))->GetValue());
-              photograph(login, "login_dialog_en");
-              wxUIActionSimulator user;
-              for (int i = 0; i < 4; ++i) user.Char(WXK_TAB);  // round the ring
-            })
-      .then(300,
-            [&] {
-              EXPECT_EQ(native(login, L"edit_name"), wxWindow::FindFocus());
-              wxUIActionSimulator().Char(WXK_RETURN);  // the password is empty
-            })
+  // Tab goes round the ring, a step each once the one before has moved the
+  // keyboard on: name, password, sign-in, cancel and back to the name.
+  script.when([&] { return shown(login) && has_keyboard(login, L"edit_name"); },
+              [&] {
+                EXPECT_EQ(L"remembered", static_cast<wxTextCtrl*>(native(login, L"edit_name"))->GetValue());
+                photograph(login, "login_dialog_en");
+                wxUIActionSimulator().Char(WXK_TAB);
+              })
+      .when([&] { return has_keyboard(login, L"edit_password"); }, [] { wxUIActionSimulator().Char(WXK_TAB); })
+      .when([&] { return has_keyboard(login, L"button_denglu"); }, [] { wxUIActionSimulator().Char(WXK_TAB); })
+      .when([&] { return has_keyboard(login, L"login_button_quxiao"); }, [] { wxUIActionSimulator().Char(WXK_TAB); })
+      .when([&] { return has_keyboard(login, L"edit_name"); },
+            [] { wxUIActionSimulator().Char(WXK_RETURN); })  // the password is empty
       .when([&] { return !GetPluginByName(login.handle(), L"static_loginfo").text().empty(); },
             [&] {
               EXPECT_EQ(L"Please enter your password", GetPluginByName(login.handle(), L"static_loginfo").text());
               wxUIActionSimulator().Char(WXK_ESCAPE);
             })
-      .then(5000, [&] { give_up(login); });
+      .then(give_up_ms(), [&] { give_up(login); });
   script.start();
   EXPECT_EQ(platform::ui::IDCANCEL, login.show());
   EXPECT_EQ(0u, api.received(fakesite::web_api::token_path).size());
@@ -242,7 +246,7 @@ TEST_F(DialogsGui, AnAddressTypedIntoTheAddDownloadDialog) {
                                                       std::string("add_download_dialog_") + name));
                 qel_test::click_on(presenter->native(GetPluginByName(adder.handle(), L"tianjia_start_load")));
               })
-        .then(5000, [&] { give_up(adder); });
+        .then(give_up_ms(), [&] { give_up(adder); });
     script.start();
     EXPECT_EQ(platform::ui::IDOK, adder.do_modal()) << name;
     EXPECT_EQ(std::vector<std::wstring>{L"0123abcd-89ab-cdef-0123-456789abcdef"}, frame.ids) << name;

@@ -36,6 +36,9 @@ class event_frame : public platform::ui::window {
   }
 };
 
+// On the screen where wxWidgets put it: a click there hits it.
+bool clickable(wxWindow* w) { return qel_test::on_screen(w) && qel_test::placed(w); }
+
 std::wstring label_of(wxWindow* w) {
   auto* c = dynamic_cast<wxControl*>(w);
   return c ? c->GetLabelText().ToStdWstring() : L"";
@@ -87,9 +90,13 @@ TEST_F(SkinGui, ModelChangesShowAndRealClicksComeBack) {
       .then(200,
             [&] {
               EXPECT_TRUE(qel_test::save_screenshot(platform::ui::wx_backend::native(frame.handle()), QEL_SCREENSHOT_DIR, "skin_test_window"));
-              qel_test::click_on(presenter->native(items[2].first_child()));
             })
-      .when([&] { return frame.events.size() >= 1; },
+      .when([&] { return clickable(presenter->native(items[2].first_child())); },
+            [&] { qel_test::click_on(presenter->native(items[2].first_child())); })
+      .when([&] {
+              return frame.events.size() >= 1 &&
+                     clickable(presenter->native(GetPluginByName(frame.handle(), L"test_check")));
+            },
             [&] { qel_test::click_on(presenter->native(GetPluginByName(frame.handle(), L"test_check"))); })
       .when([&] { return frame.events.size() >= 2; }, [&] { app().quit(0); });
   script.start();

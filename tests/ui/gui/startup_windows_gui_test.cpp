@@ -14,12 +14,27 @@
 #include <wx/animate.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace platform::skin;
 namespace ui = platform::ui;
+
+// The drop-down, counting the releases of the left button over it: a click
+// it has handled.
+class watched_menu : public CSheZhi {
+ public:
+  int left_ups = 0;
+
+ protected:
+  bool on_pointer(const ui::pointer_event& e) override {
+    if (e.action == ui::pointer_action::left_up) ++left_ups;
+    return CSheZhi::on_pointer(e);
+  }
+};
 
 class StartupWindowsGui : public qel_test::skinned_ui {
  protected:
@@ -32,6 +47,13 @@ class StartupWindowsGui : public qel_test::skinned_ui {
   bool shown(const ui::window& w) {
     wxWindow* n = ui::wx_backend::native(w.handle());
     return n && n->IsShown();
+  }
+  // The window is mapped and the control on the screen where wxWidgets put
+  // it: a click there hits it.
+  bool clickable(ui::HWND window, const wchar_t* name) {
+    wxWindow* target = native(window, name);
+    return qel_test::on_screen(ui::wx_backend::native(window)) && qel_test::on_screen(target) &&
+           qel_test::placed(target);
   }
 
   // The start window: centred, 400 x 280, its animation playing.
@@ -91,17 +113,19 @@ class StartupWindowsGui : public qel_test::skinned_ui {
               [&] {
                 EXPECT_TRUE(qel_test::save_screenshot(ui::wx_backend::native(menu.handle()), QEL_SCREENSHOT_DIR,
                                                       picture));
-                qel_test::click_on(native(menu.handle(), entry));
-              });
+              })
+        .when([&] { return clickable(menu.handle(), entry); },
+              [&] { qel_test::click_on(native(menu.handle(), entry)); });
     if (answer) {
-      script
-          .when([] { return !FindSkinWindows(L"promptdialog_window3").empty(); },
-                [&] {
-                  const auto prompts = FindSkinWindows(L"promptdialog_window3");
-                  ASSERT_FALSE(prompts.empty());
-                  prompt_was_open_with_menu = shown(menu);
-                  qel_test::click_on(native(prompts.front(), answer));
-                });
+      auto prompt = [] {
+        const auto prompts = FindSkinWindows(L"promptdialog_window3");
+        return prompts.empty() ? ui::HWND{} : prompts.front();
+      };
+      script.when([&] { return prompt() && clickable(prompt(), answer); },
+                  [&] {
+                    prompt_was_open_with_menu = shown(menu);
+                    qel_test::click_on(native(prompt(), answer));
+                  });
     }
     script.when([&] { return !menu.is_open(); }, [&] {}).then(300, [&] { app().quit(0); });
     script.start();
@@ -109,7 +133,7 @@ class StartupWindowsGui : public qel_test::skinned_ui {
     EXPECT_FALSE(menu.is_open());
   }
 
-  CSheZhi menu;
+  watched_menu menu;
   bool prompt_was_open_with_menu = false;
 };
 
@@ -152,15 +176,21 @@ TEST_F(StartupWindowsGui, TheOtherEntriesDoNothing) {
   menu.set_on_settings([&](qel::config_controler*) { ++calls; });
   menu.set_on_leave([&] { ++calls; });
   load("VelmoraSkin");
+  const std::vector<const wchar_t*> entries = {L"shezhi_bofang_zhanting", L"shezhi_dingshiguanji",
+                                               L"shezhi_xiugaizhanghao", L"shezhi_zhuxiao_denglu"};
   qel_test::gui_script script;
   script.then(0, [&] { ASSERT_TRUE(menu.open()); })
-      .when([&] { return shown(menu); },
-            [&] {
-              for (const wchar_t* entry : {L"shezhi_bofang_zhanting", L"shezhi_dingshiguanji",
-                                           L"shezhi_xiugaizhanghao", L"shezhi_zhuxiao_denglu"})
-                qel_test::click_on(native(menu.handle(), entry));
-            })
-      .then(500, [&] { app().quit(0); });
+      .when(
+          [&] {
+            return std::all_of(entries.begin(), entries.end(),
+                               [&](const wchar_t* entry) { return clickable(menu.handle(), entry); });
+          },
+          [&] {
+            for (const wchar_t* entry : entries) qel_test::click_on(native(menu.handle(), entry));
+          })
+      // Nothing to see from these entries: the drop-down has had each click
+      // once it has seen each release.
+      .when([&] { return menu.left_ups >= static_cast<int>(entries.size()); }, [&] { app().quit(0); });
   script.start();
   app().run();
   EXPECT_TRUE(menu.is_open());
