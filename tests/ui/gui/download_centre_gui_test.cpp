@@ -27,6 +27,10 @@ namespace fs = boost::filesystem;
 using platform::skin::control;
 using platform::ui::wx_backend;
 
+// On the screen where wxWidgets put it, and taking input: a click there
+// reaches it (the presenter carries a control's state over to its window).
+bool clickable(wxWindow* w) { return qel_test::on_screen(w) && qel_test::placed(w) && w->IsEnabled(); }
+
 struct look {
   std::wstring style;
   bool enabled;
@@ -100,7 +104,7 @@ TEST_F(DownloadCentreGui, ARowsBoxPauseStartAndDeleteSwitchTheButtons) {
       const auto windows = platform::skin::FindSkinWindows(L"promptdialog_window3");
       if (windows.empty()) return nullptr;
       wxWindow* ok = presenter->native(platform::skin::GetPluginByName(windows[0], L"promptdialog_button_queding"));
-      return ok && ok->IsShownOnScreen() ? ok : nullptr;
+      return clickable(ok) ? ok : nullptr;
     };
     wxWindow* downloads_tab = presenter->native(named(L"tab_wodexiazai"));
     ASSERT_TRUE(downloads_tab);
@@ -111,30 +115,33 @@ TEST_F(DownloadCentreGui, ARowsBoxPauseStartAndDeleteSwitchTheButtons) {
       EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, name));
     };
     qel_test::gui_script script;
-    script.when([&] { return native->IsShownOnScreen() && downloads_tab->IsShownOnScreen(); },
+    script.when([&] { return qel_test::on_screen(native) && clickable(downloads_tab); },
                 [&] { qel_test::click_on(downloads_tab); })
-        .when([&] {
-                wxWindow* w = presenter->native(box(L"d0"));
-                return w && w->IsShownOnScreen();
-              },
-              [&] { seen.push_back(buttons()); })
+        .when([&] { return clickable(presenter->native(box(L"d0"))); }, [&] { seen.push_back(buttons()); })
         .then(300, [&] {
           shot("download_centre_rows");
           qel_test::click_on(presenter->native(box(L"d0")));
         })
-        .when([&] { return box(L"d0").check() == 1 && c.xiazaizhong_zhanting.enabled(); },
+        .when([&] {
+                return box(L"d0").check() == 1 && c.xiazaizhong_zhanting.enabled() &&
+                       clickable(presenter->native(c.xiazaizhong_zhanting));
+              },
               [&] { seen.push_back(buttons()); })
         .then(300, [&] {
           shot("download_centre_checked");
           qel_test::click_on(presenter->native(c.xiazaizhong_zhanting));
         })
-        .when([&] { return frame.FindDownloadingRecord(L"d0")->state == 3 && c.xiazaizhong_kaishi.enabled(); },
+        .when([&] {
+                return frame.FindDownloadingRecord(L"d0")->state == 3 && c.xiazaizhong_kaishi.enabled() &&
+                       clickable(presenter->native(c.xiazaizhong_kaishi));
+              },
               [&] { seen.push_back(buttons()); })
         .then(300, [&] {
           shot("download_centre_paused");
           qel_test::click_on(presenter->native(c.xiazaizhong_kaishi));
         })
-        .when([&] { return !c.xiazaizhong_kaishi.enabled(); }, [&] { seen.push_back(buttons()); })
+        .when([&] { return !c.xiazaizhong_kaishi.enabled() && clickable(presenter->native(c.xiazaizhong_shanchu)); },
+              [&] { seen.push_back(buttons()); })
         .then(300, [&] {
           shot("download_centre_started");
           qel_test::click_on(presenter->native(c.xiazaizhong_shanchu));

@@ -22,11 +22,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/gdicmn.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +67,23 @@ class counting_desktop : public platform::desktop::wx_desktop {
   int tray_menus_built = 0;
 };
 
+// The menus GTK has mapped and hidden (the caption's and the icon's): a key
+// sent before a menu is mapped goes elsewhere, and the menu's own loop has
+// ended once it is hidden.
+class menu_watch : public wxEventFilter {
+ public:
+  menu_watch() { wxEvtHandler::AddFilter(this); }
+  ~menu_watch() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& e) override {
+    if (e.GetEventType() == wxEVT_MENU_OPEN) ++opened;
+    if (e.GetEventType() == wxEVT_MENU_CLOSE) ++closed;
+    return Event_Skip;
+  }
+  bool one_open() const { return opened > closed; }
+  int opened = 0;
+  int closed = 0;
+};
+
 // Whether a tray host holds the display's system tray.
 bool tray_host_runs() { return qel_test::selection_held("_NET_SYSTEM_TRAY_S0"); }
 
@@ -90,10 +110,23 @@ class FrameLeavingGui : public qel_test::frame_ui {
   wxWindow* native_of(CMainFrame& frame, const wchar_t* name) {
     return presenter->native(platform::skin::GetPluginByName(frame.handle(), name));
   }
+  // The frame is mapped and the control on the screen where wxWidgets put
+  // it: a click there hits it.
   bool on_screen(CMainFrame& frame, const wchar_t* control) {
-    wxWindow* w = wx_backend::native(frame.handle());
     wxWindow* c = native_of(frame, control);
-    return w && w->IsShownOnScreen() && c && c->IsShownOnScreen();
+    return qel_test::on_screen(wx_backend::native(frame.handle())) && qel_test::on_screen(c) && qel_test::placed(c);
+  }
+  // A ready() that is true once the frame has handled what was posted to it
+  // before: the frame posts itself what a click asks for (a menu), so a
+  // click has had its whole effect once its release was handled and this.
+  std::function<bool()> posts_handled(CMainFrame& frame) {
+    auto asked = std::make_shared<bool>(false);
+    auto handled = std::make_shared<bool>(false);
+    return [&frame, asked, handled] {
+      if (!*asked) frame.post_call([handled](qel::view_frame&) { *handled = true; });
+      *asked = true;
+      return *handled;
+    };
   }
   void set_pallet(CMainFrame& frame, bool on) {
     frame.settings()->pallet = on;
@@ -116,6 +149,7 @@ class FrameLeavingGui : public qel_test::frame_ui {
 
   pid_t tray_host = 0;
   counting_desktop* desktop = nullptr;
+  menu_watch menus;
   int children_ended = 0;
 };
 
@@ -144,7 +178,9 @@ TEST_F(FrameLeavingGui, CloseHidesWithPalletAndLeavesWithout) {
               set_pallet(frame, false);
             })
       .then(300, [&] { qel_test::click_on(native_of(frame, L"sys_close")); })
-      .then(5000, [&] {
+      // Never reached when the click works; a slow machine gets as long as
+      // any step may wait.
+      .then(qel_test::gui_script::step_limit_ms(), [&] {
         closed_by_itself = false;
         app().quit(1);
       });
@@ -168,10 +204,10 @@ TEST_F(FrameLeavingGui, ARightClickOnTheCaptionOpensTheTrayMenu) {
               user.MouseClick(wxMOUSE_BTN_RIGHT);
             })
       // The script goes on inside the menu's own loop.
-      .when([&] { return desktop->menus == 1; }, [] {})
+      .when([&] { return desktop->menus == 1 && menus.one_open(); }, [] {})
       .then(500, [&] { EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "main_frame_caption_menu")); })
       .then(100, [] { wxUIActionSimulator().Char(WXK_ESCAPE); })
-      .then(500, [&] { app().quit(0); });
+      .when([&] { return !menus.one_open(); }, [&] { app().quit(0); });
   script.start();
   app().run();
   EXPECT_FALSE(frame.tray_shown());
@@ -233,9 +269,9 @@ TEST_F(FrameLeavingGui, TheCaptionsMenuDoesNotOpenWhileTheSignInDialogRuns) {
   CMainFrame frame(parts);
   ASSERT_TRUE(frame.create());
   CLogin& login = frame.login_dialog();
-  auto login_shown = [&] {
-    wxWindow* w = login.handle() ? wx_backend::native(login.handle()) : nullptr;
-    return w && w->IsShownOnScreen();
+  auto login_shown = [&] { return login.handle() && qel_test::on_screen(wx_backend::native(login.handle())); };
+  auto password = [&] {
+    return presenter->native(platform::skin::GetPluginByName(login.handle(), L"edit_password"));
   };
   auto right_click_caption = [&] {
     const platform::ui::rect r = frame.window_rect();
@@ -260,24 +296,28 @@ TEST_F(FrameLeavingGui, TheCaptionsMenuDoesNotOpenWhileTheSignInDialogRuns) {
             })
       .when(login_shown, [&] { dialog_seen = login_shown(); })
       .then(500, right_click_caption)
-      .then(1000,
+      // A click into the dialog after the right click: once it has given the
+      // password box the keyboard, and the frame has handled what it posted
+      // itself meanwhile, the right click has had all its effect.
+      .when(qel_test::clicked_into(password), [] {})
+      .when(posts_handled(frame),
             [&] {
               menus_under_dialog = desktop->menus;
               EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "main_frame_caption_under_sign_in"));
               // A menu that did open is inside its own loop: close it.
               if (menus_under_dialog) wxUIActionSimulator().Char(WXK_ESCAPE);
             })
-      .then(300, [] { wxUIActionSimulator().Char(WXK_ESCAPE); })
+      .when([&] { return !menus.one_open(); }, [] { wxUIActionSimulator().Char(WXK_ESCAPE); })
       .when([&] { return copy_result != -1; },
             [&] {
               if (login.handle()) login.end_dialog(platform::ui::IDCANCEL);  // Escape missed: no hang
             })
       .then(500, right_click_caption)
       // The script goes on inside the menu's own loop.
-      .when([&] { return desktop->menus > menus_under_dialog; }, [] {})
+      .when([&] { return desktop->menus > menus_under_dialog && menus.one_open(); }, [] {})
       .then(500, [&] { EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "main_frame_caption_after_sign_in")); })
       .then(300, [] { wxUIActionSimulator().Char(WXK_ESCAPE); })
-      .then(500, [&] { app().quit(0); });
+      .when([&] { return !menus.one_open(); }, [&] { app().quit(0); });
   script.start();
   app().run();
   EXPECT_TRUE(dialog_seen);
@@ -301,10 +341,7 @@ TEST_F(FrameLeavingGui, TheIconsMenuDoesNotOpenWhileTheSignInDialogRuns) {
   ASSERT_TRUE(frame.create());
   ASSERT_TRUE(frame.tray_shown());
   CLogin& login = frame.login_dialog();
-  auto login_shown = [&] {
-    wxWindow* w = login.handle() ? wx_backend::native(login.handle()) : nullptr;
-    return w && w->IsShownOnScreen();
-  };
+  auto login_shown = [&] { return login.handle() && qel_test::on_screen(wx_backend::native(login.handle())); };
   // The icon is trayer's one icon, at the screen's bottom right corner.
   auto right_click_icon = [] {
     const wxSize screen = wxGetDisplaySize();
@@ -336,19 +373,22 @@ TEST_F(FrameLeavingGui, TheIconsMenuDoesNotOpenWhileTheSignInDialogRuns) {
       .then(500,
             [&] {
               EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "tray_icon_under_sign_in"));
-              // A menu that did open is inside its own loop: close it.
+            })
+      // A menu that did open is inside its own loop: closed first.
+      .when([&] { return !built_under_dialog || menus.one_open(); },
+            [&] {
               if (built_under_dialog) wxUIActionSimulator().Char(WXK_ESCAPE);
             })
-      .then(300, [] { wxUIActionSimulator().Char(WXK_ESCAPE); })
+      .when([&] { return !menus.one_open(); }, [] { wxUIActionSimulator().Char(WXK_ESCAPE); })
       .when([&] { return copy_result != -1; },
             [&] {
               if (login.handle()) login.end_dialog(platform::ui::IDCANCEL);  // Escape missed: no hang
             })
       .then(500, right_click_icon)
-      .when([&] { return desktop->tray_menus_built > 0; }, [] {})
+      .when([&] { return desktop->tray_menus_built > 0 && menus.one_open(); }, [] {})
       .then(500, [&] { EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "tray_icon_menu_after_sign_in")); })
       .then(300, [] { wxUIActionSimulator().Char(WXK_ESCAPE); })
-      .then(500, [&] { app().quit(0); });
+      .when([&] { return !menus.one_open(); }, [&] { app().quit(0); });
   script.start();
   app().run();
   EXPECT_EQ(1, copy_result);

@@ -25,6 +25,9 @@ namespace {
 namespace fs = boost::filesystem;
 using platform::skin::control;
 
+// On the screen where wxWidgets put it: a click there hits it.
+bool clickable(wxWindow* w) { return qel_test::on_screen(w) && qel_test::placed(w); }
+
 class TransferListsGui : public qel_test::skinned_ui {
  protected:
   void SetUp() override {
@@ -108,14 +111,17 @@ class TransferListsGui : public qel_test::skinned_ui {
       const control downloading = frame.controls().xiazaizhong_listboxex;
 
       qel_test::gui_script script;
-      script.when([&] { return native->IsShownOnScreen() && downloads_tab->IsShownOnScreen(); },
+      script.when([&] { return qel_test::on_screen(native) && clickable(downloads_tab); },
                   [&] { qel_test::click_on(downloads_tab); })
-          .when([&] { return platform::skin::Plugin_IsVisible(downloading) != 0; },
+          .when([&] { return platform::skin::Plugin_IsVisible(downloading) != 0 && clickable(finished_tab); },
                 [&] {
                   EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "downloading_" + skin_name));
                   qel_test::click_on(finished_tab);
                 })
-          .when([&] { return platform::skin::Plugin_IsVisible(frame.controls().yixiazai_listboxex) != 0; },
+          .when([&] {
+                  return platform::skin::Plugin_IsVisible(frame.controls().yixiazai_listboxex) != 0 &&
+                         clickable(uploads_tab);
+                },
                 [&] {
                   EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "downloaded_" + skin_name));
                   qel_test::click_on(uploads_tab);

@@ -33,6 +33,9 @@ namespace fs = boost::filesystem;
 using platform::skin::control;
 using platform::ui::wx_backend;
 
+// On the screen where wxWidgets put it: a click there hits it.
+bool clickable(wxWindow* w) { return qel_test::on_screen(w) && qel_test::placed(w); }
+
 class UploadCentreGui : public qel_test::skinned_ui {
  protected:
   void SetUp() override {
@@ -77,37 +80,32 @@ TEST_F(UploadCentreGui, TheChooseFilesButtonOpensTheEditorAndOkAddsTheUploadRow)
     wxWindow* choose = presenter->native(named(L"shangchuanzhongxin_xuanzebendiwenjian"));
     ASSERT_TRUE(upload_tab && choose);
     VideoEdit& editor = frame.upload_editor();
-    auto editor_shown = [&] {
-      wxWindow* w = editor.handle() ? wx_backend::native(editor.handle()) : nullptr;
-      return w && w->IsShownOnScreen();
+    auto editor_ok = [&]() -> wxWindow* {
+      return editor.handle() ? presenter->native(platform::skin::GetPluginByName(editor.handle(), L"bianji_ok"))
+                             : nullptr;
     };
     const control running = frame.controls().leak_listboxex;
-    auto row_shown = [&] {
+    auto row_box = [&]() -> wxWindow* {
       const control row = running.first_child().next_sibling();
-      return row && platform::skin::Plugin_IsVisible(row) != 0;
+      return row && platform::skin::Plugin_IsVisible(row) != 0
+                 ? presenter->native(qel::transfer_selection::check_box(row))
+                 : nullptr;
     };
 
     qel_test::gui_script script;
-    script.when([&] { return native->IsShownOnScreen() && upload_tab->IsShownOnScreen(); },
+    script.when([&] { return qel_test::on_screen(native) && clickable(upload_tab); },
                 [&] { qel_test::click_on(upload_tab); })
-        .when([&] { return choose->IsShownOnScreen(); }, [&] { qel_test::click_on(choose); })
-        .when(editor_shown, [] {})
+        .when([&] { return clickable(choose); }, [&] { qel_test::click_on(choose); })
+        .when([&] { return qel_test::on_screen(wx_backend::native(editor.handle())) && clickable(editor_ok()); },
+              [] {})
         .then(600,
               [&] {
                 EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(editor.handle()), QEL_SCREENSHOT_DIR,
                                                       "upload_centre_editor"));
               })
-        .then(200,
-              [&] {
-                qel_test::click_on(presenter->native(platform::skin::GetPluginByName(editor.handle(), L"bianji_ok")));
-              })
-        .when(row_shown, [] {})
-        .then(300,
-              [&] {
-                // The row's box ticked: the running upload may be paused or deleted.
-                const control row = running.first_child().next_sibling();
-                qel_test::click_on(presenter->native(qel::transfer_selection::check_box(row)));
-              })
+        .then(200, [&] { qel_test::click_on(editor_ok()); })
+        // The row's box ticked: the running upload may be paused or deleted.
+        .when([&] { return clickable(row_box()); }, [&] { qel_test::click_on(row_box()); })
         .when([&] { return named(L"shangchuanzhongxin_zhanting").props().enabled; }, [] {})
         .then(300,
               [&] {
