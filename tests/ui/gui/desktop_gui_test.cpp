@@ -10,6 +10,7 @@
 #include "tests/ui/gui/gui_support.h"
 
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/filedlg.h>
 #include <wx/uiaction.h>
 
@@ -33,17 +34,40 @@ class DesktopGui : public qel_test::wx_ui {
   }
   wxWindow* native() { return platform::ui::wx_backend::native(frame.handle()); }
 
-  // Pops the menu inside the frame and presses the keys once it is open.
-  std::optional<int> choose(const menu_model& menu, std::vector<int> keys, const char* picture) {
+  // Runs the loop until the frame is mapped where it was put.
+  void wait_for_frame() {
     qel_test::gui_script script;
-    script.then(400, [&] {
-      EXPECT_TRUE(qel_test::save_screenshot(native(), QEL_SCREENSHOT_DIR, picture));
-      wxUIActionSimulator user;
-      for (int key : keys) user.Char(key);
-    });
+    script.when([&] { return qel_test::at_its_place(native()); }, [&] { app().quit(0); });
+    script.start();
+    app().run();
+  }
+
+  // Pops the menu inside the frame and presses the keys once GTK has mapped
+  // it (and so given it the keyboard).
+  std::optional<int> choose(const menu_model& menu, std::vector<int> keys, const char* picture) {
+    wait_for_frame();
+    struct menu_watch : wxEventFilter {
+      menu_watch() { wxEvtHandler::AddFilter(this); }
+      ~menu_watch() override { wxEvtHandler::RemoveFilter(this); }
+      int FilterEvent(wxEvent& e) override {
+        if (e.GetEventType() == wxEVT_MENU_OPEN) opened = true;
+        return Event_Skip;
+      }
+      bool opened = false;
+    } watch;
+    qel_test::gui_script script;
+    script.when([&] { return watch.opened; }, [] {})
+        .then(300, [&] {
+          EXPECT_TRUE(qel_test::save_screenshot(native(), QEL_SCREENSHOT_DIR, picture));
+          wxUIActionSimulator user;
+          for (int key : keys) user.Char(key);
+        });
     script.start();
     const wxRect r = native()->GetScreenRect();
-    return desktop.popup_menu(frame.handle(), menu, screen_point{r.GetLeft() + 30, r.GetTop() + 30});
+    const std::optional<int> chosen =
+        desktop.popup_menu(frame.handle(), menu, screen_point{r.GetLeft() + 30, r.GetTop() + 30});
+    EXPECT_TRUE(watch.opened) << "the menu was not shown";
+    return chosen;
   }
 
   platform::ui::window frame;
@@ -100,11 +124,14 @@ TEST_F(DesktopGui, ABareXServerHasNoTrayButShowsANotification) {
   EXPECT_FALSE(desktop.tray_balloon(L"Orvane", L"Orvane startup", 2000));
   EXPECT_TRUE(desktop.notify(L"Orvane", L"下载完成 Download finished: clip.mp4", 2000));
 
+  // The notification is a window of its own, mapped a moment later.
+  auto notification_shown = [&] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (w != native() && qel_test::on_screen(w)) return true;
+    return false;
+  };
   qel_test::gui_script script;
-  script.then(600, [&] {
-    bool shown = false;
-    for (wxWindow* w : wxTopLevelWindows) shown = shown || (w != native() && w->IsShown());
-    EXPECT_TRUE(shown) << "no notification window";
+  script.when(notification_shown, [] {}).then(300, [&] {
     EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "desktop_notification"));
     app().quit(0);
   });

@@ -53,12 +53,14 @@ class SecondCopy : public ::testing::Test {
   // outcome lands in `first` when it has ended.
   void start_first(const std::string& link) {
     out = qel_test::fresh_dir("first");
+    // Each wait is a limit, generous as a slow machine needs: a minute, as a
+    // gui script's step has.
     qel_test::write_file(out / "first.tour",
-                         "frame wait 30s window MainFrame_Window\n"
+                         "frame wait 60s window MainFrame_Window\n"
                          "linked wait 60s log \"copy_receiver--->link from another copy: " + link + "\"\n"
-                         "sign-in wait 30s window login_window3\n"
+                         "sign-in wait 60s window login_window3\n"
                          "cancel-sign-in click login_window3 login_button_quxiao\n"
-                         "dropped wait 10s log \"not signed in: the link is dropped\"\n");
+                         "dropped wait 60s log \"not signed in: the link is dropped\"\n");
     runner = std::thread([this] {
       first = platform::run_process(QEL_ORVANE, {"--tour", (out / "first.tour").string(), "--tour-out", out.string()},
                                     65536);
