@@ -46,11 +46,14 @@ TEST_F(ImageGui, ChangedImagesShowInTheControlsDrawingThem) {
 
   // Points of the window's background and of the panel's two kinds of pixels.
   const wxPoint background(50, 120), opaque(70, 70), hole(10, 10);
+  const wxColour red(200, 0, 0), blue(0, 0, 220), recolour(0xF0, 0xC0, 0x10);
   wxColour first_background, first_still, pointed_background, new_still, recoloured, through_hole;
   pixel_image pixels;
   qel_test::gui_script script;
+  // The screen is read once it shows the window drawn, and again once it
+  // shows the new background and pixels: a loaded machine draws late.
   script
-      .when([&] { return root->IsShownOnScreen(); },
+      .when([&] { return qel_test::on_screen(root) && qel_test::screen_colour(root, background) == red; },
             [&] {
               first_background = qel_test::screen_colour(root, background);
               first_still = bitmap_colour(still);
@@ -66,24 +69,28 @@ TEST_F(ImageGui, ChangedImagesShowInTheControlsDrawingThem) {
               }
               ASSERT_TRUE(set_image_pixels(skin, L"center", pixels));
             })
-      .then(300, [&] {
-        pointed_background = qel_test::screen_colour(root, background);
-        new_still = bitmap_colour(still);
-        recoloured = qel_test::screen_colour(center, opaque);
-        through_hole = qel_test::screen_colour(center, hole);
-        EXPECT_TRUE(qel_test::save_screenshot(root, QEL_SCREENSHOT_DIR, "images_after"));
-        app().quit(0);
-      });
+      .when([&] {
+              return qel_test::screen_colour(root, background) == blue &&
+                     qel_test::screen_colour(center, opaque) == recolour;
+            },
+            [&] {
+              pointed_background = qel_test::screen_colour(root, background);
+              new_still = bitmap_colour(still);
+              recoloured = qel_test::screen_colour(center, opaque);
+              through_hole = qel_test::screen_colour(center, hole);
+              EXPECT_TRUE(qel_test::save_screenshot(root, QEL_SCREENSHOT_DIR, "images_after"));
+              app().quit(0);
+            });
   script.start();
   app().run();
 
-  EXPECT_EQ(wxColour(200, 0, 0), first_background);
+  EXPECT_EQ(red, first_background);
   EXPECT_EQ(wxColour(0, 160, 0), first_still);
-  EXPECT_EQ(wxColour(0, 0, 220), pointed_background);
-  EXPECT_EQ(wxColour(0, 0, 220), new_still);
-  EXPECT_EQ(wxColour(0xF0, 0xC0, 0x10), recoloured);
+  EXPECT_EQ(blue, pointed_background);
+  EXPECT_EQ(blue, new_still);
+  EXPECT_EQ(recolour, recoloured);
   // The transparent quarter shows what lies under the panel's picture.
-  EXPECT_NE(wxColour(0xF0, 0xC0, 0x10), through_hole);
+  EXPECT_NE(recolour, through_hole);
   EXPECT_NE(wxColour(128, 128, 128), through_hole);
   frame.destroy();
   ReleaseStyle(skin);

@@ -11,6 +11,7 @@
 #include "tests/platform/skin_fixture.h"
 #include "tests/ui/gui/gui_support.h"
 
+#include <wx/eventfilter.h>
 #include <wx/scrolbar.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -21,6 +22,29 @@ namespace {
 
 using namespace platform::skin;
 using qel_test::user_action;
+
+// On the screen where wxWidgets put it: a click there hits it.
+bool clickable(wxWindow* w) { return qel_test::on_screen(w) && qel_test::placed(w); }
+
+// Whether the X server has the pointer over the window, so that a wheel
+// turned from another connection goes to it.
+bool pointer_over(wxWindow* w) {
+  const platform::ui::point at = platform::ui::cursor_pos();
+  return w->GetScreenRect().Contains(at.x, at.y);
+}
+
+// Counts the wheel's turns wxWidgets has been given: a turn is handled once
+// counted and its dispatch is over.
+class wheel_count : public wxEventFilter {
+ public:
+  wheel_count() { wxEvtHandler::AddFilter(this); }
+  ~wheel_count() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& e) override {
+    if (e.GetEventType() == wxEVT_MOUSEWHEEL) ++turns;
+    return Event_Skip;
+  }
+  int turns = 0;
+};
 
 // A frame that also keeps its children's notifications.
 class parity_frame : public qel_test::drag_frame {
@@ -54,8 +78,16 @@ class ParityGui : public qel_test::wx_ui {
   control find(const wchar_t* name) { return GetPluginByName(frame.handle(), name); }
   wxWindow* native(const wchar_t* name) { return presenter->native(find(name)); }
   bool shown() {
-    wxWindow* top = platform::ui::wx_backend::native(frame.handle());
-    return top && top->IsShownOnScreen() && native(L"parity_item_1") && native(L"parity_item_1")->IsShownOnScreen();
+    return qel_test::on_screen(platform::ui::wx_backend::native(frame.handle())) && clickable(native(L"parity_item_1"));
+  }
+  // Whether the screen shows the scroll bar's trough, not its thumb, at that
+  // height of the bar, as it does at the bar's middle with the thumb at the
+  // top: GTK moves the thumb the bar was given on its next layout, and a
+  // click there before would take the thumb.
+  bool trough_at(int y) {
+    wxWindow* bar = native(L"parity_scrollbar");
+    const int x = bar->GetSize().GetWidth() / 2;
+    return qel_test::screen_colour(bar, wxPoint(x, y)) == qel_test::screen_colour(bar, wxPoint(x, bar->GetSize().GetHeight() / 2));
   }
 
   skin_handle skin = 0;
@@ -107,17 +139,20 @@ TEST_F(ParityGui, RealInputGivesTheTablesEvents) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     // A double click stands apart from the click before, which it would join.
     const int pause = cases[i].action == user_action::double_click ? 700 : 150;
-    script.then(pause, [&, i] {
-      frame.events.clear();
-      act(cases[i]);
-    });
+    script.then(pause, [] {})
+        .when([&, i] { return cases[i].action == user_action::resize_list || clickable(native(cases[i].control)); },
+              [&, i] {
+                frame.events.clear();
+                act(cases[i]);
+              });
     if (cases[i].action == user_action::choose_second) {
       // The list is open: one item down, then take it.
-      script.then(400, [] {
-        wxUIActionSimulator user;
-        user.Char(WXK_DOWN);
-        user.Char(WXK_RETURN);
-      });
+      script.when([&, i] { return qel_test::popup_shown(native(cases[i].control)); },
+                  [] {
+                    wxUIActionSimulator user;
+                    user.Char(WXK_DOWN);
+                    user.Char(WXK_RETURN);
+                  });
     }
     script.when([&, i] { return frame.events.size() >= cases[i].events.size(); }, [] {});
     // Late events of the same action count too.
@@ -190,9 +225,10 @@ TEST_F(ParityGui, RealScrollingReportsTheEndOncePerGesture) {
   int drag_ends = -1, trough_ends = -1, list_wheel_ends = -1, list_wheel_pos = -1, bar_wheel_ends = -1;
   int page_steps = -1, page_ends = -1, page_pos = -1;
   wxRect r;
+  wheel_count wheel;
   qel_test::gui_script script;
   script
-      .when([&] { return shown(); },
+      .when([&] { return shown() && clickable(native(L"parity_scrollbar")); },
             [&] {
               frame.events.clear();
               r = native(L"parity_scrollbar")->GetScreenRect();
@@ -209,7 +245,7 @@ TEST_F(ParityGui, RealScrollingReportsTheEndOncePerGesture) {
               frame.events.clear();
               bar.set_scroll_pos(0);
             })
-      .then(300,
+      .when([&] { return trough_at(r.height - 3); },
             [&] {
               // A click into the trough near the bottom.
               wxUIActionSimulator user;
@@ -225,7 +261,7 @@ TEST_F(ParityGui, RealScrollingReportsTheEndOncePerGesture) {
               bar.set_scroll_pos(98);
               qel_test::point_at(native(L"parity_list"));
             })
-      .then(200, [&] { ASSERT_TRUE(qel_test::turn_wheel(1)); })
+      .when([&] { return pointer_over(native(L"parity_list")); }, [&] { ASSERT_TRUE(qel_test::turn_wheel(1)); })
       .when([&] { return ends() >= 1; },
             [&] {
               list_wheel_ends = ends();
@@ -235,15 +271,19 @@ TEST_F(ParityGui, RealScrollingReportsTheEndOncePerGesture) {
               bar.set_scroll_pos(95);
               qel_test::point_at(native(L"parity_scrollbar"));
             })
-      .then(200, [&] { ASSERT_TRUE(qel_test::turn_wheel(8)); })
-      .when([&] { return ends() >= 1; }, [] {})
-      .then(300,
+      .when([&] { return pointer_over(native(L"parity_scrollbar")); },
+            [&] {
+              wheel.turns = 0;
+              ASSERT_TRUE(qel_test::turn_wheel(8));
+            })
+      // Every turn handled: one left over would scroll the bar again.
+      .when([&] { return ends() >= 1 && wheel.turns >= 8; },
             [&] {
               bar_wheel_ends = ends();
               frame.events.clear();
               bar.set_scroll_pos(0);
             })
-      .then(200, [&] {
+      .when([&] { return trough_at(r.height - 20); }, [&] {
         // GTK's shift-click into the trough steps a page (a plain one warps).
         wxUIActionSimulator user;
         user.KeyDown(WXK_SHIFT);

@@ -66,11 +66,14 @@ TEST_F(PointerGui, ADragOverAControlMovesTheFrameAndAStillClickReachesIt) {
   };
   qel_test::gui_script script;
   script
-      .when([&] { return wx_backend::native(frame.handle())->IsShownOnScreen() &&
-                         wx_backend::native(hosted.handle())->IsShownOnScreen(); },
-            [&] {
+      // Both on the screen where wxWidgets put them: a press there hits them.
+      .when([&] {
               button = presenter->native(platform::skin::GetPluginByName(frame.handle(), L"test_button"));
               native = wx_backend::native(hosted.handle());
+              return qel_test::on_screen(button) && qel_test::placed(button) && qel_test::on_screen(native) &&
+                     qel_test::placed(native);
+            },
+            [&] {
               before = frame.window_rect();
               drag_over(button);
             })

@@ -122,7 +122,8 @@ TEST_F(WebViewGui, AVetoedAddressIsNotFollowedAndTheLoadedHandlerIsNotReentered)
 </body></html>)", "file:///");
 
   qel_test::gui_script script;
-  script.when([&] { return !loads.empty(); }, [&] { qel_test::click_on(native()); })
+  script.when([&] { return !loads.empty() && qel_test::on_screen(native()) && qel_test::placed(native()); },
+              [&] { qel_test::click_on(native()); })
       .when([&] { return asked.size() >= 2; },
             [&] {
               EXPECT_EQ("app:next_page", asked.back());
@@ -145,10 +146,23 @@ TEST_F(WebViewGui, ARightClickOpensNoMenu) {
   view.load_string("<html><body><p>right click here</p><script>"
                    "document.addEventListener('contextmenu', function () { window.host.postMessage('contextmenu'); });"
                    "</script></body></html>", "file:///");
-  wxImage before;
+  // The page drawn: its text shows, and the view looks the same twice in a
+  // row (a loaded machine draws late).
+  wxImage before, last;
+  auto drawn = [&] {
+    if (loads.empty() || !qel_test::on_screen(native()) || !qel_test::placed(native())) return false;
+    const wxImage now = picture();
+    bool text = false;
+    const unsigned char* p = now.GetData();
+    for (int i = 0; i < now.GetWidth() * now.GetHeight() && !text; ++i) text = p[3 * i] < 128;
+    const bool steady = text && last.IsOk() && last.GetSize() == now.GetSize() &&
+                        memcmp(last.GetData(), p, now.GetWidth() * now.GetHeight() * 3) == 0;
+    last = now;
+    return steady;
+  };
   qel_test::gui_script script;
-  script.when([&] { return !loads.empty(); }, [] {})
-      .then(300,
+  script.when(drawn, [] {})
+      .then(0,
             [&] {
               before = picture();
               const wxRect r = native()->GetScreenRect();

@@ -98,7 +98,8 @@ TEST_F(WindowGui, KeysReachTheFrameBeforeTheFocusedControl) {
   frame.show(true);
   qel_test::gui_script script;
   script
-      .when([&] { return wx_backend::native(frame.handle())->IsShownOnScreen(); },
+      // Mapped: keys sent before would go to whatever was under the pointer.
+      .when([&] { return qel_test::on_screen(wx_backend::native(frame.handle())); },
             [&] {
               // A bare X server gives the keyboard to the window under the pointer.
               qel_test::point_at(wx_backend::native(frame.handle()));
