@@ -86,8 +86,8 @@ class ParityGui : public qel_test::wx_ui {
   // click there before would take the thumb.
   bool trough_at(int y) {
     wxWindow* bar = native(L"parity_scrollbar");
-    const int x = bar->GetSize().GetWidth() / 2;
-    return qel_test::screen_colour(bar, wxPoint(x, y)) == qel_test::screen_colour(bar, wxPoint(x, bar->GetSize().GetHeight() / 2));
+    const int x = bar->GetSize().GetWidth() / 2, middle = bar->GetSize().GetHeight() / 2;
+    return qel_test::screen_colour(bar, wxPoint(x, y)) == qel_test::screen_colour(bar, wxPoint(x, middle));
   }
 
   skin_handle skin = 0;

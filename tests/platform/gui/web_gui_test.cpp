@@ -161,8 +161,8 @@ TEST_F(WebViewGui, ARightClickOpensNoMenu) {
     return steady;
   };
   qel_test::gui_script script;
-  script.when(drawn, [] {})
-      .then(0,
+  script
+      .when(drawn,
             [&] {
               before = picture();
               const wxRect r = native()->GetScreenRect();

@@ -166,7 +166,9 @@ TEST_F(SettingsDialogsGui, ARealChoiceInTheShutdownTimeList) {
       })
       .when([&] { return clickable(dialog, L"dingshiguanji_radio_shijian"); },
             [&] { click_mark(dialog, L"dingshiguanji_radio_shijian"); })
-      .when([&] { return native(dialog, L"dingshiguanji_time")->IsEnabled() && clickable(dialog, L"dingshiguanji_time"); },
+      .when([&] {
+              return native(dialog, L"dingshiguanji_time")->IsEnabled() && clickable(dialog, L"dingshiguanji_time");
+            },
             [&] { qel_test::click_on(native(dialog, L"dingshiguanji_time")); })
       .when([&] { return qel_test::popup_shown(native(dialog, L"dingshiguanji_time")); },
             [] {
