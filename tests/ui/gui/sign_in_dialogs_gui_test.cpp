@@ -282,7 +282,7 @@ TEST_F(DialogsGui, TheAddDownloadDialogFromTheKeyboard) {
   qel_test::gui_script script;
   script.when([&] { return shown(adder, L"xiazaizhong_tianjia_dizhi") && qel_test::has_keyboard(field()); },
               [] { wxUIActionSimulator().Char(WXK_RETURN); })
-      .when([&] { return prompt() && qel_test::allocated(prompt_ok()) && qel_test::on_screen(prompt_ok()); },
+      .when([&] { return prompt() && qel_test::on_screen(prompt_ok()) && qel_test::placed(prompt_ok()); },
             [&] { EXPECT_FALSE(adder.ended()); })
       .then(300,
             [&] {
@@ -296,7 +296,7 @@ TEST_F(DialogsGui, TheAddDownloadDialogFromTheKeyboard) {
             })
       .when([&] { return GetPluginByName(adder.handle(), L"xiazaizhong_tianjia_dizhi").text() == wide(address); },
             [] { wxUIActionSimulator().Char(WXK_RETURN); })
-      .then(5000, [&] { give_up(adder); });
+      .then(give_up_ms(), [&] { give_up(adder); });
   script.start();
   EXPECT_EQ(platform::ui::IDOK, adder.do_modal());
   EXPECT_EQ(std::vector<std::wstring>{L"0123abcd-89ab-cdef-0123-456789abcdef"}, frame.ids);
@@ -335,7 +335,7 @@ TEST_F(DialogsGui, EachDialogIsNamedByItsCaption) {
                   seen = qel_test::x_title(wx_backend::native(d->handle()));
                   d->end_dialog(platform::ui::IDCANCEL);
                 })
-        .then(5000, [&] { give_up(*d); });
+        .then(give_up_ms(), [&] { give_up(*d); });
     script.start();
     d->do_modal();
     const std::string expected = wxString(c.title).utf8_string();

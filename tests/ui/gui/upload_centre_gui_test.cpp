@@ -157,20 +157,18 @@ TEST_F(UploadCentreGui, TheChooserStartsInTheVideosFolderThenInTheLastFolderChos
     wxWindow* choose = presenter->native(named(L"shangchuanzhongxin_xuanzebendiwenjian"));
     ASSERT_TRUE(upload_tab && choose);
     VideoEdit& editor = frame.upload_editor();
-    auto editor_shown = [&] {
-      wxWindow* w = editor.handle() ? wx_backend::native(editor.handle()) : nullptr;
-      return w && qel_test::on_screen(w);
+    auto editor_cancel = [&]() -> wxWindow* {
+      return editor.handle() ? presenter->native(platform::skin::GetPluginByName(editor.handle(), L"bianji_cancel"))
+                             : nullptr;
     };
 
     qel_test::gui_script script;
-    script.when([&] { return qel_test::on_screen(native) && qel_test::on_screen(upload_tab); },
+    script.when([&] { return qel_test::on_screen(native) && clickable(upload_tab); },
                 [&] { qel_test::click_on(upload_tab); })
-        .when([&] { return qel_test::on_screen(choose); }, [&] { qel_test::click_on(choose); })
-        .when(editor_shown,
-              [&] {
-                qel_test::click_on(presenter->native(platform::skin::GetPluginByName(editor.handle(), L"bianji_cancel")));
-              })
-        .when([&] { return !editor.handle() && qel_test::on_screen(choose); }, [&] { qel_test::click_on(choose); })
+        .when([&] { return clickable(choose); }, [&] { qel_test::click_on(choose); })
+        .when([&] { return qel_test::on_screen(wx_backend::native(editor.handle())) && clickable(editor_cancel()); },
+              [&] { qel_test::click_on(editor_cancel()); })
+        .when([&] { return !editor.handle() && clickable(choose); }, [&] { qel_test::click_on(choose); })
         .when([&] { return desktop->file_choosers().size() == 2; }, [&] { app().quit(0); });
     script.start();
     app().run();
