@@ -219,9 +219,9 @@ TEST_F(UploadCentreGui, AnUploadUnderWayShowsItsSpeedAndTimeLeft) {
     wxWindow* choose = presenter->native(named(L"shangchuanzhongxin_xuanzebendiwenjian"));
     ASSERT_TRUE(upload_tab && choose);
     VideoEdit& editor = frame.upload_editor();
-    auto editor_shown = [&] {
-      wxWindow* w = editor.handle() ? wx_backend::native(editor.handle()) : nullptr;
-      return w && qel_test::on_screen(w);
+    auto editor_ok = [&]() -> wxWindow* {
+      return editor.handle() ? presenter->native(platform::skin::GetPluginByName(editor.handle(), L"bianji_ok"))
+                             : nullptr;
     };
     const control running = frame.controls().leak_listboxex;
     auto row = [&] { return running.first_child().next_sibling(); };
@@ -239,17 +239,26 @@ TEST_F(UploadCentreGui, AnUploadUnderWayShowsItsSpeedAndTimeLeft) {
              is_time(left()) && status_line().find(L"上传速率：" + s) != std::wstring::npos;
     };
 
+    // What the screen showed while the part streamed: it streams a few
+    // seconds only, which a loaded machine may have used up by a later look.
+    bool was_moving = false;
+    std::wstring seen_speed, seen_left, seen_status_line;
     qel_test::gui_script script;
-    script.when([&] { return qel_test::on_screen(native) && qel_test::on_screen(upload_tab); },
+    script.when([&] { return qel_test::on_screen(native) && clickable(upload_tab); },
                 [&] { qel_test::click_on(upload_tab); })
-        .when([&] { return qel_test::on_screen(choose); }, [&] { qel_test::click_on(choose); })
-        .when(editor_shown, [] {})
-        .then(300,
-              [&] {
-                qel_test::click_on(presenter->native(platform::skin::GetPluginByName(editor.handle(), L"bianji_ok")));
-              })
+        .when([&] { return clickable(choose); }, [&] { qel_test::click_on(choose); })
+        .when([&] { return qel_test::on_screen(wx_backend::native(editor.handle())) && clickable(editor_ok()); },
+              [] {})
+        .then(300, [&] { qel_test::click_on(editor_ok()); })
         .when([&] { return row() && platform::skin::Plugin_IsVisible(row()) != 0; }, [] {})
-        .when(moving, [] {})
+        .when(
+            [&] {
+              seen_speed = speed();
+              seen_left = left();
+              seen_status_line = status_line();
+              return was_moving = moving();
+            },
+            [] {})
         .then(300,
               [&] {
                 EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "upload_centre_progress"));
@@ -258,8 +267,8 @@ TEST_F(UploadCentreGui, AnUploadUnderWayShowsItsSpeedAndTimeLeft) {
     script.start();
     app().run();
 
-    EXPECT_TRUE(moving()) << "speed " << qel::wide_to_utf8(speed()) << ", left " << qel::wide_to_utf8(left())
-                          << ", status line " << qel::wide_to_utf8(status_line());
+    EXPECT_TRUE(was_moving) << "speed " << qel::wide_to_utf8(seen_speed) << ", left " << qel::wide_to_utf8(seen_left)
+                            << ", status line " << qel::wide_to_utf8(seen_status_line);
     EXPECT_EQ(L"state_upload", row().first_child().props().style);
     frame.destroy();
   }
