@@ -539,7 +539,13 @@ int wx_backend::run_modal(dialog& d) {
     dlg->CentreOnScreen();
   }
   wxTheApp->ProcessPendingEvents();  // what waits for the dialog's controls, first
-  return dlg->ShowModal();
+  const int result = dlg->ShowModal();
+  // What lay under the dialog is drawn again: a page's view that missed the
+  // expose would keep the dialog's white in its place.
+  for (wxWindow* top : wxTopLevelWindows) {
+    if (top != dlg && top->IsShown()) top->Refresh();
+  }
+  return result;
 }
 
 void wx_backend::end_modal(dialog& d, int result) {
