@@ -34,8 +34,6 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -161,6 +159,29 @@ class WindowStatesGui : public qel_test::own_display_frame {
                 EXPECT_EQ("", differences(before->second, layout_of(frame)));
                 EXPECT_EQ("false", page->run_script("String(state.full)").value_or(""));
               });
+  }
+
+  // The comment pages beside the program.
+  static void copy_comment_pages() {
+    for (const char* name : {"message_pc_cn.html", "message_pc_en.html", "message_pc.js"}) {
+      fs::copy_file(fs::path(QEL_COMMENT_PAGES) / name, fs::current_path() / name, fs::copy_options::overwrite_existing);
+    }
+  }
+  // The comment page shows comments: text (dark pixels) on the screen in a
+  // band of its place below where the page's link to more comments stands
+  // alone. Read from the screen, not by a script: a script of the test's
+  // that waits while the program hands the page its comments would have the
+  // program's refused.
+  bool comments_drawn(const CMainFrame& frame) const {
+    wxWindow* place = presenter->native(named(frame, L"HtmlViewObj"));
+    if (!qel_test::on_screen(place)) return false;
+    const wxRect r = place->GetScreenRect();
+    const wxImage seen = platform::ui::grab_screen(wxRect(r.GetLeft(), r.GetTop() + 45, r.GetWidth(), 50));
+    int dark = 0;
+    for (int y = 0; seen.IsOk() && y < seen.GetHeight(); ++y) {
+      for (int x = 0; x < seen.GetWidth(); ++x) dark += seen.GetRed(x, y) + seen.GetGreen(x, y) + seen.GetBlue(x, y) < 384;
+    }
+    return dark > 20;
   }
 
   platform::web::web_view_loader web_views{QEL_WEB_VIEW_MODULE};
@@ -507,16 +528,8 @@ TEST_F(WindowStatesGui, TheCommentsAreDrawnAgainAfterTheSettingsDialogCloses) {
                         "2014-01-0" + std::to_string(i + 1) + " 10:00", "alice", "7"});
   }
   api.set_comments(comments, {{"t1", "The clip", "v1", "http://example.com/v1"}});
-  // The comment pages beside the program.
-  for (const char* name : {"message_pc_cn.html", "message_pc_en.html", "message_pc.js"}) {
-    fs::copy_file(fs::path(QEL_COMMENT_PAGES) / name, fs::current_path() / name, fs::copy_options::overwrite_existing);
-  }
-  std::vector<platform::web::web_view*> views;
-  parts.make_web_view = [this, &views] {
-    auto view = web_views.make();
-    views.push_back(view.get());
-    return view;
-  };
+  copy_comment_pages();
+  parts.make_web_view = [this] { return web_views.make(); };
   auto desktop_owned = std::make_unique<platform::desktop::desktop_double>();
   platform::desktop::desktop_double& desktop = *desktop_owned;
   platform::desktop::install(std::move(desktop_owned));
@@ -527,42 +540,16 @@ TEST_F(WindowStatesGui, TheCommentsAreDrawnAgainAfterTheSettingsDialogCloses) {
   ASSERT_TRUE(qel_test::sign_in(frame, api));
   wxWindow* native = wx_backend::native(frame.handle());
   const auto shown = [&](const wchar_t* name) { return presenter->native(named(frame, name)); };
-  // The comment page's view, once made.
-  const auto comment_page = [&]() -> platform::web::web_view* {
-    for (platform::web::web_view* v : views) {
-      if (v->run_script("String(!!document.getElementById('comments'))").value_or("") == "true") return v;
-    }
-    return nullptr;
-  };
-  // The first comment's rectangle on the screen.
-  const auto first_comment = [&]() -> wxRect {
-    platform::web::web_view* v = comment_page();
-    if (!v) return wxRect();
-    const std::string at = v->run_script(
-        "(function(){var c=document.querySelector('.comment');if(!c)return '';var r=c.getBoundingClientRect();"
-        "return [Math.round(r.left),Math.round(r.top),Math.round(r.width),Math.round(r.height)].join(' ');})()")
-                               .value_or("");
-    int x = 0, y = 0, w = 0, h = 0;
-    if (std::sscanf(at.c_str(), "%d %d %d %d", &x, &y, &w, &h) != 4 || w <= 0 || h <= 0) return wxRect();
-    const wxRect view = wx_backend::native(v->handle())->GetScreenRect();
-    return wxRect(view.GetLeft() + x, view.GetTop() + y, w, std::min(h, view.GetHeight() - y));
-  };
-  // Some of the first comment's text is on the screen: dark pixels in its rectangle.
-  const auto first_comment_drawn = [&] {
-    const wxRect r = first_comment();
-    if (r.IsEmpty()) return false;
-    const wxImage seen = platform::ui::grab_screen(r);
-    int dark = 0;
-    for (int y = 0; seen.IsOk() && y < seen.GetHeight(); ++y) {
-      for (int x = 0; x < seen.GetWidth(); ++x) dark += seen.GetRed(x, y) + seen.GetGreen(x, y) + seen.GetBlue(x, y) < 384;
-    }
-    return dark > 20;
-  };
   const auto settings_dialog = [&]() -> wxWindow* {
     for (wxWindow* top : wxTopLevelWindows) {
       if (dynamic_cast<wxDialog*>(top) && qel_test::on_screen(top)) return top;
     }
     return nullptr;
+  };
+  const auto close_button = [&]() -> wxWindow* {
+    wxWindow* d = settings_dialog();
+    return d ? presenter->native(platform::skin::GetPluginByName(wx_backend::top_handle(d), L"xitongshezhi_close"))
+             : nullptr;
   };
   qel_test::gui_script script;
   script
@@ -570,19 +557,13 @@ TEST_F(WindowStatesGui, TheCommentsAreDrawnAgainAfterTheSettingsDialogCloses) {
             [&] { qel_test::click_on(shown(L"checkbox_shipingguanli")); })
       .when([&] { return qel_test::on_screen(shown(L"tab_wodexiaoxi")); },
             [&] { qel_test::click_on(shown(L"tab_wodexiaoxi")); })
-      .when(first_comment_drawn, [&] { qel_test::click_on(shown(L"btn_shezhi")); })
-      .when([&] {
-              wxWindow* d = settings_dialog();
-              return d && qel_test::at_its_place(d) &&
-                     qel_test::on_screen(presenter->native(platform::skin::GetPluginByName(
-                         wx_backend::top_handle(d), L"xitongshezhi_close")));
-            },
+      .when([&] { return comments_drawn(frame); }, [&] { qel_test::click_on(shown(L"btn_shezhi")); })
+      .when([&] { return settings_dialog() && qel_test::at_its_place(settings_dialog()) && qel_test::on_screen(close_button()); },
             [&] {
               EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "window_states_settings_over_comments"));
-              qel_test::click_on(presenter->native(
-                  platform::skin::GetPluginByName(wx_backend::top_handle(settings_dialog()), L"xitongshezhi_close")));
+              qel_test::click_on(close_button());
             })
-      .when([&] { return !settings_dialog() && first_comment_drawn(); },
+      .when([&] { return !settings_dialog() && comments_drawn(frame); },
             [&] {
               EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "window_states_comments_after_settings"));
               app().quit(0);
@@ -637,9 +618,7 @@ TEST_F(WindowStatesGui, TheCommentsKeepTheirPlaceThroughMaximiseAndRestore) {
     comments.push_back({"t1", "Comment number " + std::to_string(i), "2014-01-01 10:00", "alice", "7"});
   }
   api.set_comments(comments, {{"t1", "The clip", "v1", "http://example.com/v1"}});
-  for (const char* name : {"message_pc_cn.html", "message_pc_en.html", "message_pc.js"}) {
-    fs::copy_file(fs::path(QEL_COMMENT_PAGES) / name, fs::current_path() / name, fs::copy_options::overwrite_existing);
-  }
+  copy_comment_pages();
   std::vector<platform::web::web_view*> views;
   parts.make_web_view = [this, &views] {
     auto view = web_views.make();
@@ -652,13 +631,8 @@ TEST_F(WindowStatesGui, TheCommentsKeepTheirPlaceThroughMaximiseAndRestore) {
   wxWindow* native = wx_backend::native(frame.handle());
   const rect screen = platform::ui::work_area();
   const auto shown = [&](const wchar_t* name) { return presenter->native(named(frame, name)); };
+  // Made when the messages page is first shown: the frame's only page here.
   platform::web::web_view* comment_page = nullptr;
-  const auto find_comment_page = [&] {
-    for (platform::web::web_view* v : views) {
-      if (v->run_script("String(document.querySelectorAll('.comment').length)").value_or("") == "10") comment_page = v;
-    }
-    return comment_page != nullptr;
-  };
   const auto script_text = [&](const std::string& text) { return comment_page->run_script(text).value_or(""); };
   // The index of the first comment in sight, and whether the region is at its end.
   const auto first_in_sight = [&] {
@@ -678,8 +652,12 @@ TEST_F(WindowStatesGui, TheCommentsKeepTheirPlaceThroughMaximiseAndRestore) {
             [&] { qel_test::click_on(shown(L"checkbox_shipingguanli")); })
       .when([&] { return qel_test::on_screen(shown(L"tab_wodexiaoxi")); },
             [&] { qel_test::click_on(shown(L"tab_wodexiaoxi")); })
-      .when([&] { return find_comment_page() && qel_test::on_screen(wx_backend::native(comment_page->handle())); },
-            [&] { qel_test::point_at(wx_backend::native(comment_page->handle())); })
+      .when([&] { return views.size() == 1 && comments_drawn(frame); },
+            [&] {
+              comment_page = views.front();
+              ASSERT_EQ("10", script_text("String(document.querySelectorAll('.comment').length)"));
+              qel_test::point_at(wx_backend::native(comment_page->handle()));
+            })
       .when(qel_test::wheeled_until(at_end, 5),
             [&] {
               first = first_in_sight();
