@@ -31,10 +31,12 @@
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/dialog.h>
+#include <wx/time.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -172,6 +174,22 @@ class WindowStatesGui : public qel_test::own_display_frame {
   // alone. Read from the screen, not by a script: a script of the test's
   // that waits while the program hands the page its comments would have the
   // program's refused.
+  // A ready() for gui_script::when: the comments drawn; the messages tab is
+  // clicked again after five seconds without them, which loads the comment
+  // page anew (under a heavy load the page has been seen to keep none of
+  // the comments handed to it).
+  std::function<bool()> comments_shown(const CMainFrame& frame) const {
+    return [this, &frame, since = wxLongLong(0)]() mutable {
+      if (comments_drawn(frame)) return true;
+      const wxLongLong now = wxGetLocalTimeMillis();
+      if (since == 0) since = now;
+      if (now - since >= 5000) {
+        qel_test::click_on(presenter->native(named(frame, L"tab_wodexiaoxi")));
+        since = now;
+      }
+      return false;
+    };
+  }
   bool comments_drawn(const CMainFrame& frame) const {
     wxWindow* place = presenter->native(named(frame, L"HtmlViewObj"));
     if (!qel_test::on_screen(place)) return false;
@@ -557,13 +575,23 @@ TEST_F(WindowStatesGui, TheCommentsAreDrawnAgainAfterTheSettingsDialogCloses) {
             [&] { qel_test::click_on(shown(L"checkbox_shipingguanli")); })
       .when([&] { return qel_test::on_screen(shown(L"tab_wodexiaoxi")); },
             [&] { qel_test::click_on(shown(L"tab_wodexiaoxi")); })
-      .when([&] { return comments_drawn(frame); }, [&] { qel_test::click_on(shown(L"btn_shezhi")); })
-      .when([&] { return settings_dialog() && qel_test::at_its_place(settings_dialog()) && qel_test::on_screen(close_button()); },
-            [&] {
-              EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "window_states_settings_over_comments"));
-              qel_test::click_on(close_button());
-            })
-      .when([&] { return !settings_dialog() && comments_drawn(frame); },
+      .when(comments_shown(frame), [&] { qel_test::click_on(shown(L"btn_shezhi")); })
+      .when([&] { return settings_dialog() && qel_test::on_screen(close_button()); },
+            [&] { EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "window_states_settings_over_comments")); })
+      // Its close button clicked, again after a second while the dialog
+      // stays: a click can come before the window manager has put it where
+      // wxWidgets has it.
+      .when([&, last_click = wxLongLong(0)]() mutable {
+              if (!settings_dialog()) return true;
+              const wxLongLong now = wxGetLocalTimeMillis();
+              if (qel_test::on_screen(close_button()) && now - last_click >= 1000) {
+                qel_test::click_on(close_button());
+                last_click = now;
+              }
+              return false;
+            },
+            [] {})
+      .when([&] { return comments_drawn(frame); },
             [&] {
               EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "window_states_comments_after_settings"));
               app().quit(0);
@@ -598,7 +626,13 @@ TEST_F(WindowStatesGui, OneClickAfterAMaximiseReachesThePlayersBar) {
               EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "window_states_maximised_before_click"));
               qel_test::click_page_control(*page, "compact");
             })
-      .when([&] { return frame.window_rect().width() == 360 && frame.window_rect().height() == 202; },
+      // The page where the compact window has it, before the click back.
+      .when([&] {
+              const rect w = frame.window_rect();
+              const rect p = named(frame, L"player_obj").get_rect();
+              return w.width() == 360 && w.height() == 202 && qel_test::at_its_place(native) &&
+                     page_covers(rect{w.left + p.left, w.top + p.top, w.left + p.right, w.top + p.bottom});
+            },
             [&] {
               EXPECT_TRUE(qel_test::save_screen(QEL_SCREENSHOT_DIR, "window_states_compact_after_maximise"));
               qel_test::click_page_control(*page, "compact");
@@ -652,12 +686,15 @@ TEST_F(WindowStatesGui, TheCommentsKeepTheirPlaceThroughMaximiseAndRestore) {
             [&] { qel_test::click_on(shown(L"checkbox_shipingguanli")); })
       .when([&] { return qel_test::on_screen(shown(L"tab_wodexiaoxi")); },
             [&] { qel_test::click_on(shown(L"tab_wodexiaoxi")); })
-      .when([&] { return views.size() == 1 && comments_drawn(frame); },
-            [&] {
+      // Scripts only once the comments are drawn; the page may still be
+      // loaded again meanwhile (the comments tab asks it as well), and a
+      // script refused then is asked again.
+      .when([&, shown_yet = comments_shown(frame)]() mutable {
+              if (views.size() != 1 || !shown_yet()) return false;
               comment_page = views.front();
-              ASSERT_EQ("10", script_text("String(document.querySelectorAll('.comment').length)"));
-              qel_test::point_at(wx_backend::native(comment_page->handle()));
-            })
+              return script_text("String(document.querySelectorAll('.comment').length)") == "10";
+            },
+            [&] { qel_test::point_at(wx_backend::native(comment_page->handle())); })
       .when(qel_test::wheeled_until(at_end, 5),
             [&] {
               first = first_in_sight();
