@@ -265,12 +265,8 @@ bool escape_file_chooser(const std::function<void(wxFileDialog&)>& look, const s
   wxEvtHandler::AddFilter(&find);
   bool escaped = false;
   gui_script script;
-  script.when([&] { return find.chooser != nullptr; }, [] {})
-      .then(600, [&] {
-        if (!find.chooser) {
-          ADD_FAILURE() << "no file chooser was shown";
-          return;
-        }
+  script.when([&] { return find.chooser && on_screen(find.chooser); }, [] {})
+      .then(600, [&] {  // its folder's entries drawn, for look's picture
         look(*find.chooser);
         const wxRect r = find.chooser->GetScreenRect();
         wxUIActionSimulator user;
@@ -278,12 +274,9 @@ bool escape_file_chooser(const std::function<void(wxFileDialog&)>& look, const s
         user.Char(WXK_ESCAPE);
         escaped = true;
       })
-      .then(3000, [&] {  // only when Escape did not close it
-        if (find.chooser && find.chooser->IsModal()) {
-          ADD_FAILURE() << "Escape left the chooser open";
-          find.chooser->EndModal(wxID_CANCEL);
-        }
-      });
+      // Escape closes the chooser, which ends its loop and this script. A
+      // chooser left open fails the test here, and is closed.
+      .when([&] { return !find.chooser->IsModal(); }, [] {});
   script.start();
   open();
   wxEvtHandler::RemoveFilter(&find);

@@ -142,10 +142,11 @@ wxColour screen_colour(wxWindow* w, const wxPoint& at);
 // choosers) or that place themselves (notifications).
 bool save_screen(const boost::filesystem::path& folder, const std::string& name);
 
-// Runs `open`, which shows a wxFileDialog modally; once the chooser has been
-// on screen a while, `look` sees it, then the user presses Escape over it.
-// A chooser that Escape leaves open fails the test and is closed. Whether
-// Escape was pressed.
+// Runs `open`, which shows a wxFileDialog modally; once the X server has
+// mapped the chooser and it has drawn its folder, `look` sees it, then the
+// user presses Escape over it. A chooser that is never shown, or that Escape
+// leaves open, fails the test by its step and is closed. Whether Escape was
+// pressed.
 bool escape_file_chooser(const std::function<void(wxFileDialog&)>& look, const std::function<void()>& open);
 
 }  // namespace qel_test
