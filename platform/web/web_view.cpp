@@ -45,6 +45,14 @@ bool web_view::has_function(const std::string& function) {
   return result && *result == "true";
 }
 
+void web_view::when_free(std::function<void()> work) {
+  if (!in_script_) {
+    work();
+    return;
+  }
+  pending_.push_back({false, {}, std::move(work)});
+}
+
 void web_view::set_user_style_sheet(const std::string& css) {
   style_sheet_ = css;
   style_sheet_changed();
@@ -91,7 +99,9 @@ void web_view::drain() {
     pending_.pop_front();
     ++busy_;
     // A copy: the handler may replace itself.
-    if (event.loaded) {
+    if (event.work) {
+      event.work();
+    } else if (event.loaded) {
       if (auto handler = on_loaded) handler(event.text);
     } else {
       if (auto handler = on_message) handler(event.text);

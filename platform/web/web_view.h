@@ -59,6 +59,10 @@ class web_view : public ui::window {
   // arguments as string literals; its result as run_script gives it.
   std::optional<std::string> call(const std::string& function, const std::vector<std::wstring>& args);
   bool has_function(const std::string& function);
+  // Runs `work` now, or, while a script of this view runs (its result is
+  // awaited in a nested loop, where posted messages run too), once that
+  // script has ended: a script `work` ran meanwhile would be refused.
+  void when_free(std::function<void()> work);
 
   // CSS added to every page loaded from now on.
   void set_user_style_sheet(const std::string& css);
@@ -96,6 +100,7 @@ class web_view : public ui::window {
   struct pending {
     bool loaded;  // else a message
     std::string text;
+    std::function<void()> work;  // when set, neither: when_free's work
   };
   void hand_over(pending event);
   void drain();

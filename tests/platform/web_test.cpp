@@ -159,6 +159,22 @@ TEST_F(WebViewDouble, AScriptInsideAScriptIsRefused) {
   EXPECT_EQ("later", view.run_script("later"));
 }
 
+TEST_F(WebViewDouble, WorkWhenFreeWaitsForTheScriptRunningThenComesInOrder) {
+  std::vector<std::string> seen;
+  view.answer = [&](const std::string& script, std::string&) -> std::optional<std::string> {
+    seen.push_back(script);
+    if (script == "outer") {
+      view.when_free([&] { seen.push_back(view.run_script("inner").value_or("refused")); });
+      view.post_message("posted");
+    }
+    return script;
+  };
+  view.on_message = [&](const std::string& text) { seen.push_back(text); };
+  view.when_free([&] { seen.push_back("free at once"); });
+  EXPECT_EQ("outer", view.run_script("outer"));
+  EXPECT_EQ((std::vector<std::string>{"free at once", "outer", "inner", "inner", "posted"}), seen);
+}
+
 TEST_F(WebViewDouble, MessagesArriveInOrder) {
   std::vector<std::string> seen;
   view.on_message = [&](const std::string& text) {

@@ -8,6 +8,7 @@
 #include "client/core/ui_text.h"
 #include "client/webapi/message_list.h"
 #include "platform/folders/folders.h"
+#include "platform/web/web_view.h"
 
 #include <mutex>
 
@@ -143,8 +144,17 @@ void my_message_view::show_list(const std::vector<record>& records, int kind) {
 
 void my_message_view::load_data(const std::wstring& text, platform::web::web_view* page) {
   BOOST_LOG_SEV(log::instance(), log::debug) << "my_message_view::load_data--->" << text.size() << " characters";
-  web_page_.AttachDocument(page);
-  web_page_.CallScript("loadData", text);
+  const auto hand_over = [this, text, page] {
+    web_page_.AttachDocument(page);
+    web_page_.CallScript("loadData", text);
+  };
+  // A script of the page's may be running, its result awaited in a nested
+  // loop where this posted call runs: the page would refuse loadData and
+  // the comments be lost, so they go once it has ended.
+  if (page)
+    page->when_free(hand_over);
+  else
+    hand_over();
 }
 
 void my_message_view::show_item(const record& item, int) {

@@ -53,8 +53,8 @@ class my_message_view : public frame_view {
   void error(const exception_base& e) override;
 
   // Hands the comment page the text through its script function "loadData"
-  // (the frame's LoadComments); a page without it shows nothing new. UI
-  // thread.
+  // (the frame's LoadComments), once no other script of the page runs; a
+  // page without it shows nothing new. UI thread.
   void load_data(const std::wstring& text, platform::web::web_view* page);
   const CWebPage& web_page() const { return web_page_; }
 

@@ -80,4 +80,18 @@ TEST_F(WebPage, TheCommentViewLoadsItsTextThroughLoadData) {
   EXPECT_EQ(L"JSCall Error:\nCannot GetScript", pageless.web_page().last_error());
 }
 
+// The comments handed over while a script of the page is still running (a
+// posted call run in the nested loop that awaits its result) reach the page
+// once that script has ended, not refused and lost.
+TEST_F(WebPage, TheCommentsHandedOverDuringAScriptOfThePageComeAfterIt) {
+  qel::my_message_view view;
+  const auto answer = page.answer;
+  page.answer = [&](const std::string& script, std::string& error) -> std::optional<std::string> {
+    if (script == "document.title") view.load_data(L"<iContents/>", &page);
+    return answer(script, error);
+  };
+  page.run_script("document.title");
+  EXPECT_EQ("loadData(\"<iContents/>\")", page.scripts().back());
+}
+
 }  // namespace
