@@ -230,6 +230,9 @@ platform::skin::control CMainFrame::container(list which) const {
     case list::video_results: return ctl.shiping_layout;
     case list::album_results: return ctl.zhuanji_layout;
     case list::search_album_videos: return ctl.SearchZhuanji_child_layout;
+    case list::published: return ctl.yifabu_listboxex;
+    case list::pending: return ctl.chulizhong_listboxex;
+    case list::rejected: return ctl.fabushibei_listboxex;
   }
   return control();
 }
@@ -267,5 +270,5 @@ void CMainFrame::PromptText(const std::wstring& text) {
 }
 
 void CMainFrame::RequestNewestAtStart() {
-  AskNextPage(list::newest);
+  ask_next_page(list::newest);
 }

@@ -149,12 +149,9 @@ class CMainFrame : public qel::view_frame,
   // Sets the label's text and redraws it; nothing when the skin has no such
   // label. Any thread.
   void SetLabelText(const std::wstring& label, const std::wstring& text) override;
-  // The failure of the album list shown: an album's videos or the hot albums.
-  void ShowAlbumFailure(int flag) override;
-  void ShowNewestFailure(int flag) override;
-  void ShowMyVideosLoading(bool loading) override;
-  void ShowListLoading(list which, bool loading) override;
-  void ShowListFailure(list which, int flag) override;
+  // Every list's hint, reload panel and the search's failure text as the
+  // lists' states are, where each list is shown.
+  void ShowListState(list which) override;
   // A progress row (state 2 with a speed) starts the row's quiet clock, any
   // other state but 0 stops it (quiet_transfers).
   void RenderDownloadRow(const qel::task_row& row) override;
@@ -479,11 +476,14 @@ class CMainFrame : public qel::view_frame,
   // Each shared loading hint as the list shown beside it waits or not; the
   // search's failure text as its list shown failed.
   void ShowListHints();
-  // Asks a list with a reload panel for its page 1 again (its panel's
-  // 重新加载), unless a request of the list is under way.
+  // Starts a list with a reload panel over at its page 1 (its panel's
+  // 重新加载), also while a request of it is under way.
   void ReloadList(list which);
   // Whether the list is the one shown in its place (its page may be hidden).
   bool ListShown(list which) const;
+  // Whether the list's place is on screen: it is shown in its place, on the
+  // page shown.
+  bool ListOnScreen(list which) const;
   // The same for the list of that container (false for another control).
   bool ListShown(control layout) const;
   // Video management (false) or the upload centre (true).
@@ -491,9 +491,6 @@ class CMainFrame : public qel::view_frame,
   // Rows 44 to 49: the list shows what its bar points at, and asks for its
   // next page when scrolled to its end.
   int PageList(view_frame::list which, control bar, std::intptr_t action);
-  // Asks for the list's next page by its page flag's rule, with its loading
-  // hint; whether a request went.
-  bool AskNextPage(view_frame::list which);
   // The item text of the main-tab check boxes and the start page's switch.
   void SetMainTabStates(control open);
 
@@ -799,8 +796,6 @@ class CMainFrame : public qel::view_frame,
   // Empties the my-videos list of that kind (8 published, 9 processing, 10
   // rejected) and asks for its first page again.
   void QueryMyVideos(int kind);
-  // The page flag of the my-videos list of that kind (8, 9, 10).
-  std::atomic<int>& my_videos_flag(int kind);
   // Deletes the checked published videos once the user confirmed.
   void DeleteMyVideos();
   // Opens the comment page over "HtmlViewObj" (made on first use) and
@@ -813,9 +808,8 @@ class CMainFrame : public qel::view_frame,
   // "albumvideo_reload_lay"'s state, written and redrawn only on a change.
   void set_reload_state(int value);
   CMyVideoEditDlg& my_video_editor() { return my_video_edit_; }
-  // Whether each my-videos list (published, processing, rejected) may ask
-  // for a further page from its scroll bar.
-  bool my_videos_paging(int kind) const;
+  // Each my-videos list's loading hint while its page is under way.
+  void ShowMyVideosHints();
   // Rows 90 to 92: the list of that kind (8, 9, 10) scrolled by action.
   int PageMyVideos(int kind, std::intptr_t action);
 
@@ -947,11 +941,8 @@ class CMainFrame : public qel::view_frame,
   std::atomic<int> channel_results_{0};
   bool player_page_ = false;
   // The start page shows today's picks (else the hot albums; set on the UI
-  // thread, read by the request thread's items too). Which lists wait for a
-  // page and which failed last (by view_frame::list; UI thread).
+  // thread, read by the request thread's items too).
   std::atomic<bool> picks_shown_{true};
-  bool list_loading_[6] = {};
-  bool list_failed_[6] = {};
   // The frame before full screen, for the way back.
   platform::ui::rect full_screen_from_;
   // The skin window follows the frame's size once the start page sized the

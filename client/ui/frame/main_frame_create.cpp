@@ -201,6 +201,7 @@ bool CMainFrame::__Create() {
     uploads_ = std::make_shared<qel::upload_controler>(upload_view_.get());
     log_default("CMainFrame::__Create()--->upload_controler创建成功");
     my_videos_ = std::make_shared<qel::my_videos_controler>(server_.get(), my_videos_view_.get(), user_.get());
+    my_videos = my_videos_.get();
     log_default("CMainFrame::__Create()--->my_videos_controler创建成功");
     downloads_ = std::make_shared<qel::download_controler>(server_.get(), download_view_.get(), nullptr);
     log_default("CMainFrame::__Create()--->download_controler创建成功");

@@ -149,14 +149,16 @@ int CMainFrame::Onremenzhuanji_buton_file_BtnClick(control source, std::intptr_t
   qel::hot_album_controler* albums = hot ? hot_album_ctrl_.get() : found_album_ctrl_.get();
   if (!albums) return 0;
   item.set_selected(true);
+  // The last album's requests still out are dropped with its pages, and its
+  // list starts over (its failure and its hint are gone).
   albums->reset_album_videos();
+  const list which = hot ? list::album_videos : list::search_album_videos;
+  started_over(which);
   const control videos = hot ? ctl.remenzhuanji_child_layout : ctl.SearchZhuanji_child_layout;
   {
     std::lock_guard<std::recursive_mutex> hold(hot ? album_video_lock : search_album_lock);
     (hot ? album_id : found_album_id) = album.id;
   }
-  // The last album's request under way was dropped with its pages.
-  list_started_over(hot ? album_video_page : found_album_page);
   // The album's videos, with their way back, take the album list's place
   // (a found album's panel holds its list and the back button).
   set_shown(hot ? ctl.remenzhuanji_layout : ctl.zhuanji_layout, false);
@@ -164,13 +166,8 @@ int CMainFrame::Onremenzhuanji_buton_file_BtnClick(control source, std::intptr_t
   set_shown(hot ? ctl.remenzhuanji_child_layout_back : ctl.SearchZhuanjiChildLayoutBack, true);
   set_shown(videos, true);
   EmptyList(videos);
-  // The album's own loading and failure from now on (the hints of the
-  // album list go as it is no longer shown).
-  const list which = hot ? list::album_videos : list::search_album_videos;
   if (hot) picks_shown_ = false;  // the album's videos stand where the hot albums stood
-  list_failed_[static_cast<std::size_t>(which)] = false;
-  ShowListLoading(which, false);
-  AskNextPage(which);
+  ask_next_page(which);
   ShowStartPanels();
   return 0;
 }

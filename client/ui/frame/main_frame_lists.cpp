@@ -335,79 +335,32 @@ void CMainFrame::RelayoutContentLists() {
   FillEmptyLists();
 }
 
-// A list asks here only by its page flag's rule (view_frame::ask_page), so a
-// resize or a tab never asks for a page under way again.
+// A list asks here only through view_frame::ask_next_page, so a resize or a
+// tab never asks for a page under way again.
 void CMainFrame::FillEmptyLists() {
   auto empty = [](control layout) {
     return layout && layout.first_child() && !layout.first_child().next_sibling();
   };
-  // Only the list shown in its place asks: a hidden one (the hot albums
-  // behind the picks, the other result tab) asks once it is shown. A list
-  // whose panel shows (its page failed) is itself hidden, so it asks here
-  // when its place is shown again; its panel stays until its page comes.
+  // Only the list on screen asks: a hidden one (the hot albums behind the
+  // picks, the other result tab, any list behind another page) asks once it
+  // is shown. A list whose panel shows (its page failed) is itself hidden,
+  // so it asks here when its place is on screen again; its panel stays
+  // until its page comes.
   auto wants = [&](list which) {
-    if (!ListShown(which)) return false;
+    if (!ListOnScreen(which)) return false;
     const control layout = container(which);
-    if (list_failed_[static_cast<std::size_t>(which)]) return empty(layout);
+    if (failed(which)) return empty(layout);
     return empty(layout) && NeedsMoreItems(layout);
   };
-  if (wants(list::album_results) && AskNextPage(list::album_results)) log_debug("亲，专辑---需要您取数据了又！！！\n");
-  if (wants(list::video_results) && AskNextPage(list::video_results)) log_debug("亲，视频---需要您取数据了又！！！\n");
+  if (wants(list::album_results) && ask_next_page(list::album_results)) log_debug("亲，专辑---需要您取数据了又！！！\n");
+  if (wants(list::video_results) && ask_next_page(list::video_results)) log_debug("亲，视频---需要您取数据了又！！！\n");
   for (const list which : {list::hot_albums, list::album_videos, list::search_album_videos, list::newest})
-    if (wants(which)) AskNextPage(which);
-}
-
-// The keyword under the search lock, the request after it (no controller is
-// called under a frame list lock), the page counter after that.
-bool CMainFrame::AskNextPage(list which) {
-  auto album_page = [](std::recursive_mutex& lock, const std::wstring& id, qel::hot_album_controler* albums) {
-    qel::view::album open;
-    {
-      std::lock_guard<std::recursive_mutex> hold(lock);
-      open.id = id;
-    }
-    return albums && !open.id.empty() && albums->query_album_videos(open);
-  };
-  auto search_page = [this](bool videos) {
-    std::wstring keyword;
-    {
-      std::lock_guard<std::recursive_mutex> hold(search_lock);
-      keyword = search_keyword;
-    }
-    if (!search || keyword.empty()) return false;
-    if (!(videos ? search->search_videos(keyword) : search->search_albums(keyword))) return false;
-    std::lock_guard<std::recursive_mutex> hold(search_lock);
-    ++(videos ? video_search_page : album_search_page);
-    return true;
-  };
-  bool asked = false;
-  switch (which) {
-    case list::newest:
-      asked = ask_page(newest_page, [&] { return newest && newest->query_newest(); });
-      break;
-    case list::hot_albums:
-      asked = ask_page(hot_album_page, [&] { return hot_albums && hot_albums->query_hot_albums(); });
-      break;
-    case list::album_videos:
-      asked = ask_page(album_video_page, [&] { return album_page(album_video_lock, album_id, hot_albums); });
-      break;
-    case list::video_results:
-      asked = ask_page(video_result_page, [&] { return search_page(true); });
-      break;
-    case list::album_results:
-      asked = ask_page(album_result_page, [&] { return search_page(false); });
-      break;
-    case list::search_album_videos:
-      asked = ask_page(found_album_page, [&] { return album_page(search_album_lock, found_album_id, found_albums); });
-      break;
-  }
-  if (asked) ShowListLoading(which, true);
-  return asked;
+    if (wants(which)) ask_next_page(which);
 }
 
 int CMainFrame::PageList(list which, control, std::intptr_t action) {
   if (action != platform::skin::page_down && action != platform::skin::to_end) return 0;
-  if (NeedsMoreItems(container(which))) AskNextPage(which);
+  if (NeedsMoreItems(container(which))) ask_next_page(which);
   return 0;
 }
 
@@ -492,7 +445,7 @@ int CMainFrame::Onremenzhuanji_Check(control, std::intptr_t, std::intptr_t) {
 int CMainFrame::Onbutton_fanhui_BtnClick(control, std::intptr_t, std::intptr_t) {
   // The album's request under way is dropped with its pages.
   if (hot_albums) hot_albums->reset_album_videos();
-  list_started_over(album_video_page);
+  started_over(list::album_videos);
   ShowStartList(false);
   return 0;
 }
@@ -596,33 +549,22 @@ int CMainFrame::Onno_net_album_video_btn_BtnClick(control, std::intptr_t, std::i
   return 0;
 }
 
-// The list starts again at page 1: its panel goes, its items and its pages
-// read are forgotten, and its first page is asked for with the loading hint.
-// A list whose request is under way (its flag taken) is left to it.
+// The list starts again at page 1, whatever it is doing: a request of the
+// list still under way is dropped (its reply or failure changes nothing), the
+// panel goes, the items and the pages read are forgotten, and page 1 is
+// asked with the loading hint. The request goes out as soon as the request
+// thread is free (after a request it is waiting for, however long the site
+// holds it).
 void CMainFrame::ReloadList(list which) {
-  const bool asked = ask_page(page_flag(which), [&] {
-    ShowListFailure(which, 0);
-    EmptyList(container(which));
-    if (which == list::newest && newest) {
-      newest->reset_newest();
-      return newest->query_newest();
-    }
-    if (which == list::hot_albums && hot_albums) {
-      hot_albums->reset_hot_albums();
-      return hot_albums->query_hot_albums();
-    }
-    if (which == list::album_videos && hot_albums) {
-      qel::view::album open;
-      {
-        std::lock_guard<std::recursive_mutex> hold(album_video_lock);
-        open.id = album_id;
-      }
-      hot_albums->reset_album_videos();
-      return !open.id.empty() && hot_albums->query_album_videos(open);
-    }
-    return false;
-  });
-  if (asked) ShowListLoading(which, true);
+  // The command first: a reply being handled ends, and none still out adds
+  // its rows after the list was emptied.
+  if (which == list::newest && newest) newest->reset_newest();
+  if (which == list::hot_albums && hot_albums) hot_albums->reset_hot_albums();
+  if (which == list::album_videos && hot_albums) hot_albums->reset_album_videos();
+  started_over(which);
+  EmptyList(container(which));
+  ask_next_page(which);
+  ShowListState(which);
 }
 
 // ---- loading and failures of a list ------------------------------------------------
@@ -638,6 +580,11 @@ void show_if(control c, bool shown) {
 }
 
 }  // namespace
+
+bool CMainFrame::ListOnScreen(list which) const {
+  const control layout = container(which);
+  return ListShown(which) && layout && platform::skin::Plugin_IsVisible(layout.parent());
+}
 
 bool CMainFrame::ListShown(control layout) const {
   for (const list which : {list::newest, list::hot_albums, list::album_videos, list::video_results,
@@ -657,6 +604,13 @@ bool CMainFrame::ListShown(list which) const {
     case list::video_results: return search_tab_ == 0 && !found_open;
     case list::album_results: return search_tab_ == 1 && !found_open;
     case list::search_album_videos: return found_open;
+    // A my-videos list is shown on its own tab's page.
+    case list::published:
+    case list::pending:
+    case list::rejected: {
+      const control layout = container(which);
+      return layout && layout.parent() && layout.parent().props().visible;
+    }
   }
   return false;
 }
@@ -671,7 +625,7 @@ void CMainFrame::ShowStartPanels() {
                {list::album_videos, ctl.albumvideo_reload_lay, ctl.remenzhuanji_child_layout}};
   for (const auto& l : lists) {
     const bool shown = ListShown(l.which);
-    const bool failed = list_failed_[static_cast<std::size_t>(l.which)];
+    const bool failed = this->failed(l.which);
     show_if(l.panel, shown && failed);
     if (shown && l.layout) show_if(l.layout, !failed);
   }
@@ -679,35 +633,19 @@ void CMainFrame::ShowStartPanels() {
 }
 
 void CMainFrame::ShowListHints() {
-  auto waits = [this](list which) {
-    const std::size_t i = static_cast<std::size_t>(which);
-    return ListShown(which) && list_loading_[i];
-  };
+  auto waits = [this](list which) { return ListShown(which) && under_way(which); };
   // A start list's hint gives way to its panel.
-  auto start_waits = [&](list which) { return waits(which) && !list_failed_[static_cast<std::size_t>(which)]; };
+  auto start_waits = [&](list which) { return waits(which) && !failed(which); };
   show_if(ctl.hot_album_tip, start_waits(list::newest) || start_waits(list::hot_albums));
   show_if(ctl.hot_album_tip2, start_waits(list::album_videos));
   show_if(ctl.search_tip, waits(list::video_results) || waits(list::album_results));
   show_if(ctl.search_tip2, waits(list::search_album_videos));
-  auto failed = [this](list which) { return ListShown(which) && list_failed_[static_cast<std::size_t>(which)]; };
+  auto failed_shown = [this](list which) { return ListShown(which) && failed(which); };
   show_if(platform::skin::GetPluginByName(handle(), L"search_fail_tip"),
-          failed(list::video_results) || failed(list::album_results));
+          failed_shown(list::video_results) || failed_shown(list::album_results));
 }
 
-void CMainFrame::ShowListLoading(list which, bool loading) {
-  list_loading_[static_cast<std::size_t>(which)] = loading;
-  ShowListHints();
-}
-
-void CMainFrame::ShowListFailure(list which, int flag) {
-  list_failed_[static_cast<std::size_t>(which)] = flag != 0;
+void CMainFrame::ShowListState(list) {
   ShowStartPanels();
+  ShowMyVideosHints();
 }
-
-void CMainFrame::ShowAlbumFailure(int flag) {
-  ShowListFailure(ListShown(list::album_videos) ? list::album_videos : list::hot_albums, flag);
-}
-
-void CMainFrame::ShowNewestFailure(int flag) { ShowListFailure(list::newest, flag); }
-
-void CMainFrame::ShowMyVideosLoading(bool loading) { set_visible(ctl.my_video_tip, loading); }

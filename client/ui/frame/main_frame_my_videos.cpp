@@ -80,38 +80,48 @@ bool CMainFrame::Confirm(const std::wstring& text) {
   return prompt.do_modal() == platform::ui::IDOK;
 }
 
-bool CMainFrame::my_videos_paging(int kind) const {
-  switch (kind) {
-    case published_kind: return published_page == 1;
-    case pending_kind: return pending_page == 1;
-    case rejected_kind: return rejected_page == 1;
-    default: return false;
-  }
+namespace {
+
+// The my-videos list of a kind (8, 9, 10; another kind: the published list).
+qel::view_frame::list list_of_kind(int kind) {
+  qel::view_frame::list which = qel::view_frame::list::published;
+  qel::view_frame::my_videos_list(kind, which);
+  return which;
 }
+
+}  // namespace
 
 void CMainFrame::QueryMyVideos(int kind) {
   if (!my_videos_ || !user_) return;
+  // The cache's reset drops every list's requests still out: each list
+  // starts over, and this one asks its page 1. Signed out, no list is asked
+  // for and none loads. Never with a frame list lock held: the request
+  // thread holds the list request's lock when it takes the frame's.
   my_videos_->clear_cache();
-  const control list = kind == published_kind ? ctl.yifabu_listboxex
-                       : kind == pending_kind ? ctl.chulizhong_listboxex
-                                              : ctl.fabushibei_listboxex;
+  for (const list which : {list::published, list::pending, list::rejected}) started_over(which);
+  const list which = list_of_kind(kind);
   {
     std::lock_guard<std::recursive_mutex> hold(my_videos_lock);
-    if (kind == published_kind) my_video_chosen_ = control();
-    qel::list_items::empty(list);
+    if (which == list::published) my_video_chosen_ = control();
+    qel::list_items::empty(container(which));
   }
-  // The cache's reset dropped every list's request under way: each list
-  // starts over, and this one asks its page 1 by its flag's rule. Signed
-  // out, no list is asked for and none loads. Never with a frame list lock
-  // held: the request thread holds the list request's lock when it takes
-  // the frame's.
-  for (std::atomic<int>* flag : {&published_page, &pending_page, &rejected_page}) list_started_over(*flag);
-  const bool signed_in = !user_->access_token.empty();
-  ShowMyVideosLoading(signed_in && ask_page(my_videos_flag(kind), [&] { return my_videos_->query_my_videos(*user_, kind); }));
+  ask_next_page(which);
+  ShowMyVideosHints();
 }
 
-std::atomic<int>& CMainFrame::my_videos_flag(int kind) {
-  return kind == published_kind ? published_page : kind == pending_kind ? pending_page : rejected_page;
+void CMainFrame::ShowMyVideosHints() {
+  const struct {
+    list which;
+    const wchar_t* hint;
+  } hints[] = {{list::published, L"my_video_tip"}, {list::pending, L"chulizhong_tip"}, {list::rejected, L"fabushibei_tip"}};
+  for (const auto& h : hints) {
+    const control hint = h.which == list::published ? ctl.my_video_tip : platform::skin::GetPluginByName(handle(), h.hint);
+    if (!hint) continue;
+    const bool shown = under_way(h.which);
+    if (hint.props().visible == shown) continue;
+    platform::skin::Plugin_SetVisible(hint, shown ? 1 : 0);
+    platform::skin::Plugin_Redraw(hint, 1);
+  }
 }
 
 void CMainFrame::DeleteMyVideos() {
@@ -154,19 +164,14 @@ int CMainFrame::Onwodeshiping_fabushibei_TabSelected(control, std::intptr_t, std
 }
 
 // Rows 90 to 92: a page down or a scroll to the end asks for the next page
-// by taking the list's flag (the result is 1 while a page is under way); the
-// flag comes back when that page's reply has been handled (my_videos_view),
-// so the list pages on to its end.
+// (the result is 1 while a page is under way); the list may ask again once
+// that page's reply has been handled (my_videos_view), so it pages on to its
+// end.
 int CMainFrame::PageMyVideos(int kind, std::intptr_t action) {
-  std::atomic<int>& flag = my_videos_flag(kind);
-  const control list = kind == published_kind ? ctl.yifabu_listboxex
-                       : kind == pending_kind ? ctl.chulizhong_listboxex
-                                              : ctl.fabushibei_listboxex;
+  const list which = list_of_kind(kind);
   if (action != platform::skin::page_down && action != platform::skin::to_end) return 0;
-  if (flag != 1) return 1;
-  if (!NeedsMoreItems(list)) return 0;
-  const bool asked = ask_page(flag, [&] { return my_videos_ && user_ && my_videos_->query_my_videos(*user_, kind); });
-  if (asked) ShowMyVideosLoading(true);
+  if (under_way(which)) return 1;
+  if (NeedsMoreItems(container(which))) ask_next_page(which);
   return 0;
 }
 

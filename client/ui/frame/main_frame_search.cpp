@@ -95,20 +95,15 @@ void CMainFrame::RunSearch() {
       fresh = true;
       search_failed = false;
       search_keyword = keyword;
-      video_search_page = 1;
-      album_search_page = 1;
     }
   }
   if (fresh) {
     // The controller first, so that no picture of the last keyword's
     // results is added after the lists below are emptied; it drops both
-    // searches' requests under way, so both lists start over.
+    // searches' requests still out, so both lists start over.
     if (search) search->start_keyword(keyword);
-    for (const list which : {list::video_results, list::album_results}) {
-      list_failed_[static_cast<std::size_t>(which)] = false;
-      list_loading_[static_cast<std::size_t>(which)] = false;
-      list_started_over(page_flag(which));
-    }
+    started_over(list::video_results);
+    started_over(list::album_results);
     SetSearchCounts(0, 0, 0);
     EmptyList(ctl.shiping_layout);
     EmptyList(ctl.zhuanji_layout);
@@ -116,7 +111,7 @@ void CMainFrame::RunSearch() {
     ShowResultTab(search_tab_);
     // Page 1 of the tab shown (the other tab's when it opens); the loading
     // hint shows until the reply has come.
-    if (search_tab_ == 0 || search_tab_ == 1) AskNextPage(search_tab_ == 0 ? list::video_results : list::album_results);
+    if (search_tab_ == 0 || search_tab_ == 1) ask_next_page(search_tab_ == 0 ? list::video_results : list::album_results);
     ShowListHints();
   }
   platform::skin::Plugin_Redraw(ctl.MainFrame_Window, 1);
@@ -168,7 +163,7 @@ int CMainFrame::Ondianshitai_BtnClick(control, std::intptr_t, std::intptr_t) {
 int CMainFrame::Onsearch_button_fanhui_BtnClick(control, std::intptr_t, std::intptr_t) {
   // The album's request under way is dropped with its pages.
   if (found_albums) found_albums->reset_album_videos();
-  list_started_over(found_album_page);
+  started_over(list::search_album_videos);
   ShowResultTab(1);
   return 0;
 }

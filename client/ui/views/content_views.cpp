@@ -1,14 +1,11 @@
 #include "client/ui/views/content_views.h"
 
-#include "client/controllers/hot_album_controler.h"
-#include "client/controllers/newest_recommand_controler.h"
 #include "client/controllers/search_controler.h"
 #include "client/core/errors.h"
 #include "client/core/log.h"
 
 #include <boost/exception/diagnostic_information.hpp>
 
-#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -36,12 +33,12 @@ void relayout(view_frame& frame, platform::skin::control container) {
   frame.RelayoutList(container, where.width(), where.height());
 }
 
-// The list's page was handled (its records added, or none came): its
-// failure is over, and it still loads when it asked for the next page.
-void page_handled(view_frame& frame, list which, bool asked_more) {
-  frame.post_call([which, asked_more](view_frame& f) {
-    f.ShowListFailure(which, 0);
-    f.ShowListLoading(which, asked_more);
+// The list's page was handled on this thread (its records added, or none
+// came): the list hears it on the UI thread, with the generation read while
+// the reply's command holds its lock.
+void page_handled(view_frame& frame, list which, bool records) {
+  frame.post_call([which, generation = frame.generation(which), records](view_frame& f) {
+    f.page_came(which, generation, records, true);
   });
 }
 
@@ -64,15 +61,22 @@ void report(const frame_view& v, view_frame* frame, const exception_base& e, con
   });
 }
 
-// A page of the list failed: its loading ends, its panel or failure text
-// shows, and then its flag (taken when the page was asked) comes back, so
-// the list may ask for the page again.
+// A page of the list failed: logged here; on the UI thread, unless the list
+// started over since, the balloon and the list's failure.
 void report_page_failed(const frame_view& v, view_frame* frame, const exception_base& e, const char* prefix,
-                        list which, std::atomic<int> view_frame::*flag) {
-  report(v, frame, e, prefix, [which, flag](view_frame& f) {
-    f.ShowListLoading(which, false);
-    f.ShowListFailure(which, 1);
-    if (flag) view_frame::page_answered(f.*flag);
+                        list which) {
+  const std::string diagnostic = boost::diagnostic_information(e);
+  if (!diagnostic.empty()) BOOST_LOG_SEV(log::instance(), log::error) << prefix << diagnostic;
+  if (!frame) return;
+  const unsigned generation = frame->generation(which);
+  const exception_param* param = error_param(e);
+  std::wstring text;
+  if (param) {
+    BOOST_LOG_SEV(log::instance(), log::error) << prefix << param->message << ", code " << param->code;
+    v.error_text(param->code, text);
+  }
+  frame->post_call([which, generation, has_text = param != nullptr, text](view_frame& f) {
+    f.page_failed(which, generation, has_text, text);
   });
 }
 
@@ -80,11 +84,8 @@ void report_page_failed(const frame_view& v, view_frame* frame, const exception_
 
 // ---- hot albums ----------------------------------------------------------
 
-// After a page, each list gives its flag back once (page_answered) and asks
-// its next page by taking it again (view_frame::ask_page), so a scroll on the
-// UI thread that takes it first asks instead, never both. A page without
-// records asks for no next one here (a scroll still may): an empty list would
-// otherwise be asked page after page.
+// After a page the list hears it on the UI thread, which asks the next page
+// while the list still wants more (view_frame::page_came).
 
 void hot_album_view::show_list(const std::vector<record>& records, int kind) {
   if (!frame_) return;
@@ -92,24 +93,13 @@ void hot_album_view::show_list(const std::vector<record>& records, int kind) {
     const auto container = frame_->container(list::hot_albums);
     add_items<album>(*frame_, records, container);
     frame_->LayoutHotAlbums();
-    view_frame::page_answered(frame_->hot_album_page);
-    bool asked = false;
-    if (!records.empty() && frame_->NeedsMoreItems(container) && frame_->hot_albums)
-      asked = view_frame::ask_page(frame_->hot_album_page, [&] { return frame_->hot_albums->query_hot_albums(); });
-    page_handled(*frame_, list::hot_albums, asked);
+    page_handled(*frame_, list::hot_albums, !records.empty());
   } else if (kind == kind_videos) {
     std::lock_guard<std::recursive_mutex> hold(frame_->album_video_lock);
     const auto container = frame_->container(list::album_videos);
     add_items<video>(*frame_, records, container);
     relayout(*frame_, container);
-    view_frame::page_answered(frame_->album_video_page);
-    bool asked = false;
-    if (!records.empty() && frame_->NeedsMoreItems(container) && frame_->hot_albums) {
-      album open;
-      open.id = frame_->album_id;
-      asked = view_frame::ask_page(frame_->album_video_page, [&] { return frame_->hot_albums->query_album_videos(open); });
-    }
-    page_handled(*frame_, list::album_videos, asked);
+    page_handled(*frame_, list::album_videos, !records.empty());
   }
 }
 
@@ -130,10 +120,9 @@ void hot_album_view::error(const exception_base& e) { report(*this, frame_, e, "
 
 void hot_album_view::page_failed(const exception_base& e, int kind) {
   if (kind == kind_hot_albums)
-    report_page_failed(*this, frame_, e, "hot_album_view::error--->", list::hot_albums, &view_frame::hot_album_page);
+    report_page_failed(*this, frame_, e, "hot_album_view::error--->", list::hot_albums);
   else if (kind == kind_videos)
-    report_page_failed(*this, frame_, e, "hot_album_view::error--->", list::album_videos,
-                       &view_frame::album_video_page);
+    report_page_failed(*this, frame_, e, "hot_album_view::error--->", list::album_videos);
 }
 
 // ---- newest recommendations ------------------------------------------------
@@ -143,12 +132,7 @@ void newest_recommand_view::show_list(const std::vector<record>& records, int) {
   const auto container = frame_->container(list::newest);
   add_items<video>(*frame_, records, container);
   relayout(*frame_, container);
-  view_frame::page_answered(frame_->newest_page);
-  bool asked = false;
-  if (!records.empty() && frame_->NeedsMoreItems(container) && frame_->newest)
-    asked = view_frame::ask_page(frame_->newest_page, [&] { return frame_->newest->query_newest(); });
-  if (!records.empty()) frame_->newest_page_shown = 1;
-  page_handled(*frame_, list::newest, asked);
+  page_handled(*frame_, list::newest, !records.empty());
 }
 
 void newest_recommand_view::show_item(const record& item, int) {
@@ -160,7 +144,7 @@ void newest_recommand_view::error(const exception_base& e) {
 }
 
 void newest_recommand_view::page_failed(const exception_base& e, int) {
-  report_page_failed(*this, frame_, e, "newest_recommand_view::error--->", list::newest, &view_frame::newest_page);
+  report_page_failed(*this, frame_, e, "newest_recommand_view::error--->", list::newest);
 }
 
 // ---- search ----------------------------------------------------------------
@@ -180,53 +164,26 @@ void show_search_counts(view_frame& frame) {
 void search_view::show_list(const std::vector<record>& records, int kind) {
   if (!frame_) return;
   std::lock_guard<std::recursive_mutex> hold(frame_->search_lock);
-  if ((kind == kind_video_search || kind == kind_album_search) && records.empty()) {
-    // Nothing found: the counts settle the search and the list stays as it
-    // is; the list has ended, so no further page is asked for the keyword.
+  if (kind == kind_video_search || kind == kind_album_search) {
+    // Every reply settles the counts; one without records (nothing found)
+    // leaves the list as it is and asks no further page for the keyword.
     show_search_counts(*frame_);
-    view_frame::page_answered(kind == kind_video_search ? frame_->video_result_page : frame_->album_result_page);
-    page_handled(*frame_, kind == kind_video_search ? list::video_results : list::album_results, false);
-    return;
-  }
-  if (kind == kind_video_search) {
-    show_search_counts(*frame_);
-    const auto container = frame_->container(list::video_results);
-    add_items<video>(*frame_, records, container);
-    relayout(*frame_, container);
-    view_frame::page_answered(frame_->video_result_page);
-    bool asked = false;
-    if (frame_->NeedsMoreItems(container) && frame_->search) {
-      asked = view_frame::ask_page(frame_->video_result_page,
-                       [&] { return frame_->search->search_videos(frame_->search_keyword); });
-      if (asked) ++frame_->video_search_page;
+    const list which = kind == kind_video_search ? list::video_results : list::album_results;
+    const auto container = frame_->container(which);
+    if (!records.empty()) {
+      if (kind == kind_video_search)
+        add_items<video>(*frame_, records, container);
+      else
+        add_items<album>(*frame_, records, container);
+      relayout(*frame_, container);
     }
-    page_handled(*frame_, list::video_results, asked);
-  } else if (kind == kind_album_search) {
-    show_search_counts(*frame_);
-    const auto container = frame_->container(list::album_results);
-    add_items<album>(*frame_, records, container);
-    relayout(*frame_, container);
-    view_frame::page_answered(frame_->album_result_page);
-    bool asked = false;
-    if (frame_->NeedsMoreItems(container) && frame_->search) {
-      asked = view_frame::ask_page(frame_->album_result_page,
-                       [&] { return frame_->search->search_albums(frame_->search_keyword); });
-      if (asked) ++frame_->album_search_page;
-    }
-    page_handled(*frame_, list::album_results, asked);
+    page_handled(*frame_, which, !records.empty());
   } else if (kind == kind_videos) {
     std::lock_guard<std::recursive_mutex> hold_album(frame_->search_album_lock);
     const auto container = frame_->container(list::search_album_videos);
     add_items<video>(*frame_, records, container);
     relayout(*frame_, container);
-    view_frame::page_answered(frame_->found_album_page);
-    bool asked = false;
-    if (!records.empty() && frame_->NeedsMoreItems(container) && frame_->found_albums) {
-      album open;
-      open.id = frame_->found_album_id;
-      asked = view_frame::ask_page(frame_->found_album_page, [&] { return frame_->found_albums->query_album_videos(open); });
-    }
-    page_handled(*frame_, list::search_album_videos, asked);
+    page_handled(*frame_, list::search_album_videos, !records.empty());
   }
 }
 
@@ -237,20 +194,12 @@ void search_view::error(const exception_base& e) { view::error(e); }
 // failed, so that searching its keyword again asks the site again. The
 // counts stay as the last reply gave them.
 void search_view::page_failed(const exception_base& e, int kind) {
-  if (!frame_) return;
-  if (kind == kind_videos) {
-    report_page_failed(*this, frame_, e, "search_view::error--->", list::search_album_videos,
-                       &view_frame::found_album_page);
-    return;
-  }
-  if (kind != kind_video_search && kind != kind_album_search) return;
-  {
-    std::lock_guard<std::recursive_mutex> hold(frame_->search_lock);
-    frame_->search_failed = true;
-  }
-  const bool videos = kind == kind_video_search;
-  report_page_failed(*this, frame_, e, "search_view::error--->", videos ? list::video_results : list::album_results,
-                     videos ? &view_frame::video_result_page : &view_frame::album_result_page);
+  if (kind == kind_videos)
+    report_page_failed(*this, frame_, e, "search_view::error--->", list::search_album_videos);
+  else if (kind == kind_video_search)
+    report_page_failed(*this, frame_, e, "search_view::error--->", list::video_results);
+  else if (kind == kind_album_search)
+    report_page_failed(*this, frame_, e, "search_view::error--->", list::album_results);
 }
 
 void search_view::show_item(const record& item, int kind) {

@@ -1,10 +1,11 @@
 // qel::hot_album_view, qel::newest_recommand_view and qel::search_view: the
 // views of the list controllers. Each page builds its items in the frame's
-// containers on the caller's thread (the request thread), marks the page as
-// shown, and, when the container still asks for more, asks its controller for
-// the next page at once; the list's loading hint and failure follow on the UI
-// thread. A page that failed ends the loading, shows the list's panel (or the
-// search's failure text) and gives the list's page flag back. A record whose
+// containers on the caller's thread (the request thread), then hands the page
+// to its list on the UI thread (view_frame::page_came), which asks the next
+// page while the list still wants more. A page that failed is handed there
+// too (view_frame::page_failed: the balloon, the list's panel or the
+// search's failure text). Both carry the list's generation, so a reply or
+// failure of a list that started over since changes nothing. A record whose
 // picture arrived updates its item.
 //
 // Locks: the album videos under the frame's album-video lock; the whole
@@ -26,8 +27,8 @@ class hot_album_view : public frame_view {
   void show_item(const record& item, int kind) override;
   // A picture's failure: logs and shows the balloon with the code's text.
   void error(const exception_base& e) override;
-  // A page's failure: the balloon too, the list's loading ends, its reload
-  // panel shows and its page flag comes back.
+  // A page's failure: the balloon too, the list's loading ends and its
+  // reload panel shows (on the UI thread, for the list's generation).
   void page_failed(const exception_base& e, int kind) override;
 };
 
@@ -42,8 +43,7 @@ class newest_recommand_view : public frame_view {
 class search_view : public frame_view {
  public:
   // Kind 1: found videos; kind 3: found albums; kind 0: videos of a found
-  // album. The video and album searches use the frame's keyword and page
-  // counters.
+  // album. Every search reply sets the result counts.
   void show_list(const std::vector<record>& records, int kind) override;
   void show_item(const record& item, int kind) override;
   void error(const exception_base& e) override;

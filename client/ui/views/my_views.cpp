@@ -28,16 +28,6 @@ const std::size_t message_word = 101;    // "条"
 const std::size_t including = 102;       // "包含"
 const std::size_t unread_words = 103;    // "条未读"
 
-// The page flag of a my-videos list, by its kind; null for another kind.
-std::atomic<int>* page_flag(view_frame& frame, int kind) {
-  switch (kind) {
-    case view::kind_my_videos: return &frame.published_page;
-    case view::kind_my_videos_pending: return &frame.pending_page;
-    case view::kind_my_videos_rejected: return &frame.rejected_page;
-    default: return nullptr;
-  }
-}
-
 // A picture of the skin folder, named by the table.
 std::wstring program_picture(std::size_t entry) { return platform::from_path(program_relative(ui_text[entry])); }
 
@@ -79,10 +69,14 @@ void my_videos_view::show_list(const std::vector<record>& records, int kind) {
         return;
     }
   }
-  // The page asked for has arrived (with rows or none): the loading ends and
-  // the list may ask for the next one.
-  frame_->ShowMyVideosLoading(false);
-  if (std::atomic<int>* flag = page_flag(*frame_, kind)) view_frame::page_answered(*flag);
+  // The page asked for has arrived (with rows or none): on the UI thread the
+  // list's loading ends and it may ask for the next one (from its scroll
+  // bar: a my-videos list asks no next page by itself).
+  view_frame::list which;
+  if (!view_frame::my_videos_list(kind, which)) return;
+  frame_->post_call([which, generation = frame_->generation(which), had = !records.empty()](view_frame& f) {
+    f.page_came(which, generation, had, false);
+  });
 }
 
 void my_videos_view::show_item(const record& item, int kind) {
@@ -97,13 +91,25 @@ void my_videos_view::show_item(const record& item, int kind) {
 void my_videos_view::error(const exception_base& e) { report_error(e, "my_videos_view::error--->"); }
 
 // A page that failed ends the loading with the balloon; the list may ask for
-// the page again (its tab, or a scroll).
+// the page again (its tab, or a scroll). Nothing shows when the list started
+// over since.
 void my_videos_view::page_failed(const exception_base& e, int kind) {
-  report_error(e, "my_videos_view::error--->");
-  if (!frame_) return;
-  std::lock_guard<std::recursive_mutex> hold(frame_->my_videos_lock);
-  frame_->ShowMyVideosLoading(false);
-  if (std::atomic<int>* flag = page_flag(*frame_, kind)) view_frame::page_answered(*flag);
+  view_frame::list which;
+  if (!frame_ || !view_frame::my_videos_list(kind, which)) {
+    report_error(e, "my_videos_view::error--->");
+    return;
+  }
+  const unsigned generation = frame_->generation(which);
+  const exception_param* param = error_param(e);
+  std::wstring text;
+  if (param) {
+    BOOST_LOG_SEV(log::instance(), log::error) << "my_videos_view::error--->" << param->message << ", code "
+                                               << param->code;
+    error_text(param->code, text);
+  }
+  frame_->post_call([which, generation, has_text = param != nullptr, text](view_frame& f) {
+    f.page_failed(which, generation, has_text, text);
+  });
 }
 
 void my_videos_view::remove_video(const std::wstring& id) {

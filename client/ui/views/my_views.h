@@ -22,12 +22,12 @@ class my_videos_view : public frame_view, public video_row_remover {
  public:
   // Kind 8, 9 or 10: one item per video in that list; 9 and 10 show the
   // skin's pictures for pending and rejected videos. The page (with rows or
-  // none) ends the loading hint and gives the list's page flag back.
+  // none) reaches the list on the UI thread (view_frame::page_came).
   void show_list(const std::vector<record>& records, int kind) override;
   // Kind 8: the item's picture has arrived.
   void show_item(const record& item, int kind) override;
   void error(const exception_base& e) override;
-  // The balloon, the loading hint ended, the list's page flag back.
+  // The balloon and the list's loading ended (view_frame::page_failed).
   void page_failed(const exception_base& e, int kind) override;
   // Removes the video's row from the published list (posted).
   void remove_video(const std::wstring& id) override;

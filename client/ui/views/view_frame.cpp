@@ -12,18 +12,6 @@ bool view_frame::post_call(std::function<void(view_frame&)> operation) const {
   return post(UM_VIEW_CALL, 0, std::move(call));
 }
 
-std::atomic<int>& view_frame::page_flag(list which) {
-  switch (which) {
-    case list::newest: return newest_page;
-    case list::hot_albums: return hot_album_page;
-    case list::album_videos: return album_video_page;
-    case list::video_results: return video_result_page;
-    case list::album_results: return album_result_page;
-    case list::search_album_videos: return found_album_page;
-  }
-  return newest_page;
-}
-
 platform::ui::LRESULT view_frame::on_message(platform::ui::message& m) {
   if (m.id != UM_VIEW_CALL) return 0;
   if (auto call = m.take<view_call>()) {

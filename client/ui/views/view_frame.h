@@ -1,24 +1,38 @@
 // qel::view_frame: the main frame as the views see it. CMainFrame implements
-// it; tests drive the views with a recording frame. It holds the page state
-// that the views and the frame's scroll and search handlers share, the
-// controllers the views ask for the next page, and the frame's list locks.
+// it; tests drive the views with a recording frame. It holds the paging of
+// the frame's paged lists (one state per list, below), the controllers those
+// lists ask for their pages, and the frame's list locks.
 //
 // Operations, by thread:
-// - List building (AddAlbumItem ... ShowNewestFailure below "caller's
+// - List building (AddAlbumItem ... ShowRejectedVideo below "caller's
 //   thread"): the content views call them on the request thread, holding the
 //   list lock the operation's list needs; they touch skin controls only
 //   (thread-safe) and post redraws.
-// - UI-thread operations (RenderDownloadRow ... PromptText): never called by
-//   a view directly. A view on a worker thread hands them to the UI thread
+// - UI-thread operations (ShowListState ... PromptText): never called by a
+//   view directly. A view on a worker thread hands them to the UI thread
 //   with post_call, in order with its row posts, with owned copies of their
 //   arguments; the frame runs them from on_message (UM_VIEW_CALL).
 //
-// Guards of the shared state:
-// - page flags, the newest-page-shown flag, the finished flags and the
-//   running counts are atomics;
-// - the search keyword and its two page counters: under search_lock (the
-//   search view holds it for its whole call; the frame's search handler takes
-//   it to reset them);
+// Paging: every paged list (the picks, the hot albums, an album's videos,
+// the found videos and albums, a found album's videos, the three my-videos
+// lists) has one state, owned by the UI thread: whether a page request of
+// it is under way, whether it waits (its hint) and whether its last page
+// failed, and a generation that every start-over moves on. Its next page is
+// asked only by ask_next_page (a scroll, a tab, the fill on resize, a
+// search, an album opened, the my-videos tabs, 重新加载, and the page before
+// it once handled), which asks nothing while one is under way. A view
+// stamps each reply and failure with the generation it read while the
+// reply's command held its lock, and hands it to page_came or page_failed
+// on the UI thread; one of an older generation changes nothing there: no
+// page given back, no next page, no failure, no balloon. A start-over first
+// resets the list's command (which waits for a reply being handled and
+// drops the requests still out, so their rows are never added), then calls
+// started_over, so no reply of the old generation can carry the new one.
+//
+// Guards of the other shared state:
+// - the finished flags and the running counts are atomics;
+// - the search keyword and the search's failure: under search_lock (the
+//   search view holds it for its whole call);
 // - album_id under album_video_lock, found_album_id under search_album_lock.
 // Lock order: the request thread holds a list request's own lock when it
 // calls a view, which then takes a frame list lock. So no thread may call a
@@ -31,7 +45,7 @@
 // A derived frame passes every message it does not handle itself to
 // view_frame::on_message.
 //
-// Thread safety: as said above; post_call from any thread.
+// Thread safety: as said above; post_call and generation from any thread.
 #pragma once
 
 #include "client/records/video.h"
@@ -40,7 +54,9 @@
 #include "platform/skin/control.h"
 #include "platform/ui/window.h"
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -52,6 +68,7 @@ class hot_album_controler;
 class newest_recommand_controler;
 class search_controler;
 class my_message_controler;
+class my_videos_controler;
 class user;
 class view_frame;
 
@@ -64,7 +81,7 @@ class view_frame : public platform::ui::window {
  public:
   using control = platform::skin::control;
 
-  // The list containers the content views fill.
+  // The paged lists.
   enum class list {
     newest,               // newest recommendations
     hot_albums,
@@ -72,7 +89,13 @@ class view_frame : public platform::ui::window {
     video_results,        // video search results
     album_results,        // album search results
     search_album_videos,  // videos of an album opened from the results
+    published,            // my videos: published
+    pending,              // my videos: being processed
+    rejected,             // my videos: publication failed
   };
+  static constexpr std::size_t list_count = 9;
+  // The my-videos list of a view kind (8, 9, 10); false for another kind.
+  static bool my_videos_list(int kind, list& which);
 
   // ---- caller's thread -------------------------------------------------
   virtual control container(list which) const = 0;
@@ -90,19 +113,11 @@ class view_frame : public platform::ui::window {
   virtual void ShowPendingVideo(const my_video_row& row) = 0;
   virtual void ShowRejectedVideo(const my_video_row& row) = 0;
   virtual void SetLabelText(const std::wstring& label, const std::wstring& text) = 0;
-  virtual void ShowAlbumFailure(int flag) = 0;
-  virtual void ShowNewestFailure(int flag) = 0;
-  // The my-videos lists' loading hint, shown while a page is asked for.
-  virtual void ShowMyVideosLoading(bool loading) = 0;
 
   // ---- UI thread ---------------------------------------------------------
-  // Whether the list waits for a page: its loading hint shows while the
-  // list is the one shown where the hint stands (lists share hints).
-  virtual void ShowListLoading(list which, bool loading) = 0;
-  // The list's last page failed (1) or came (0). A list with a reload panel
-  // shows the panel in its place while it is the list shown; the search
-  // results show their failure text.
-  virtual void ShowListFailure(list which, int flag) = 0;
+  // The list's state changed (under way, failed): its hint, its reload
+  // panel or the search's failure text follow it where the list is shown.
+  virtual void ShowListState(list which) = 0;
   virtual void RenderDownloadRow(const task_row& row) = 0;
   virtual void RenderUploadRow(const task_row& row) = 0;
   virtual void SetDownloadState(const std::wstring& id, int state) = 0;
@@ -126,44 +141,30 @@ class view_frame : public platform::ui::window {
   // the frame before. False (nothing runs) when the frame is gone.
   bool post_call(std::function<void(view_frame&)> operation) const;
 
-  // ---- the page flags -----------------------------------------------------
-  // Each list's page flag is 1 while no page request of the list is under
-  // way. One rule for every path that asks a page (the request thread after
-  // a page, a scroll, a tab, 重新加载, a search):
-  // - a page is asked by whoever takes the flag (ask_page);
-  // - the flag comes back once that page's reply (records, none, or a
-  //   failure) has been handled (page_answered), and never otherwise: a tab
-  //   or 重新加载 does not give back a flag that a request holds;
-  // - a path that starts the list over (a new keyword, an album opened, the
-  //   my-videos tabs) resets the list's command, which drops the request
-  //   under way (its reply adds no rows and gives nothing back), and frees
-  //   the flag for its own request (list_started_over).
-  // Asks (ask returns whether a request went) when the flag is free; true
-  // when a page was asked, and then the flag is held until page_answered.
-  template <class Ask>
-  static bool ask_page(std::atomic<int>& flag, Ask ask) {
-    if (flag.exchange(0) != 1) return false;
-    if (ask()) return true;
-    flag = 1;
-    return false;
-  }
-  static void page_answered(std::atomic<int>& flag) { flag = 1; }
-  static void list_started_over(std::atomic<int>& flag) { flag = 1; }
-  // The page flag of a content list.
-  std::atomic<int>& page_flag(list which);
+  // ---- paging (UI thread, but generation) --------------------------------
+  // Asks the list's next page, unless one is under way or the list has none
+  // to ask (then false); the list then waits (its hint shows while it is
+  // under way) until page_came or page_failed of its generation.
+  bool ask_next_page(list which);
+  // The list starts over, after its command was reset: a new generation,
+  // nothing under way, no failure. Its state is not shown: the caller shows
+  // the list as it starts it.
+  void started_over(list which);
+  // A page of the list was handled on the request thread (its rows, if any,
+  // added) with that generation: the list may ask again and its failure is
+  // over; when it had records and the list still wants more, its next page
+  // is asked at once. Nothing for an older generation.
+  void page_came(list which, unsigned generation, bool records, bool ask_more);
+  // A page of the list failed: the balloon (when there is a text), the
+  // list's failure shown, and it may ask again. Nothing for an older
+  // generation.
+  void page_failed(list which, unsigned generation, bool balloon, const std::wstring& text);
+  // The list's generation; any thread.
+  unsigned generation(list which) const { return generations_[index(which)].load(); }
+  bool under_way(list which) const { return states_[index(which)].under_way; }
+  bool failed(list which) const { return states_[index(which)].failed; }
 
   // ---- shared state (see the guards above) -----------------------------
-  std::atomic<int> hot_album_page{1};
-  std::atomic<int> album_video_page{1};
-  std::atomic<int> found_album_page{1};  // videos of a found album
-  std::atomic<int> video_result_page{1};
-  std::atomic<int> album_result_page{1};
-  std::atomic<int> newest_page{1};
-  std::atomic<int> newest_page_shown{0};
-  // My videos (published, processing, rejected).
-  std::atomic<int> published_page{1};
-  std::atomic<int> pending_page{1};
-  std::atomic<int> rejected_page{1};
   std::atomic<bool> downloads_finished{false};
   std::atomic<bool> uploads_finished{false};
   std::atomic<int> running_downloads{0};
@@ -177,8 +178,6 @@ class view_frame : public platform::ui::window {
   std::wstring search_keyword;  // search_lock
   // The last search failed: searching its keyword again starts it again.
   bool search_failed = false;   // search_lock
-  int video_search_page = 0;    // search_lock
-  int album_search_page = 0;    // search_lock
   std::wstring album_id;        // album_video_lock
   std::wstring found_album_id;  // search_album_lock
 
@@ -186,10 +185,23 @@ class view_frame : public platform::ui::window {
   hot_album_controler* found_albums = nullptr; // reports to the search view
   newest_recommand_controler* newest = nullptr;
   search_controler* search = nullptr;
+  my_videos_controler* my_videos = nullptr;
 
  protected:
   // Runs a posted frame operation; 0 for other messages.
   platform::ui::LRESULT on_message(platform::ui::message& m) override;
+
+ private:
+  struct list_state {
+    bool under_way = false;  // a page request of the list is out
+    bool failed = false;     // its last page failed
+  };
+  static std::size_t index(list which) { return static_cast<std::size_t>(which); }
+  // Sends the request of the list's next page; whether one went.
+  bool send_page(list which);
+
+  std::array<std::atomic<unsigned>, list_count> generations_{};
+  std::array<list_state, list_count> states_{};
 };
 
 }  // namespace qel

@@ -99,6 +99,12 @@ class MainFrameLists : public qel_test::content_site {
     EXPECT_TRUE(c) << std::string(name, name + wcslen(name));
     return platform::skin::click(c);
   }
+  // Whether the list may ask its next page (no page of it under way), once
+  // the frame has run what was posted to it.
+  bool list_free(qel::view_frame::list which) {
+    backend->pump();
+    return !frame->under_way(which);
+  }
   // Waits until the list holds n items, running the posted messages meanwhile.
   bool wait_items(control layout, std::size_t n) {
     return wait_until([&] {
@@ -272,7 +278,7 @@ TEST_F(MainFrameLists, ScrollingToTheEndAsksTheNextPageOnceUntilTheListEnds) {
   const control layout = frame->container(qel::view_frame::list::newest);
   const control bar = named(L"jinrituijian_v_scrollbar");
   ASSERT_TRUE(wait_items(layout, 20u));
-  EXPECT_TRUE(wait_until([&] { return frame->newest_page == 1; }));
+  EXPECT_TRUE(wait_until([&] { return list_free(qel::view_frame::list::newest); }));
   EXPECT_GT(bar.scroll_range(), 0);
 
   // Actions other than a page down or the end never ask, even at the end.
@@ -289,20 +295,20 @@ TEST_F(MainFrameLists, ScrollingToTheEndAsksTheNextPageOnceUntilTheListEnds) {
   // To the end: the next page, once, with the hint shown until it arrives.
   platform::skin::scroll(bar, platform::skin::to_end);
   platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::page_down);
-  EXPECT_EQ(0, frame->newest_page);
+  EXPECT_TRUE(frame->under_way(qel::view_frame::list::newest));
   EXPECT_TRUE(named(L"hot_album_tip").props().visible);
   ASSERT_TRUE(wait_items(layout, 40u));
-  EXPECT_TRUE(wait_until([&] { return frame->newest_page == 1; }));
+  EXPECT_TRUE(wait_until([&] { return list_free(qel::view_frame::list::newest); }));
   EXPECT_EQ((std::vector<std::string>{"1", "2"}), pages_asked(fakesite::web_api::recommend_path));
 
   platform::skin::scroll(bar, platform::skin::to_end);
   ASSERT_TRUE(wait_items(layout, 50u));
-  EXPECT_TRUE(wait_until([&] { return frame->newest_page == 1; }));
+  EXPECT_TRUE(wait_until([&] { return list_free(qel::view_frame::list::newest); }));
   // The last page came: the end asks for nothing more.
   platform::skin::scroll(bar, platform::skin::to_end);
   platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::to_end);
   EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), pages_asked(fakesite::web_api::recommend_path));
-  EXPECT_EQ(1, frame->newest_page);
+  EXPECT_TRUE(list_free(qel::view_frame::list::newest));
 }
 
 // ---- search ------------------------------------------------------------------
@@ -346,9 +352,6 @@ TEST_F(MainFrameLists, ASearchShowsItsTitleResultsAndCountsAndANewKeywordStartsA
   {
     std::lock_guard<std::recursive_mutex> hold(frame->search_lock);
     EXPECT_EQ(L"video s", frame->search_keyword);
-    // Page 1 asked advanced the counter past it (a short list asks once more).
-    EXPECT_LE(2, frame->video_search_page);
-    EXPECT_EQ(1, frame->album_search_page);
   }
 
   // The same keyword keeps what is shown.
@@ -618,7 +621,7 @@ TEST_F(MainFrameLists, AFailedListsPanelShowsOnlyWithItsList) {
   EXPECT_TRUE(named(L"album_reload_lay").props().visible);
   ASSERT_TRUE(wait_until([&] {
     backend->pump();
-    return api.received(fakesite::web_api::hot_albums_path).size() == asked + 1 && frame->hot_album_page == 1;
+    return api.received(fakesite::web_api::hot_albums_path).size() == asked + 1 && !frame->under_way(qel::view_frame::list::hot_albums);
   }));
   api.refuse(fakesite::web_api::hot_albums_path, 0);
   click(L"no_net_album_btn");
@@ -674,9 +677,10 @@ TEST_F(MainFrameLists, AFailedSearchSaysSoAndTheSameKeywordAsksAgain) {
 // Each list with its second page held back by the site while the user clicks
 // its tab, scrolls to the end again, pages down, reloads or searches a new
 // keyword; then the page comes, comes empty or fails. While the page is held
-// nothing else is asked (but a new keyword's page 1); afterwards the list,
-// scrolled on, shows each of its items once, and each page was asked once
-// more only where its reply failed or the list started over.
+// nothing else goes out (a new keyword's or 重新加载's page 1 waits behind
+// it); afterwards the list, scrolled on, shows each of its items once, and
+// each page was asked once more only where its reply failed or the list
+// started over.
 class MainFrameHeldPages : public MainFrameLists {
  protected:
   static constexpr std::size_t items = 45;  // pages of 20: 20, 20, 5
@@ -766,13 +770,18 @@ class MainFrameHeldPages : public MainFrameLists {
       // The empty reply handled (the flag back), later pages come as usual.
       ASSERT_TRUE(wait_until([&] {
         backend->pump();
-        return api.stalled(l.path) == 0 && frame->page_flag(l.which) == 1;
+        return api.stalled(l.path) == 0 && !frame->under_way(l.which);
       }));
       api.answer_empty(l.path, false);
     }
+    // A new keyword while the page was held started the list over: the held
+    // page's reply or failure changes nothing, and page 1 of the new start
+    // waited behind it. An empty reply meets that page 1 too. (重新加载 is
+    // hidden while its list has not failed: clicking it does nothing.)
+    const bool restarted = keyword;
+    const bool faulted = outcome != "came";
     // A list with a reload panel shows it after a fault: 重新加载 starts it
     // over from page 1.
-    const bool faulted = outcome != "came";
     const bool reloaded = faulted && l.reload && !keyword;
     if (reloaded) {
       ASSERT_TRUE(wait_until([&] {
@@ -793,10 +802,7 @@ class MainFrameHeldPages : public MainFrameLists {
 
     const std::vector<std::string> pages = pages_asked(l.path, before);
     using pages_list = std::vector<std::string>;
-    if (keyword) {
-      // The old keyword's page, refused, is dropped and its failure with
-      // it; an empty reply meets the new keyword's page 1 too, which is
-      // asked again.
+    if (restarted) {
       const pages_list expected =
           outcome == "empty" ? pages_list{"2", "1", "1", "2", "3"} : pages_list{"2", "1", "2", "3"};
       EXPECT_EQ(expected, pages);

@@ -97,6 +97,12 @@ class FrameMyVideos : public qel_test::content_site {
     pages[0]->finish_load(pages[0]->loads().back().url);
     backend->pump();
   }
+  // Whether the list may ask its next page (no page of it under way), once
+  // the frame has run what was posted to it.
+  bool list_free(qel::view_frame::list which) {
+    backend->pump();
+    return !frame->under_way(which);
+  }
   // The rows of the published list, under its lock (the request thread adds
   // them).
   std::vector<control> published_rows() {
@@ -109,7 +115,7 @@ class FrameMyVideos : public qel_test::content_site {
     return wait_until([&] {
       backend->pump();
       const std::vector<control> shown = published_rows();
-      return shown.size() == rows && frame->my_videos_paging(8) &&
+      return shown.size() == rows && list_free(qel::view_frame::list::published) &&
              std::all_of(shown.begin(), shown.end(), [](const control row) { return row.props().visible; });
     });
   }
@@ -154,8 +160,8 @@ TEST_F(FrameMyVideos, TheProcessingTabEmptiesItsListAndAsksAgainEachTime) {
     EXPECT_TRUE(wait_until([&] { return my_video_requests("none").size() == static_cast<std::size_t>(time); }))
         << time;
   }
-  // The page's reply gives the list its flag back.
-  EXPECT_TRUE(wait_until([&] { return frame->my_videos_paging(9); }));
+  // The page's reply frees the list for its next page.
+  EXPECT_TRUE(wait_until([&] { return list_free(qel::view_frame::list::pending); }));
 }
 
 TEST_F(FrameMyVideos, ABatchDeleteNeedsACheckedItemAndDeletesEachCheckedVideo) {
@@ -426,7 +432,7 @@ TEST_F(FrameMyVideos, TheMessagesTabOpensTheCommentPageOnce) {
 }
 
 // Rows 90 to 92: a page down or a scroll to the end of a list that wants
-// more asks for the next page; the flag is clear until that page has
+// more asks for the next page; nothing more is asked until that page has
 // arrived, then the list pages on to its end.
 TEST_F(FrameMyVideos, APublishedListPagesFromItsScrollBarToItsEnd) {
   api.set_videos(numbered_videos("m", 45));
@@ -438,14 +444,15 @@ TEST_F(FrameMyVideos, APublishedListPagesFromItsScrollBarToItsEnd) {
     std::lock_guard<std::recursive_mutex> hold(frame->my_videos_lock);
     return qel::list_items::items(named(L"yifabu_listboxex")).size();
   };
-  ASSERT_TRUE(wait_until([&] { return published_rows() == 20u && frame->my_videos_paging(8); }));
+  ASSERT_TRUE(wait_until([&] { return published_rows() == 20u && list_free(qel::view_frame::list::published); }));
   const control bar = named(L"yifabu_listboxex_scrollbar");
-
+  // At the end of the list: only a page down or the end asks.
+  bar.set_scroll_pos(bar.scroll_range());
   EXPECT_EQ(0, platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::line_down));
-  EXPECT_TRUE(frame->my_videos_paging(8));
+  EXPECT_FALSE(frame->under_way(qel::view_frame::list::published));
   EXPECT_EQ(0, platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::page_down));
-  EXPECT_FALSE(frame->my_videos_paging(8));
-  ASSERT_TRUE(wait_until([&] { return frame->my_videos_paging(8); }));
+  EXPECT_TRUE(frame->under_way(qel::view_frame::list::published));
+  ASSERT_TRUE(wait_until([&] { return list_free(qel::view_frame::list::published); }));
   ASSERT_EQ(2u, my_video_requests("").size());
   EXPECT_EQ("2", fakesite::form_value(my_video_requests("").back(), "pagenum"));
 
@@ -455,7 +462,7 @@ TEST_F(FrameMyVideos, APublishedListPagesFromItsScrollBarToItsEnd) {
   EXPECT_EQ("3", fakesite::form_value(my_video_requests("").back(), "pagenum"));
 
   // The last page had: nothing further is asked for.
-  ASSERT_TRUE(wait_until([&] { return frame->my_videos_paging(8); }));
+  ASSERT_TRUE(wait_until([&] { return list_free(qel::view_frame::list::published); }));
   platform::skin::scroll(bar, platform::skin::to_end);
   EXPECT_EQ(3u, my_video_requests("").size());
 }
@@ -465,7 +472,7 @@ TEST_F(FrameMyVideos, APublishedListPagesFromItsScrollBarToItsEnd) {
 // 我的视频 tab; then the page comes, comes empty or fails. While it is held
 // nothing else goes out (a tab's page 1 waits behind it in the request
 // thread's queue); a tab drops the held page, whose reply then adds nothing
-// and gives no flag back. Scrolled on, the list shows each video once.
+// and frees nothing. Scrolled on, the list shows each video once.
 TEST_F(FrameMyVideos, APageHeldBackIsAskedOnceWhateverTheClicksAndTheListReachesItsEnd) {
   const std::size_t videos = 45;  // pages of 20: 20, 20, 5
   api.set_videos(numbered_videos("m", static_cast<int>(videos)));
@@ -497,10 +504,10 @@ TEST_F(FrameMyVideos, APageHeldBackIsAskedOnceWhateverTheClicksAndTheListReaches
       if (action == "my videos tab") platform::skin::select_tab(named(L"tab_wodeshiping"));
       backend->pump();
       EXPECT_EQ(pages_list{"2"}, pages_from(before));
-      // The tab's page 1 holds the flag: a page down on the emptied list
-      // asks nothing more.
+      // The tab's page 1 is under way: a page down on the emptied list asks
+      // nothing more.
       if (tab) {
-        EXPECT_FALSE(frame->my_videos_paging(8));
+        EXPECT_TRUE(frame->under_way(qel::view_frame::list::published));
         platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::page_down);
       }
 
@@ -510,14 +517,14 @@ TEST_F(FrameMyVideos, APageHeldBackIsAskedOnceWhateverTheClicksAndTheListReaches
       if (outcome == "empty") {
         ASSERT_TRUE(wait_until([&] {
           backend->pump();
-          return frame->my_videos_paging(8);
+          return list_free(qel::view_frame::list::published);
         }));
         api.answer_empty(path, false);
       }
       EXPECT_TRUE(wait_until([&] {
         backend->pump();
-        if (frame->my_videos_paging(8)) platform::skin::scroll(bar, platform::skin::to_end);
-        return published_rows().size() == videos && frame->my_videos_paging(8);
+        if (list_free(qel::view_frame::list::published)) platform::skin::scroll(bar, platform::skin::to_end);
+        return published_rows().size() == videos && list_free(qel::view_frame::list::published);
       })) << published_rows().size();
       std::set<std::wstring> shown;
       for (const control row : published_rows()) shown.insert(row.name());

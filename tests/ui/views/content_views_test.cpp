@@ -32,6 +32,7 @@ class ContentViews : public qel_test::frame_site {
 };
 
 TEST_F(ContentViews, HotAlbumsAskForTheNextPageWhileTheListWantsMore) {
+  using list = qel::view_frame::list;
   std::vector<fakesite::album> albums;
   for (int i = 0; i < 30; ++i) {
     fakesite::album a;
@@ -45,19 +46,23 @@ TEST_F(ContentViews, HotAlbumsAskForTheNextPageWhileTheListWantsMore) {
   auto& controller = make<qel::hot_album_controler>(server.get(), &v);
   frame.hot_albums = &controller;
   frame.more_items = 1;
-  ASSERT_TRUE(controller.query_hot_albums());
-  // The second page laid out, and its flag set after it on the request thread.
-  ASSERT_TRUE(wait_until(
-      [&] { return frame.calls_named("LayoutHotAlbums").size() == 2 && frame.hot_album_page.load() == 1; }));
+  ASSERT_TRUE(frame.ask_next_page(list::hot_albums));
+  EXPECT_FALSE(frame.ask_next_page(list::hot_albums));  // one page at a time
+  // The first page handled on the UI thread asks the second; the second
+  // handled frees the list.
+  ASSERT_TRUE(wait_until([&] {
+    backend->pump();
+    return frame.calls_named("LayoutHotAlbums").size() == 2 && !frame.under_way(list::hot_albums);
+  }));
   EXPECT_EQ((std::vector<std::string>{"1", "2"}), pages_asked(web_api::hot_albums_path));
   const auto items = frame.calls_named("AddAlbumItem");
   ASSERT_GE(items.size(), 30u);
   EXPECT_EQ(L"a0", items[0].a);
-  EXPECT_EQ(std::to_wstring(frame.container(qel::view_frame::list::hot_albums).word()), items[0].b);
-  EXPECT_EQ(1, frame.hot_album_page.load());
+  EXPECT_EQ(std::to_wstring(frame.container(list::hot_albums).word()), items[0].b);
 }
 
 TEST_F(ContentViews, AlbumVideosAskForTheOpenAlbum) {
+  using list = qel::view_frame::list;
   fakesite::album a7;
   a7.albumid = "a7";
   a7.videos = numbered_videos("v", 25);
@@ -71,66 +76,76 @@ TEST_F(ContentViews, AlbumVideosAskForTheOpenAlbum) {
     frame.album_id = L"a7";
   }
   frame.more_items = 1;
-  qel::view::album open;
-  open.id = L"a7";
-  ASSERT_TRUE(controller.query_album_videos(open));
-  ASSERT_TRUE(wait_until([&] { return frame.calls_named("RelayoutList").size() == 2; }));
+  ASSERT_TRUE(frame.ask_next_page(list::album_videos));
+  ASSERT_TRUE(wait_until([&] {
+    backend->pump();
+    return frame.calls_named("RelayoutList").size() == 2 && !frame.under_way(list::album_videos);
+  }));
   const auto sent = bodies(web_api::album_videos_path);
   ASSERT_EQ(2u, sent.size());
   EXPECT_NE(std::string::npos, sent[1].find("albumid=a7&pagenum=2"));
-  EXPECT_EQ(1, frame.album_video_page.load());
 }
 
-// A picture's failure shows the balloon only; a page's failure shows it too,
-// then ends its own list's loading, shows its failure and gives its flag
-// back, all on the UI thread. A failed search forgets its keyword.
-TEST_F(ContentViews, APageFailureEndsItsOwnListsLoadingAndGivesItsFlagBack) {
+// A page's failure reaches its own list on the UI thread, stamped with the
+// list's generation: the balloon, then the list's failure (nothing under
+// way); a failed search is marked failed. Once the list started over, the
+// same failure shows nothing and marks nothing.
+TEST_F(ContentViews, APageFailureReachesItsOwnListUnlessTheListStartedOver) {
   using list = qel::view_frame::list;
   qel::search_view search;
+  qel::my_videos_view mine;
   albums_view.set_frame(&frame);
   newest_view.set_frame(&frame);
   search.set_frame(&frame);
+  mine.set_frame(&frame);
   const struct {
     qel::frame_view* view;
     int kind;
     list which;
-    std::atomic<int> qel::view_frame::*flag;  // null: the list has none
   } rows[] = {
-      {&albums_view, qel::view::kind_hot_albums, list::hot_albums, &qel::view_frame::hot_album_page},
-      {&albums_view, qel::view::kind_videos, list::album_videos, &qel::view_frame::album_video_page},
-      {&newest_view, qel::view::kind_videos, list::newest, &qel::view_frame::newest_page},
-      {&search, qel::view::kind_video_search, list::video_results, &qel::view_frame::video_result_page},
-      {&search, qel::view::kind_album_search, list::album_results, nullptr},
-      {&search, qel::view::kind_videos, list::search_album_videos, &qel::view_frame::found_album_page},
+      {&albums_view, qel::view::kind_hot_albums, list::hot_albums},
+      {&albums_view, qel::view::kind_videos, list::album_videos},
+      {&newest_view, qel::view::kind_videos, list::newest},
+      {&search, qel::view::kind_video_search, list::video_results},
+      {&search, qel::view::kind_album_search, list::album_results},
+      {&search, qel::view::kind_videos, list::search_album_videos},
+      {&mine, qel::view::kind_my_videos, list::published},
+      {&mine, qel::view::kind_my_videos_pending, list::pending},
+      {&mine, qel::view::kind_my_videos_rejected, list::rejected},
   };
   for (const auto& r : rows) {
-    const std::wstring which = std::to_wstring(static_cast<int>(r.which));
-    SCOPED_TRACE(qel::wide_to_utf8(which));
-    {
-      std::lock_guard<std::recursive_mutex> hold(frame.search_lock);
-      frame.search_failed = false;
+    for (const bool started_over : {false, true}) {
+      const std::wstring which = std::to_wstring(static_cast<int>(r.which));
+      SCOPED_TRACE(qel::wide_to_utf8(which) + (started_over ? ", started over" : ""));
+      {
+        std::lock_guard<std::recursive_mutex> hold(frame.search_lock);
+        frame.search_failed = false;
+      }
+      const std::size_t before = frame.calls().size();
+      std::thread worker([&] { r.view->page_failed(qel::make_error<qel::io_error>(12029, "refused"), r.kind); });
+      worker.join();
+      EXPECT_EQ(before, frame.calls().size());  // nothing on the request thread
+      if (started_over) frame.started_over(r.which);
+      backend->pump();
+      const std::vector<qel_test::frame_call> all = frame.calls();
+      const std::vector<qel_test::frame_call> calls(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+      const bool search_results = r.which == list::video_results || r.which == list::album_results;
+      {
+        std::lock_guard<std::recursive_mutex> hold(frame.search_lock);
+        EXPECT_EQ(search_results && !started_over, frame.search_failed);
+      }
+      if (started_over) {
+        EXPECT_TRUE(calls.empty());
+        EXPECT_FALSE(frame.failed(r.which));
+        continue;
+      }
+      ASSERT_EQ(2u, calls.size());
+      EXPECT_EQ("ShowBalloon", calls[0].name);
+      EXPECT_EQ("ShowListState", calls[1].name);
+      EXPECT_EQ(which, calls[1].a);
+      EXPECT_EQ(L"free, failed", calls[1].b);
+      frame.started_over(r.which);
     }
-    if (r.flag) frame.*r.flag = 0;
-    const std::size_t before = frame.calls().size();
-    std::thread worker([&] { r.view->page_failed(qel::make_error<qel::io_error>(12029, "refused"), r.kind); });
-    worker.join();
-    EXPECT_EQ(before, frame.calls().size());
-    if (r.flag) EXPECT_EQ(0, (frame.*r.flag).load());
-    backend->pump();
-    const std::vector<qel_test::frame_call> all = frame.calls();
-    const std::vector<qel_test::frame_call> calls(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
-    ASSERT_EQ(3u, calls.size());
-    EXPECT_EQ("ShowBalloon", calls[0].name);
-    EXPECT_EQ("ShowListLoading", calls[1].name);
-    EXPECT_EQ(which, calls[1].a);
-    EXPECT_EQ(L"0", calls[1].b);
-    EXPECT_EQ("ShowListFailure", calls[2].name);
-    EXPECT_EQ(which, calls[2].a);
-    EXPECT_EQ(L"1", calls[2].b);
-    if (r.flag) EXPECT_EQ(1, (frame.*r.flag).load());
-    std::lock_guard<std::recursive_mutex> hold(frame.search_lock);
-    const bool search_results = r.which == list::video_results || r.which == list::album_results;
-    EXPECT_EQ(search_results, frame.search_failed);
   }
 
   const std::size_t before = frame.calls().size();

@@ -93,14 +93,9 @@ void recording_frame::ShowRejectedVideo(const qel::my_video_row& row) { note("Sh
 void recording_frame::SetLabelText(const std::wstring& label, const std::wstring& text) {
   note("SetLabelText", label, text);
 }
-void recording_frame::ShowAlbumFailure(int flag) { note("ShowAlbumFailure", std::to_wstring(flag)); }
-void recording_frame::ShowNewestFailure(int flag) { note("ShowNewestFailure", std::to_wstring(flag)); }
-void recording_frame::ShowMyVideosLoading(bool loading) { note("ShowMyVideosLoading", loading ? L"1" : L"0"); }
-void recording_frame::ShowListLoading(list which, bool loading) {
-  note("ShowListLoading", std::to_wstring(static_cast<int>(which)), loading ? L"1" : L"0");
-}
-void recording_frame::ShowListFailure(list which, int flag) {
-  note("ShowListFailure", std::to_wstring(static_cast<int>(which)), std::to_wstring(flag));
+void recording_frame::ShowListState(list which) {
+  note("ShowListState", std::to_wstring(static_cast<int>(which)),
+       std::wstring(under_way(which) ? L"under way" : L"free") + (failed(which) ? L", failed" : L""));
 }
 void recording_frame::RenderDownloadRow(const qel::task_row& row) {
   note("RenderDownloadRow", row.id, std::to_wstring(row.state));

@@ -62,11 +62,8 @@ class recording_frame : public qel::view_frame {
   void ShowPendingVideo(const qel::my_video_row& row) override;
   void ShowRejectedVideo(const qel::my_video_row& row) override;
   void SetLabelText(const std::wstring& label, const std::wstring& text) override;
-  void ShowAlbumFailure(int flag) override;
-  void ShowNewestFailure(int flag) override;
-  void ShowMyVideosLoading(bool loading) override;
-  void ShowListLoading(list which, bool loading) override;
-  void ShowListFailure(list which, int flag) override;
+  // Notes the list, whether a page of it is under way and whether it failed.
+  void ShowListState(list which) override;
   void RenderDownloadRow(const qel::task_row& row) override;
   void RenderUploadRow(const qel::task_row& row) override;
   void SetDownloadState(const std::wstring& id, int state) override;
