@@ -13,9 +13,8 @@
 // A list registered without a folder fetches no pictures. A null view skips
 // every view call. Records reach the view as copies it may keep.
 //
-// Thread safety: ask_next_page runs on the caller's thread (the UI thread, or
-// the request thread when a view asks for more inside show_list); the
-// callbacks and the picture fetches run on the server's request thread, with
+// Thread safety: ask_next_page runs on the caller's thread (the main frame's
+// UI thread, which asks every page of its lists); the callbacks and the picture fetches run on the server's request thread, with
 // the reporting list's lock held. Lists are registered in the constructor of
 // the derived controller, before any request, and never change afterwards.
 // The server must be destroyed (its thread joined) before the controller,

@@ -18,7 +18,7 @@
 // Thread safety: as qel::list_controler; the counts arrive on the request
 // thread. The keyword and the counts have a lock of their own, never held
 // while a command is called (the request thread holds a command's lock while
-// it calls the view, which may search).
+// it calls the view, which reads the counts).
 #pragma once
 
 #include "client/controllers/list_controler.h"

@@ -2,6 +2,7 @@
 // local site: items built from records (key, duration, quality, texts,
 // pictures), emptying, paging by the scroll bars, the search with its title
 // and result tabs, the main tabs, the player page and the settings menu.
+#include "client/controllers/hot_album_controler.h"
 #include "client/controllers/search_controler.h"
 #include "client/core/files.h"
 #include "client/core/ui_text.h"
@@ -862,6 +863,152 @@ TEST_F(MainFrameHeldPages, AFoundAlbumsVideos) {
            open_first_album(L"zhuanji_layout");
          }},
         {"scroll to end", "page down"});
+}
+
+// ---- a reply or failure of a list that started over ---------------------------
+
+// A failure of a list's page that reaches the UI thread only after the list
+// started over (the UI thread was busy meanwhile) is no failure of the new
+// start: no balloon, no failure shown over it, its page 1 still under way
+// with its hint; a page down asks nothing more, and the list pages on to
+// its end, each page asked once.
+class MainFrameStaleFailures : public MainFrameHeldPages {
+ protected:
+  std::size_t balloons() const { return desktop->notifications().size() + desktop->balloons().size(); }
+
+  // Page 2 of the list shown is refused; its failure is handled on the
+  // request thread and waits for the UI thread, which runs `start_over`,
+  // then the rest (page 1 of the new start held meanwhile). The checks.
+  void check(const char* path, qel::view_frame::list which, const wchar_t* bar_name, const wchar_t* hint,
+             const wchar_t* panel, const char* logged, std::function<void()> start_over) {
+    const control layout = frame->container(which);
+    const control bar = named(bar_name);
+    ASSERT_TRUE(wait_items(layout, 20u));
+    ASSERT_TRUE(wait_until([&] { return list_free(which); }));
+    const std::size_t balloons_before = balloons();
+    api.refuse(path, 1);
+    const std::size_t log_before = qel_test::log_text().size();
+    platform::skin::scroll(bar, platform::skin::to_end);
+    ASSERT_TRUE(frame->under_way(which));
+    ASSERT_TRUE(wait_until([&] { return qel_test::log_text().find(logged, log_before) != std::string::npos; }));
+
+    const std::size_t before = api.received(path).size();
+    api.stall(path);
+    start_over();
+    ASSERT_TRUE(wait_until([&] { return api.stalled(path) == 1; }));
+    backend->pump();  // the old failure, then what the new start posted
+    EXPECT_EQ(balloons_before, balloons());
+    EXPECT_TRUE(frame->under_way(which));
+    EXPECT_FALSE(frame->failed(which));
+    EXPECT_TRUE(named(hint).props().visible);
+    EXPECT_FALSE(named(panel).props().visible);
+    platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::page_down);
+    platform::skin::scroll(bar, platform::skin::to_end);
+    backend->pump();
+    EXPECT_EQ(std::vector<std::string>{"1"}, pages_asked(path, before));
+
+    api.stall(path, false);
+    EXPECT_TRUE(wait_until([&] {
+      backend->pump();
+      platform::skin::scroll(bar, platform::skin::to_end);
+      return items_of(layout).size() == items;
+    })) << items_of(layout).size();
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), pages_asked(path, before));
+    EXPECT_FALSE(named(panel).props().visible);
+    EXPECT_EQ(balloons_before, balloons());
+  }
+};
+
+TEST_F(MainFrameStaleFailures, AnOldSearchsFailureAfterANewKeyword) {
+  create();
+  search_for(L"s");
+  check(fakesite::web_api::search_path, qel::view_frame::list::video_results, L"shiping_v_scrollbar", L"search_tip",
+        L"search_fail_tip", "search_view::error--->", [&] { search_for(L"video s"); });
+}
+
+TEST_F(MainFrameStaleFailures, AnOldFailureOfAnAlbumOpenedAgain) {
+  create();
+  click(L"remenzhuanji");
+  open_first_album(L"remenzhuanji_layout");
+  check(fakesite::web_api::album_videos_path, qel::view_frame::list::album_videos, L"remenzhuanji_child_v_scrollbar",
+        L"hot_album_tip2", L"albumvideo_reload_lay", "hot_album_view::error--->", [&] {
+          click(L"button_fanhui");
+          click(L"remenzhuanji_buton_file_a0");
+        });
+}
+
+// A page's reply frees its list once: a scroll between the reply's handling
+// on the request thread (its rows) and on the UI thread asks nothing, the
+// handling asks the next page the list still wants, and a scroll while that
+// one is under way asks nothing either. The request thread is held after
+// page 2 by a request of another list that the site stalls.
+TEST_F(MainFrameHeldPages, APageFreesItsListOnceForItsNextPage) {
+  create();
+  const qel::view_frame::list which = qel::view_frame::list::newest;
+  const char* path = fakesite::web_api::recommend_path;
+  const control layout = frame->container(which);
+  const control bar = named(L"jinrituijian_v_scrollbar");
+  ASSERT_TRUE(wait_items(layout, 20u));
+  ASSERT_TRUE(wait_until([&] { return list_free(which); }));
+  api.stall(fakesite::web_api::hot_albums_path);
+  platform::skin::scroll(bar, platform::skin::to_end);
+  ASSERT_TRUE(frame->hot_albums->query_hot_albums());
+  // Page 2 handled on the request thread, its handling on the UI thread not
+  // yet run.
+  ASSERT_TRUE(wait_until([&] { return api.stalled(fakesite::web_api::hot_albums_path) == 1; }));
+  ASSERT_EQ(40u, items_of(layout).size());
+  platform::skin::scroll(bar, platform::skin::to_end);
+  backend->pump();  // page 2 handled: the list at its end asks page 3
+  EXPECT_TRUE(frame->under_way(which));
+  platform::skin::scroll(bar, platform::skin::to_end);
+  platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::page_down);
+  backend->pump();
+  api.stall(fakesite::web_api::hot_albums_path, false);
+  ASSERT_TRUE(wait_items(layout, items));
+  EXPECT_TRUE(wait_until([&] { return list_free(which); }));
+  platform::skin::scroll(bar, platform::skin::to_end);
+  EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), pages_asked(path, 0));
+}
+
+// 重新加载 always acts: with the hot albums failed and their retry (the tab
+// again) held by a stalled site, it takes the panel away and shows the hint
+// at once, and its page 1 goes behind the held retry; the list fills once
+// the site answers, and the held retry's reply adds nothing.
+TEST_F(MainFrameLists, ReloadStartsItsListOverWhileARetryIsHeld) {
+  const char* path = fakesite::web_api::hot_albums_path;
+  const qel::view_frame::list which = qel::view_frame::list::hot_albums;
+  api.refuse(path);
+  create();
+  ASSERT_TRUE(wait_items(named(L"jinrituijian_layout"), 3u));
+  click(L"remenzhuanji");
+  ASSERT_TRUE(wait_until([&] { return list_free(which) && named(L"album_reload_lay").props().visible; }));
+  api.refuse(path, 0);
+  api.stall(path);
+  click(L"jinrituijian");
+  click(L"remenzhuanji");  // the retry, held
+  ASSERT_TRUE(wait_until([&] { return api.stalled(path) == 1; }));
+  backend->pump();
+  EXPECT_TRUE(named(L"album_reload_lay").props().visible);
+  const std::size_t before = api.received(path).size();
+
+  click(L"no_net_album_btn");
+  EXPECT_FALSE(named(L"album_reload_lay").props().visible);
+  EXPECT_TRUE(named(L"hot_album_tip").props().visible);
+  EXPECT_TRUE(named(L"remenzhuanji_layout").props().visible);
+  EXPECT_TRUE(frame->under_way(which));
+  backend->pump();
+  EXPECT_EQ(before, api.received(path).size());  // behind the held retry
+
+  api.stall(path, false);
+  const control layout = named(L"remenzhuanji_layout");
+  ASSERT_TRUE(wait_items(layout, 2u));
+  EXPECT_TRUE(wait_until([&] { return list_free(which); }));
+  EXPECT_FALSE(named(L"hot_album_tip").props().visible);
+  EXPECT_FALSE(named(L"album_reload_lay").props().visible);
+  const std::vector<fakesite::request> sent = api.received(path);
+  ASSERT_EQ(before + 1, sent.size());
+  EXPECT_EQ("1", fakesite::form_value(sent.back().body, "pagenum"));
+  EXPECT_EQ(2u, items_of(layout).size());
 }
 
 // The start page's hint is the start lists' own: a search's next page

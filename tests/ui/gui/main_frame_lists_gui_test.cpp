@@ -345,6 +345,95 @@ void MainFrameListsGui::found_album(const std::string& skin_name, const std::wst
   platform::skin::ReleaseStyle(skin);
 }
 
+// 重新加载 while the hot albums' retry is held: the hot albums refused, then
+// the site stalls; real clicks on 今日推荐 and 热门专辑 ask the failed page
+// again, which the site holds, and the reload panel stays. A real click on
+// 重新加载 takes the panel away and shows the loading hint at once; its
+// page 1 goes out behind the held one, and once the site answers the albums
+// show.
+TEST_F(MainFrameListsGui, ReloadActsWhileTheRetryIsHeld) {
+  const char* path = fakesite::web_api::hot_albums_path;
+  api.refuse(path);
+  const platform::skin::skin_handle skin = platform::skin::LoadStyleW(
+      (fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml").wstring().c_str());
+  ASSERT_NE(0u, skin);
+  qel::set_app_skin(skin);
+  {
+    qel::frame_parts parts;
+    parts.make_screen_saver = [this] {
+      return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_available,
+                                                                      &saver_asked);
+    };
+    CMainFrame frame(parts);
+    ASSERT_TRUE(frame.create());
+    wxWindow* native = wx_backend::native(frame.handle());
+    auto named = [&](const wchar_t* name) { return platform::skin::GetPluginByName(frame.handle(), name); };
+    auto shown = [&](const wchar_t* name) { return presenter->native(named(name)); };
+    auto on_screen = [&](const wchar_t* name) { return qel_test::on_screen(shown(name)); };
+    auto shot = [&](const std::string& page) {
+      EXPECT_TRUE(qel_test::save_screenshot(native, QEL_SCREENSHOT_DIR, "lists_" + page + "_VelmoraSkin"));
+    };
+    const control albums = frame.container(qel::view_frame::list::hot_albums);
+    const qel::view_frame::list which = qel::view_frame::list::hot_albums;
+    std::size_t before = 0;
+    bool held = false, reloaded = false, filled = false;
+    constexpr int settle_ms = 500;
+    qel_test::gui_script script;
+    script
+        .when([&] { return native->IsShownOnScreen() && items_in(frame.container(qel::view_frame::list::newest)) == 20; },
+              [&] { qel_test::click_on(shown(L"remenzhuanji")); })
+        .when([&] { return on_screen(L"album_reload_lay") && !frame.under_way(which); },
+              [&] {
+                api.refuse(path, 0);
+                api.stall(path);
+                qel_test::click_on(shown(L"jinrituijian"));
+              })
+        .when([&] { return on_screen(L"jinrituijian_layout"); }, [&] { qel_test::click_on(shown(L"remenzhuanji")); })
+        .when([&] { return api.stalled(path) == 1 && on_screen(L"album_reload_lay"); },
+              [&] {
+                held = true;
+                before = api.received(path).size();
+              })
+        .then(settle_ms, [&] {
+          shot("reload_retry_held");
+          qel_test::click_on(shown(L"no_net_album_btn"));
+        })
+        .when([&] { return !on_screen(L"album_reload_lay") && on_screen(L"hot_album_tip"); },
+              [&] {
+                reloaded = true;
+                // Page 1 of the new start waits behind the held retry.
+                EXPECT_EQ(before, api.received(path).size());
+              })
+        .then(settle_ms, [&] {
+          shot("reload_asked");
+          api.stall(path, false);
+        })
+        .when([&] {
+                return items_in(albums) == 3 && on_screen(L"remenzhuanji_layout") && !on_screen(L"hot_album_tip") &&
+                       !frame.under_way(which);
+              },
+              [&] { filled = true; })
+        .then(settle_ms, [&] {
+          shot("reload_filled");
+          app().quit(0);
+        });
+    script.start();
+    app().run();
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(reloaded);
+    EXPECT_TRUE(filled);
+    // The held retry and the new start's page 1, each page 1.
+    const std::vector<fakesite::request> sent = api.received(path);
+    ASSERT_EQ(before + 1, sent.size());
+    EXPECT_EQ("1", fakesite::form_value(sent[before - 1].body, "pagenum"));
+    EXPECT_EQ("1", fakesite::form_value(sent[before].body, "pagenum"));
+    EXPECT_FALSE(on_screen(L"album_reload_lay"));
+    frame.destroy();
+  }
+  qel::set_app_skin(0);
+  platform::skin::ReleaseStyle(skin);
+}
+
 TEST_F(MainFrameListsGui, AFoundAlbumOpensWithItsWayBack) { found_album("VelmoraSkin", L"专辑(1)"); }
 
 TEST_F(MainFrameListsGui, AFoundAlbumOpensWithItsWayBackInEnglish) {
