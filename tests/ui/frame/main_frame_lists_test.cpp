@@ -4,6 +4,7 @@
 // and result tabs, the main tabs, the player page and the settings menu.
 #include "client/controllers/hot_album_controler.h"
 #include "client/controllers/search_controler.h"
+#include "client/controllers/user.h"
 #include "client/core/files.h"
 #include "client/core/ui_text.h"
 #include "client/transfer/player_controler.h"
@@ -106,7 +107,9 @@ class MainFrameLists : public qel_test::content_site {
     backend->pump();
     return !frame->under_way(which);
   }
-  // Waits until the list holds n items, running the posted messages meanwhile.
+  // Waits until the list holds n items, running the posted messages meanwhile
+  // (its page's handling on the UI thread may still be on its way: a test
+  // that scrolls on waits for list_free too).
   bool wait_items(control layout, std::size_t n) {
     return wait_until([&] {
       backend->pump();
@@ -462,6 +465,7 @@ TEST_F(MainFrameLists, AFoundAlbumPagesToItsEndAndItsBackButtonShowsTheAlbumsAga
 
   click(L"remenzhuanji_buton_file_big");
   ASSERT_TRUE(wait_items(videos, 20u));
+  ASSERT_TRUE(wait_until([&] { return list_free(qel::view_frame::list::search_album_videos); }));
   EXPECT_TRUE(platform::skin::Plugin_IsVisible(videos));
   EXPECT_TRUE(platform::skin::Plugin_IsVisible(named(L"search_button_fanhui")));
   EXPECT_TRUE(platform::skin::Plugin_IsVisible(named(L"SearchZhuanjiChild_V_Scrollbar")));
@@ -748,6 +752,7 @@ class MainFrameHeldPages : public MainFrameLists {
     const control layout = frame->container(l.which);
     const control bar = named(l.bar);
     ASSERT_TRUE(wait_items(layout, 20u));
+    ASSERT_TRUE(wait_until([&] { return list_free(l.which); }));
     const std::size_t before = api.received(l.path).size();
     api.stall(l.path);
     platform::skin::scroll(bar, platform::skin::to_end);
@@ -939,8 +944,9 @@ TEST_F(MainFrameStaleFailures, AnOldFailureOfAnAlbumOpenedAgain) {
 
 // A page's reply frees its list once: a scroll between the reply's handling
 // on the request thread (its rows) and on the UI thread asks nothing, the
-// handling asks the next page the list still wants, and a scroll while that
-// one is under way asks nothing either. The request thread is held after
+// handling asks the next page the list still wants (its hint showing), and a
+// scroll while that one is under way asks nothing either. The request thread
+// is held after
 // page 2 by a request of another list that the site stalls.
 TEST_F(MainFrameHeldPages, APageFreesItsListOnceForItsNextPage) {
   create();
@@ -960,6 +966,7 @@ TEST_F(MainFrameHeldPages, APageFreesItsListOnceForItsNextPage) {
   platform::skin::scroll(bar, platform::skin::to_end);
   backend->pump();  // page 2 handled: the list at its end asks page 3
   EXPECT_TRUE(frame->under_way(which));
+  EXPECT_TRUE(named(L"hot_album_tip").props().visible);  // while page 3 is under way
   platform::skin::scroll(bar, platform::skin::to_end);
   platform::skin::raise_event(bar, platform::skin::scrolled, platform::skin::page_down);
   backend->pump();
@@ -1011,6 +1018,66 @@ TEST_F(MainFrameLists, ReloadStartsItsListOverWhileARetryIsHeld) {
   EXPECT_EQ(2u, items_of(layout).size());
 }
 
+// Only a list on screen asks on a resize: with the picks failed and 视频管理
+// open, maximising and restoring the window asks the picks nothing; shown
+// again, they ask again.
+TEST_F(MainFrameLists, AFailedListBehindAnotherPageIsNotAskedOnAResize) {
+  const char* path = fakesite::web_api::recommend_path;
+  api.refuse(path);
+  create();
+  ASSERT_TRUE(wait_until([&] {
+    return list_free(qel::view_frame::list::newest) && named(L"video_reload_lay").props().visible;
+  }));
+  const std::size_t asked = api.received(path).size();
+  click(L"checkbox_shipingguanli");
+  click(L"sys_max");
+  ASSERT_EQ(platform::ui::window_state::maximised, frame->state());
+  click(L"sys_max");
+  backend->pump();
+  // The request thread sends in order: once a later request reached the
+  // site, a page of the picks asked before it would have too.
+  ASSERT_TRUE(frame->hot_albums->query_hot_albums());
+  ASSERT_TRUE(wait_until([&] { return !api.received(fakesite::web_api::hot_albums_path).empty(); }));
+  EXPECT_EQ(asked, api.received(path).size());
+  api.refuse(path, 0);
+  click(L"checkbox_jinchaituijian");
+  ASSERT_TRUE(wait_items(named(L"jinrituijian_layout"), 3u));
+  EXPECT_EQ(asked + 1, api.received(path).size());
+}
+
+// Each my-videos state (已发布, 处理中, 发布失败) shows its own loading hint
+// while its page is under way, and the hint goes once the page came.
+TEST_F(MainFrameLists, EachMyVideosStateShowsItsHintWhileItsPageIsUnderWay) {
+  create();
+  auto& user = const_cast<qel::user&>(frame->signed_in_user());
+  const fakesite::account account = api.current_account();
+  user.username = wide(account.username);
+  user.password = wide(account.password);
+  ASSERT_TRUE(user.login());
+  const char* path = fakesite::web_api::my_videos_path;
+  click(L"checkbox_shipingguanli");
+  ASSERT_TRUE(wait_until([&] { return list_free(qel::view_frame::list::published); }));
+  const struct {
+    const wchar_t* tab;
+    const wchar_t* hint;
+    qel::view_frame::list which;
+  } states[] = {{L"wodeshiping_chulizhong", L"chulizhong_tip", qel::view_frame::list::pending},
+                {L"wodeshiping_fabushibei", L"fabushibei_tip", qel::view_frame::list::rejected},
+                {L"wodeshiping_yifabu", L"my_video_tip", qel::view_frame::list::published}};
+  for (const auto& state : states) {
+    SCOPED_TRACE(qel::wide_to_utf8(state.tab));
+    api.stall(path);
+    click(state.tab);
+    ASSERT_TRUE(wait_until([&] { return api.stalled(path) == 1; }));
+    backend->pump();
+    EXPECT_TRUE(frame->under_way(state.which));
+    EXPECT_TRUE(platform::skin::Plugin_IsVisible(named(state.hint)));
+    api.stall(path, false);
+    ASSERT_TRUE(wait_until([&] { return list_free(state.which); }));
+    EXPECT_FALSE(named(state.hint).props().visible);
+  }
+}
+
 // The start page's hint is the start lists' own: a search's next page
 // never turns it on.
 TEST_F(MainFrameLists, ASearchsNextPageLeavesTheStartPagesHintAlone) {
@@ -1023,6 +1090,7 @@ TEST_F(MainFrameLists, ASearchsNextPageLeavesTheStartPagesHintAlone) {
   click(L"button_search");
   const control results = named(L"shiping_layout");
   ASSERT_TRUE(wait_items(results, 20u));
+  ASSERT_TRUE(wait_until([&] { return list_free(qel::view_frame::list::video_results); }));
   platform::skin::scroll(named(L"shiping_v_scrollbar"), platform::skin::to_end);
   ASSERT_TRUE(wait_items(results, 40u));
   click(L"checkbox_jinchaituijian");
