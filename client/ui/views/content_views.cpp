@@ -6,7 +6,6 @@
 
 #include <boost/exception/diagnostic_information.hpp>
 
-#include <functional>
 #include <mutex>
 
 namespace qel {
@@ -42,41 +41,35 @@ void page_handled(view_frame& frame, list which, bool records) {
   });
 }
 
-// The content views' error: the log, with an error record its balloon, then
-// `after` on the UI thread.
-void report(const frame_view& v, view_frame* frame, const exception_base& e, const char* prefix,
-            std::function<void(view_frame&)> after) {
+// Logs a content view's error (its diagnostic, and its record's message and
+// code); with a record, `text` is the record code's balloon text. Whether
+// there was a record.
+bool log_error(const frame_view& v, const exception_base& e, const char* prefix, std::wstring& text) {
   const std::string diagnostic = boost::diagnostic_information(e);
   if (!diagnostic.empty()) BOOST_LOG_SEV(log::instance(), log::error) << prefix << diagnostic;
-  if (!frame) return;
   const exception_param* param = error_param(e);
+  if (!param) return false;
+  BOOST_LOG_SEV(log::instance(), log::error) << prefix << param->message << ", code " << param->code;
+  v.error_text(param->code, text);
+  return true;
+}
+
+// A picture's failure: the log, with an error record its balloon.
+void report(const frame_view& v, view_frame* frame, const exception_base& e, const char* prefix) {
   std::wstring text;
-  if (param) {
-    BOOST_LOG_SEV(log::instance(), log::error) << prefix << param->message << ", code " << param->code;
-    v.error_text(param->code, text);
-  }
-  frame->post_call([text, has_text = param != nullptr, after](view_frame& f) {
-    if (has_text) f.ShowBalloon(L"error", text);
-    if (after) after(f);
-  });
+  if (!log_error(v, e, prefix, text) || !frame) return;
+  frame->post_call([text](view_frame& f) { f.ShowBalloon(L"error", text); });
 }
 
 // A page of the list failed: logged here; on the UI thread, unless the list
 // started over since, the balloon and the list's failure.
 void report_page_failed(const frame_view& v, view_frame* frame, const exception_base& e, const char* prefix,
                         list which) {
-  const std::string diagnostic = boost::diagnostic_information(e);
-  if (!diagnostic.empty()) BOOST_LOG_SEV(log::instance(), log::error) << prefix << diagnostic;
-  if (!frame) return;
-  const unsigned generation = frame->generation(which);
-  const exception_param* param = error_param(e);
   std::wstring text;
-  if (param) {
-    BOOST_LOG_SEV(log::instance(), log::error) << prefix << param->message << ", code " << param->code;
-    v.error_text(param->code, text);
-  }
-  frame->post_call([which, generation, has_text = param != nullptr, text](view_frame& f) {
-    f.page_failed(which, generation, has_text, text);
+  const bool balloon = log_error(v, e, prefix, text);
+  if (!frame) return;
+  frame->post_call([which, generation = frame->generation(which), balloon, text](view_frame& f) {
+    f.page_failed(which, generation, balloon, text);
   });
 }
 
@@ -116,7 +109,7 @@ void hot_album_view::show_item(const record& item, int kind) {
 
 // A picture that could not be fetched: the log and the balloon; the list
 // stays.
-void hot_album_view::error(const exception_base& e) { report(*this, frame_, e, "hot_album_view::error--->", nullptr); }
+void hot_album_view::error(const exception_base& e) { report(*this, frame_, e, "hot_album_view::error--->"); }
 
 void hot_album_view::page_failed(const exception_base& e, int kind) {
   if (kind == kind_hot_albums)
@@ -140,7 +133,7 @@ void newest_recommand_view::show_item(const record& item, int) {
 }
 
 void newest_recommand_view::error(const exception_base& e) {
-  report(*this, frame_, e, "newest_recommand_view::error--->", nullptr);
+  report(*this, frame_, e, "newest_recommand_view::error--->");
 }
 
 void newest_recommand_view::page_failed(const exception_base& e, int) {
