@@ -233,6 +233,7 @@ platform::skin::control CMainFrame::container(list which) const {
     case list::published: return ctl.yifabu_listboxex;
     case list::pending: return ctl.chulizhong_listboxex;
     case list::rejected: return ctl.fabushibei_listboxex;
+    case list::comments: return ctl.wodexiaoxi_listboxex;
   }
   return control();
 }

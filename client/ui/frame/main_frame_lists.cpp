@@ -604,10 +604,11 @@ bool CMainFrame::ListShown(list which) const {
     case list::video_results: return search_tab_ == 0 && !found_open;
     case list::album_results: return search_tab_ == 1 && !found_open;
     case list::search_album_videos: return found_open;
-    // A my-videos list is shown on its own tab's page.
+    // A my-videos list is shown on its own tab's page, the comments on theirs.
     case list::published:
     case list::pending:
-    case list::rejected: {
+    case list::rejected:
+    case list::comments: {
       const control layout = container(which);
       return layout && layout.parent() && layout.parent().props().visible;
     }

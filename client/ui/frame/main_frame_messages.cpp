@@ -78,7 +78,9 @@ void CMainFrame::set_reload_state(int value) {
 
 // The comment page appends each page it is given: the comments start again
 // from page 1 on a fresh page, which asks for that page once it has loaded.
+// What the page before posted (its next page, its comments) is dropped.
 void CMainFrame::StartComments() {
+  started_over(list::comments);
   if (my_messages_) my_messages_->reset_pages();
   if (comment_view_ && comment_page_made_) comment_view_->show_page(boost::filesystem::current_path());
 }

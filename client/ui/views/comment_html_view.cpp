@@ -8,6 +8,7 @@
 namespace {
 
 const std::size_t comment_page_entry = 105;
+constexpr qel::view_frame::list comments = qel::view_frame::list::comments;
 
 }  // namespace
 
@@ -46,7 +47,11 @@ void CCommentHtmlView::show_page(const boost::filesystem::path& folder) {
 
 bool CCommentHtmlView::OnBeforeNavigate2(const std::string& url) {
   if (url != next_page_address) return true;
-  if (frame_) frame_->post_call([this](qel::view_frame& f) { __next_page(f); });
+  if (frame_) {
+    frame_->post_call([this, generation = frame_->generation(comments)](qel::view_frame& f) {
+      if (generation == f.generation(comments)) __next_page(f);
+    });
+  }
   return false;
 }
 
@@ -64,7 +69,8 @@ void CCommentHtmlView::OnNavigateComplete2(const std::string&) {
 
 void CCommentHtmlView::OnDocumentComplete(const std::string& url) {
   if (url.find("message") == std::string::npos || !frame_) return;
-  frame_->post_call([](qel::view_frame& f) {
-    if (qel::my_message_controler* comments = f.comment_controller()) comments->get_my_comment(f.signed_in_user());
+  frame_->post_call([generation = frame_->generation(comments)](qel::view_frame& f) {
+    if (generation != f.generation(comments)) return;
+    if (qel::my_message_controler* controller = f.comment_controller()) controller->get_my_comment(f.signed_in_user());
   });
 }

@@ -10,7 +10,8 @@
 // "BODY {background-color:#ddf0c2}"; CSub keeps the context menu off.
 //
 // The comment requests run on the UI thread after the page's event has been
-// answered (posted to the frame), so the web view never waits for the site.
+// answered (posted to the frame), so the web view never waits for the site;
+// an event of a page the comments started over since asks nothing.
 //
 // CSub: attached once to the page's window, it stands for the page's context
 // menu being off (every web view of ours shows none).

@@ -96,6 +96,7 @@ bool view_frame::send_page(list which) {
     case list::published: return my_videos_page(view::kind_my_videos);
     case list::pending: return my_videos_page(view::kind_my_videos_pending);
     case list::rejected: return my_videos_page(view::kind_my_videos_rejected);
+    case list::comments: return false;  // the comment page reads them itself
   }
   return false;
 }

@@ -142,7 +142,11 @@ void my_message_view::show_list(const std::vector<record>& records, int kind) {
       return;
     }
   }
-  frame_->post_call([text, clear = !records.empty()](view_frame& f) {
+  // Comments read for a comment page the comments started over since are
+  // not given to the fresh page.
+  frame_->post_call([text, clear = !records.empty(),
+                     generation = frame_->generation(view_frame::list::comments)](view_frame& f) {
+    if (generation != f.generation(view_frame::list::comments)) return;
     if (clear) f.ClearMessages();
     f.LoadComments(text);
   });

@@ -16,8 +16,11 @@
 // Paging: every paged list (the picks, the hot albums, an album's videos,
 // the found videos and albums, a found album's videos, the three my-videos
 // lists) has one state, owned by the UI thread: whether a page request of
-// it is under way, whether it waits (its hint) and whether its last page
-// failed, and a generation that every start-over moves on. Its next page is
+// it is under way (its hint shows meanwhile) and whether its last page
+// failed, and a generation that every start-over moves on. The comments are
+// read on the UI thread, one page at a time, by the comment page: of their
+// state only the generation counts, which drops what an older comment page
+// posted. Its next page is
 // asked only by ask_next_page (a scroll, a tab, the fill on resize, a
 // search, an album opened, the my-videos tabs, 重新加载, and the page before
 // it once handled), which asks nothing while one is under way. A view
@@ -92,8 +95,9 @@ class view_frame : public platform::ui::window {
     published,            // my videos: published
     pending,              // my videos: being processed
     rejected,             // my videos: publication failed
+    comments,             // the user's comments on the comment page
   };
-  static constexpr std::size_t list_count = 9;
+  static constexpr std::size_t list_count = 10;
   // The my-videos list of a view kind (8, 9, 10); false for another kind.
   static bool my_videos_list(int kind, list& which);
 

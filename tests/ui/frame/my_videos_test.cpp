@@ -645,6 +645,34 @@ TEST_F(FrameMyVideos, TheCommentsTabAgainShowsEachCommentOnce) {
   for (const auto& [comment, times] : given) EXPECT_EQ(1, times) << comment;
 }
 
+// The comment page asks for more ("app:next_page"), and before the frame
+// runs that, the comments tab starts the comments over on a fresh page: the
+// old page's request asks nothing and tells the fresh page nothing; the
+// fresh page gets page 1 once it has loaded, then page 2 when it asks.
+TEST_F(FrameMyVideos, AnOldCommentPagesRequestIsDroppedWhenTheCommentsStartOver) {
+  std::vector<fakesite::comment> comments(45);
+  for (std::size_t i = 0; i < comments.size(); ++i) comments[i].content = "comment#" + std::to_string(i) + ";";
+  api.set_comments(comments, {});
+  sign_in();
+  platform::skin::select_tab(named(L"tab_wodexiaoxi"));
+  comment_page_loaded();
+  pages[0]->answer = [](const std::string&, std::string&) -> std::optional<std::string> { return "true"; };
+  ASSERT_EQ((std::vector<std::string>{"1"}), comment_pages_asked());
+
+  EXPECT_FALSE(pages[0]->follow("app:next_page"));  // posted, not run yet
+  platform::skin::select_tab(named(L"wodexiaoxi_xitongxiaoxi"));
+  platform::skin::select_tab(named(L"wodexiaoxi_pinglun"));
+  const std::size_t scripts_before = pages[0]->scripts().size();
+  backend->pump();
+  EXPECT_EQ((std::vector<std::string>{"1"}), comment_pages_asked());
+  EXPECT_EQ(scripts_before, pages[0]->scripts().size());
+
+  comment_page_loaded();
+  EXPECT_FALSE(pages[0]->follow("app:next_page"));
+  backend->pump();
+  EXPECT_EQ((std::vector<std::string>{"1", "1", "2"}), comment_pages_asked());
+}
+
 // Each video list plays its items with its own line; the page address of
 // every kind is the site's play information.
 TEST_F(FrameMyVideos, AVideoItemPlaysByItsList) {
