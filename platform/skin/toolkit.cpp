@@ -305,12 +305,16 @@ ui::LRESULT click(control c) {
   control source = c;
   int code = 0;
   std::intptr_t arg1 = 0, arg2 = 0;
+  bool tab = false;
   {
     locked_node at(c.word());
     if (!clickable(at)) return 0;
     properties& p = at.n->props;
-    if (!p.page.empty()) return select_tab(c);
-    if (p.tree_node || is_toggle(p.kind)) {
+    tab = !p.page.empty();
+    if (tab) {
+      // Selected below, once the skin's lock is released: the tab's handler
+      // may wait for a thread that takes it (as an event's handler may).
+    } else if (p.tree_node || is_toggle(p.kind)) {
       p.check = p.check ? 0 : 1;
       detail::notify(*at.n);
       code = p.tree_node ? tree_toggled : check_toggled;
@@ -337,6 +341,7 @@ ui::LRESULT click(control c) {
       return 0;
     }
   }
+  if (tab) return select_tab(c);
   return raise_event(source, code, arg1, arg2);
 }
 

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -285,6 +289,45 @@ TEST_F(SkinModel, StylesLookUpByState) {
   EXPECT_FALSE(find_look(skin, L"no_style", 0).has_foreground);
   EXPECT_EQ(L"hand", find_look(skin, L"hand_style", 8).cursor);
   EXPECT_EQ(L"", find_look(skin, L"label_style", 8).cursor);
+}
+
+// A frame whose tab handler waits for another thread that changes the tab
+// (which takes the skin's lock), as a handler may wait for the request
+// thread. The thread is joined by the test once the click returned.
+class waiting_frame : public platform::ui::window {
+ public:
+  std::thread other;
+  bool other_thread_done = false;
+
+ protected:
+  LRESULT on_message(message& m) override {
+    if (m.id != UM_DULIB_EVENT || reinterpret_cast<const event_record*>(m.lparam)->code != tab_selected) return 0;
+    const control tab = control::from_word(m.wparam);
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> changed = done->get_future();
+    other = std::thread([tab, done] {
+      tab.set_text(L"selected");
+      done->set_value();
+    });
+    other_thread_done = changed.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    return 1;
+  }
+};
+
+class SkinTabs : public qel_test::skin_window<waiting_frame> {
+ protected:
+  void SetUp() override { attach(qel_test::test_skin_config(), L"test", L"parity_window"); }
+};
+
+// A click selects a tab without holding the skin's lock while its handler
+// runs (it had: a tab handler that waited for the request thread, itself
+// waiting for the lock to show a row, never returned).
+TEST_F(SkinTabs, AClickedTabsHandlerMayWaitForAThreadThatTakesTheSkinsLock) {
+  EXPECT_EQ(1, click(find(L"parity_tab_b")));
+  if (frame.other.joinable()) frame.other.join();
+  EXPECT_TRUE(frame.other_thread_done);
+  EXPECT_EQ(L"selected", find(L"parity_tab_b").text());
+  EXPECT_TRUE(find(L"parity_page_b").props().visible);
 }
 
 }  // namespace
