@@ -55,6 +55,35 @@ class UploadCentreGui : public qel_test::skinned_ui {
     qel_test::skinned_ui::TearDown();
   }
 
+  // The scripted chooser's next answer: that file, chosen.
+  void choose_next(const fs::path& file) {
+    platform::desktop::chosen_files answer;
+    answer.cancelled = false;
+    answer.paths.push_back(file);
+    desktop->answer_files(answer);
+  }
+
+  wxWindow* shown(const CMainFrame& frame, const wchar_t* name) const {
+    return presenter->native(platform::skin::GetPluginByName(frame.handle(), name));
+  }
+  // A button of the upload editor, while it is open.
+  wxWindow* editor_button(CMainFrame& frame, const wchar_t* name) const {
+    const VideoEdit& editor = frame.upload_editor();
+    return editor.handle() ? presenter->native(platform::skin::GetPluginByName(editor.handle(), name)) : nullptr;
+  }
+
+  // The user's way to the chooser: a real click on the upload centre's tab,
+  // then one on its choose-files button.
+  void open_chooser(qel_test::gui_script& script, const CMainFrame& frame) const {
+    wxWindow* native = wx_backend::native(frame.handle());
+    wxWindow* upload_tab = shown(frame, L"checkbox_shangchuanzhongxin");
+    wxWindow* choose = shown(frame, L"shangchuanzhongxin_xuanzebendiwenjian");
+    ASSERT_TRUE(upload_tab && choose);
+    script.when([=] { return qel_test::on_screen(native) && clickable(upload_tab); },
+                [=] { qel_test::click_on(upload_tab); })
+        .when([=] { return clickable(choose); }, [=] { qel_test::click_on(choose); });
+  }
+
   fakesite::web_api api;
   fakesite::transfer_site site;
   platform::desktop::desktop_double* desktop = nullptr;
@@ -65,10 +94,7 @@ TEST_F(UploadCentreGui, TheChooseFilesButtonOpensTheEditorAndOkAddsTheUploadRow)
   {
     const fs::path file = qel_test::fresh_dir("Videos") / "Holiday.MP4";
     qel_test::write_file(file, fakesite::pattern(3 * 1048576));
-    platform::desktop::chosen_files answer;
-    answer.cancelled = false;
-    answer.paths.push_back(file);
-    desktop->answer_files(answer);
+    choose_next(file);
 
     CMainFrame frame;
     ASSERT_TRUE(frame.create());
@@ -76,14 +102,8 @@ TEST_F(UploadCentreGui, TheChooseFilesButtonOpensTheEditorAndOkAddsTheUploadRow)
 
     wxWindow* native = wx_backend::native(frame.handle());
     auto named = [&](const wchar_t* name) { return platform::skin::GetPluginByName(frame.handle(), name); };
-    wxWindow* upload_tab = presenter->native(named(L"checkbox_shangchuanzhongxin"));
-    wxWindow* choose = presenter->native(named(L"shangchuanzhongxin_xuanzebendiwenjian"));
-    ASSERT_TRUE(upload_tab && choose);
     VideoEdit& editor = frame.upload_editor();
-    auto editor_ok = [&]() -> wxWindow* {
-      return editor.handle() ? presenter->native(platform::skin::GetPluginByName(editor.handle(), L"bianji_ok"))
-                             : nullptr;
-    };
+    auto editor_ok = [&] { return editor_button(frame, L"bianji_ok"); };
     const control running = frame.controls().leak_listboxex;
     auto row_box = [&]() -> wxWindow* {
       const control row = running.first_child().next_sibling();
@@ -93,11 +113,9 @@ TEST_F(UploadCentreGui, TheChooseFilesButtonOpensTheEditorAndOkAddsTheUploadRow)
     };
 
     qel_test::gui_script script;
-    script.when([&] { return qel_test::on_screen(native) && clickable(upload_tab); },
-                [&] { qel_test::click_on(upload_tab); })
-        .when([&] { return clickable(choose); }, [&] { qel_test::click_on(choose); })
-        .when([&] { return qel_test::on_screen(wx_backend::native(editor.handle())) && clickable(editor_ok()); },
-              [] {})
+    open_chooser(script, frame);
+    script.when([&] { return qel_test::on_screen(wx_backend::native(editor.handle())) && clickable(editor_ok()); },
+                [] {})
         .then(600,
               [&] {
                 EXPECT_TRUE(qel_test::save_screenshot(wx_backend::native(editor.handle()), QEL_SCREENSHOT_DIR,
@@ -142,32 +160,20 @@ TEST_F(UploadCentreGui, TheChooserStartsInTheVideosFolderThenInTheLastFolderChos
   const fs::path elsewhere = qel_test::fresh_dir("Elsewhere");
   qel_test::write_file(elsewhere / "Holiday.MP4", "x");
   {
-    platform::desktop::chosen_files answer;
-    answer.cancelled = false;
-    answer.paths.push_back(elsewhere / "Holiday.MP4");
-    desktop->answer_files(answer);
+    choose_next(elsewhere / "Holiday.MP4");
     desktop->answer_files(platform::desktop::chosen_files{});  // cancelled
 
     CMainFrame frame;
     ASSERT_TRUE(frame.create());
     ASSERT_TRUE(qel_test::sign_in(frame, api));
-    wxWindow* native = wx_backend::native(frame.handle());
-    auto named = [&](const wchar_t* name) { return platform::skin::GetPluginByName(frame.handle(), name); };
-    wxWindow* upload_tab = presenter->native(named(L"checkbox_shangchuanzhongxin"));
-    wxWindow* choose = presenter->native(named(L"shangchuanzhongxin_xuanzebendiwenjian"));
-    ASSERT_TRUE(upload_tab && choose);
+    wxWindow* choose = shown(frame, L"shangchuanzhongxin_xuanzebendiwenjian");
     VideoEdit& editor = frame.upload_editor();
-    auto editor_cancel = [&]() -> wxWindow* {
-      return editor.handle() ? presenter->native(platform::skin::GetPluginByName(editor.handle(), L"bianji_cancel"))
-                             : nullptr;
-    };
+    auto editor_cancel = [&] { return editor_button(frame, L"bianji_cancel"); };
 
     qel_test::gui_script script;
-    script.when([&] { return qel_test::on_screen(native) && clickable(upload_tab); },
-                [&] { qel_test::click_on(upload_tab); })
-        .when([&] { return clickable(choose); }, [&] { qel_test::click_on(choose); })
-        .when([&] { return qel_test::on_screen(wx_backend::native(editor.handle())) && clickable(editor_cancel()); },
-              [&] { qel_test::click_on(editor_cancel()); })
+    open_chooser(script, frame);
+    script.when([&] { return qel_test::on_screen(wx_backend::native(editor.handle())) && clickable(editor_cancel()); },
+                [&] { qel_test::click_on(editor_cancel()); })
         .when([&] { return !editor.handle() && clickable(choose); }, [&] { qel_test::click_on(choose); })
         .when([&] { return desktop->file_choosers().size() == 2; }, [&] { app().quit(0); });
     script.start();
@@ -204,25 +210,15 @@ TEST_F(UploadCentreGui, AnUploadUnderWayShowsItsSpeedAndTimeLeft) {
   {
     const fs::path file = qel_test::fresh_dir("Videos") / "Slow.mp4";
     qel_test::write_file(file, fakesite::pattern(80000));
-    platform::desktop::chosen_files answer;
-    answer.cancelled = false;
-    answer.paths.push_back(file);
-    desktop->answer_files(answer);
+    choose_next(file);
 
     CMainFrame frame;
     ASSERT_TRUE(frame.create());
     ASSERT_TRUE(qel_test::sign_in(frame, api));
 
     wxWindow* native = wx_backend::native(frame.handle());
-    auto named = [&](const wchar_t* name) { return platform::skin::GetPluginByName(frame.handle(), name); };
-    wxWindow* upload_tab = presenter->native(named(L"checkbox_shangchuanzhongxin"));
-    wxWindow* choose = presenter->native(named(L"shangchuanzhongxin_xuanzebendiwenjian"));
-    ASSERT_TRUE(upload_tab && choose);
     VideoEdit& editor = frame.upload_editor();
-    auto editor_ok = [&]() -> wxWindow* {
-      return editor.handle() ? presenter->native(platform::skin::GetPluginByName(editor.handle(), L"bianji_ok"))
-                             : nullptr;
-    };
+    auto editor_ok = [&] { return editor_button(frame, L"bianji_ok"); };
     const control running = frame.controls().leak_listboxex;
     auto row = [&] { return running.first_child().next_sibling(); };
     // What the screen shows: the row's speed and time left, the status line.
@@ -244,11 +240,9 @@ TEST_F(UploadCentreGui, AnUploadUnderWayShowsItsSpeedAndTimeLeft) {
     bool was_moving = false;
     std::wstring seen_speed, seen_left, seen_status_line;
     qel_test::gui_script script;
-    script.when([&] { return qel_test::on_screen(native) && clickable(upload_tab); },
-                [&] { qel_test::click_on(upload_tab); })
-        .when([&] { return clickable(choose); }, [&] { qel_test::click_on(choose); })
-        .when([&] { return qel_test::on_screen(wx_backend::native(editor.handle())) && clickable(editor_ok()); },
-              [] {})
+    open_chooser(script, frame);
+    script.when([&] { return qel_test::on_screen(wx_backend::native(editor.handle())) && clickable(editor_ok()); },
+                [] {})
         .then(300, [&] { qel_test::click_on(editor_ok()); })
         .when([&] { return row() && platform::skin::Plugin_IsVisible(row()) != 0; }, [] {})
         .when(
