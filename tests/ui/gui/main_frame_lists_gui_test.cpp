@@ -88,12 +88,10 @@ class MainFrameListsGui : public qel_test::wx_ui {
   }
 
   void run_skin(const std::string& skin_name) {
-    const platform::skin::skin_handle skin = platform::skin::LoadStyleW(
-        (fs::path(QEL_PROGRAM_SKINS) / skin_name / "config.xml").wstring().c_str());
+    const platform::skin::skin_handle skin = use_skin(skin_name);
     ASSERT_NE(0u, skin);
-    qel::set_app_skin(skin);
     {
-      qel::frame_parts parts;
+      qel::frame_parts parts = parts_with_saver();
       // The player window is a real web view, which full screen puts over
       // the whole frame.
       parts.make_web_view = [] { return std::make_unique<platform::web::wx_web_view>(); };
@@ -102,10 +100,6 @@ class MainFrameListsGui : public qel_test::wx_ui {
         auto host = std::make_unique<platform::movie::fake_movie_host>();
         movie = host.get();
         return host;
-      };
-      parts.make_screen_saver = [this] {
-        return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_available,
-                                                                        &saver_asked);
       };
       CMainFrame frame(parts);
       ASSERT_TRUE(frame.create());
@@ -227,8 +221,29 @@ class MainFrameListsGui : public qel_test::wx_ui {
       EXPECT_EQ(801, frame.window_rect().width());
       frame.destroy();
     }
+    drop_skin(skin);
+  }
+
+  // The program skin of that name as the application's, until the handle
+  // is given to drop_skin.
+  static platform::skin::skin_handle use_skin(const std::string& skin_name) {
+    const platform::skin::skin_handle skin = platform::skin::LoadStyleW(
+        (fs::path(QEL_PROGRAM_SKINS) / skin_name / "config.xml").wstring().c_str());
+    qel::set_app_skin(skin);
+    return skin;
+  }
+  static void drop_skin(platform::skin::skin_handle skin) {
     qel::set_app_skin(0);
     platform::skin::ReleaseStyle(skin);
+  }
+  // The frame's parts: the screen saver a double.
+  qel::frame_parts parts_with_saver() {
+    qel::frame_parts parts;
+    parts.make_screen_saver = [this] {
+      return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_available,
+                                                                      &saver_asked);
+    };
+    return parts;
   }
 
   // The requests of the picks' second page so far.
@@ -260,17 +275,10 @@ TEST_F(MainFrameListsGui, PagesFillSwitchScrollAndSearchInEachSkin) {
 // process: the wx presenter of one process builds later skins' windows from
 // the first skin's resources.
 void MainFrameListsGui::found_album(const std::string& skin_name, const std::wstring& album_tab) {
-  const platform::skin::skin_handle skin = platform::skin::LoadStyleW(
-      (fs::path(QEL_PROGRAM_SKINS) / skin_name / "config.xml").wstring().c_str());
+  const platform::skin::skin_handle skin = use_skin(skin_name);
   ASSERT_NE(0u, skin);
-  qel::set_app_skin(skin);
   {
-    qel::frame_parts parts;
-    parts.make_screen_saver = [this] {
-      return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_available,
-                                                                      &saver_asked);
-    };
-    CMainFrame frame(parts);
+    CMainFrame frame(parts_with_saver());
     ASSERT_TRUE(frame.create());
     wxWindow* native = wx_backend::native(frame.handle());
     auto named = [&](const wchar_t* name) { return platform::skin::GetPluginByName(frame.handle(), name); };
@@ -341,8 +349,7 @@ void MainFrameListsGui::found_album(const std::string& skin_name, const std::wst
     EXPECT_TRUE(back);
     frame.destroy();
   }
-  qel::set_app_skin(0);
-  platform::skin::ReleaseStyle(skin);
+  drop_skin(skin);
 }
 
 // 重新加载 while the hot albums' retry is held: the hot albums refused, then
@@ -354,17 +361,10 @@ void MainFrameListsGui::found_album(const std::string& skin_name, const std::wst
 TEST_F(MainFrameListsGui, ReloadActsWhileTheRetryIsHeld) {
   const char* path = fakesite::web_api::hot_albums_path;
   api.refuse(path);
-  const platform::skin::skin_handle skin = platform::skin::LoadStyleW(
-      (fs::path(QEL_PROGRAM_SKINS) / "VelmoraSkin" / "config.xml").wstring().c_str());
+  const platform::skin::skin_handle skin = use_skin("VelmoraSkin");
   ASSERT_NE(0u, skin);
-  qel::set_app_skin(skin);
   {
-    qel::frame_parts parts;
-    parts.make_screen_saver = [this] {
-      return std::make_unique<platform::desktop::screen_saver_double>(platform::desktop::saver_state::not_available,
-                                                                      &saver_asked);
-    };
-    CMainFrame frame(parts);
+    CMainFrame frame(parts_with_saver());
     ASSERT_TRUE(frame.create());
     wxWindow* native = wx_backend::native(frame.handle());
     auto named = [&](const wchar_t* name) { return platform::skin::GetPluginByName(frame.handle(), name); };
@@ -430,8 +430,7 @@ TEST_F(MainFrameListsGui, ReloadActsWhileTheRetryIsHeld) {
     EXPECT_FALSE(on_screen(L"album_reload_lay"));
     frame.destroy();
   }
-  qel::set_app_skin(0);
-  platform::skin::ReleaseStyle(skin);
+  drop_skin(skin);
 }
 
 TEST_F(MainFrameListsGui, AFoundAlbumOpensWithItsWayBack) { found_album("VelmoraSkin", L"专辑(1)"); }
