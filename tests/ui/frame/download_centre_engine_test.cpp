@@ -227,17 +227,6 @@ TEST_F(DownloadCentreEngine, AServerThatStopsAnsweringShowsZeroUntilItAnswers) {
     const control row = CMainFrame::FindRow(ctl().xiazaizhong_listboxex, L"vq");
     return row ? texts_of(row).at(3) : std::wstring(L"(gone)");
   };
-  // The frame's timers follow the clock as the program's do.
-  const auto pump_in_time_until = [&](const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < limit) {
-      backend->pump();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      backend->advance(50);
-    }
-    return false;
-  };
   // When the row last showed a new speed: no later than the last report.
   auto last_moving = std::chrono::steady_clock::now();
   std::wstring moving_speed;

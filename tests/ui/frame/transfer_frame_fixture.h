@@ -70,6 +70,19 @@ class transfer_frame : public content_site {
     content_site::TearDown();
   }
 
+  // Pumps the frame's messages with its timers following the real clock, as
+  // the program's do, until done() holds; false after thirty seconds.
+  bool pump_in_time_until(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < limit) {
+      backend->pump();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      backend->advance(50);
+    }
+    return false;
+  }
+
   // The management page shown (its main tab is another part's) with the
   // page of that tab.
   void show_page(const wchar_t* tab) {

@@ -203,17 +203,6 @@ TEST_F(UploadCentre, AnUploadUnderWayShowsItsSpeedAndTimeLeftThenZeroWhenQuiet) 
   frame->AddUploads(entries);
   const std::wstring id = upload_ids().at(0);
 
-  // The frame's timers follow the clock as the program's do.
-  const auto pump_in_time_until = [&](const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < limit) {
-      backend->pump();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      backend->advance(50);
-    }
-    return false;
-  };
   // The row's speed and time left (children 3 and 4).
   const auto shown = [&] {
     const std::vector<std::wstring> texts = texts_of(frame->FindRow(ctl().leak_listboxex, id));
